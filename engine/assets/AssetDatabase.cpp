@@ -1,0 +1,47 @@
+#include "engine/assets/AssetDatabase.h"
+
+namespace engine {
+namespace {
+std::filesystem::path& RootPath() {
+    static std::filesystem::path root = "assets";
+    return root;
+}
+}  // namespace
+
+void AssetDatabase::SetRoot(std::filesystem::path root) { RootPath() = std::move(root); }
+const std::filesystem::path& AssetDatabase::Root() { return RootPath(); }
+
+std::optional<std::filesystem::path> AssetDatabase::Confine(const std::filesystem::path& base,
+                                                           const std::string& relative) {
+    if (relative.empty()) return std::nullopt;
+    std::filesystem::path rel(relative);
+    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+    // Lexical check: no component may climb above the base.
+    int depth = 0;
+    for (auto& part : rel.lexically_normal()) {
+        if (part == "..") {
+            if (--depth < 0) return std::nullopt;
+        } else if (part != "." && !part.empty()) {
+            ++depth;
+        }
+    }
+    return base / rel.lexically_normal();
+}
+
+std::optional<std::filesystem::path> AssetDatabase::Resolve(const std::string& assetPath) {
+    return Confine(Root(), assetPath);
+}
+
+std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& AssetDatabase::Cache() {
+    static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    return cache;
+}
+std::mutex& AssetDatabase::Mutex() {
+    static std::mutex m;
+    return m;
+}
+void AssetDatabase::Clear() {
+    std::lock_guard lock(Mutex());
+    Cache().clear();
+}
+}  // namespace engine

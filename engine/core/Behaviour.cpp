@@ -1,0 +1,40 @@
+#include "engine/core/Behaviour.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (auto* w = World::CurrentOrNull()) w->SyncComponent(*this);
+}
+
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
+
+CoroutineId Behaviour::StartCoroutine(FrameTask task) {
+    auto* scene = gameObject().scene();
+    if (!FL_CHECK(scene && scene->isLoaded() && gameObject().activeInHierarchy(),
+                  "StartCoroutine on " + gameObject().Path() + ": its object is inactive or outside a scene"))
+        return 0;
+    auto& sched = World::Current().Coroutines();
+    return sched.Start(std::move(task), Token(), this, sched.gameTime, sched.realTime);
+}
+
+void Behaviour::StopCoroutine(CoroutineId id) {
+    if (auto* w = World::CurrentOrNull()) w->Coroutines().Stop(id);
+}
+void Behaviour::StopAllCoroutines() {
+    if (auto* w = World::CurrentOrNull()) w->Coroutines().StopAll(this);
+}
+
+const std::string& Component::TypeName() const {
+    if (auto* t = TypeRegistry::Global().Find(typeid(*this))) return t->name;
+    static const std::string unknown = "Component";
+    return unknown;
+}
+
+}  // namespace engine

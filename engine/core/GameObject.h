@@ -1,0 +1,167 @@
+#pragma once
+// GameObject: a named node of the scene with a tag, an own active flag, a Transform (always
+// its first component) and an ordered list of components. It owns its components and its
+// child objects; the scene owns its roots. Objects outside any scene (templates) never run
+// hooks.
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    Transform& transform() const { return *transform_; }
+    Scene* scene() const { return scene_; }
+    // "Root/Child/Grandchild", for error messages and the state dump.
+    std::string Path() const;
+
+    // Adds a component; in a scene and active, its creation hooks run at once.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        TypeRegistry::Global().EnsureFactory<T>();
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        AddComponent(std::move(owned));
+        return ref;
+    }
+    Component& AddComponent(std::unique_ptr<Component> component);
+
+    // First component that is a T (exact class or derived), or null.
+    template <class T> T* GetComponent() const;
+    // First component whose exact class is T, or null.
+    template <class T> T* GetComponentExact() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    // Depth-first over this object and its descendants.
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // This object, then its parents.
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Building blocks for loaders and copies: add without running any hook. The caller
+    // brings the hierarchy into a scene afterwards.
+    void AttachDetached(std::unique_ptr<Component> component);
+    void AdoptDetached(std::unique_ptr<GameObject> child);
+    static void RefreshActive(GameObject& o);
+    static void SetSceneRecursive(GameObject& o, Scene* scene);
+    // After a move: new scene for the subtree, active flags recomputed, hooks brought in line.
+    static void Reattach(GameObject& o, Scene* scene);
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    GameObject* parent() const { return parent_; }
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class World;
+
+    template <class T, class F>
+    bool WalkComponents(bool includeInactive, F&& fn) const;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    Scene* scene_ = nullptr;
+    GameObject* parent_ = nullptr;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+// ---- template definitions ----
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+template <class T>
+T* GameObject::GetComponentExact() const {
+    for (auto& c : components_)
+        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    return nullptr;
+}
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+template <class T, class F>
+bool GameObject::WalkComponents(bool includeInactive, F&& fn) const {
+    if (!includeInactive && !activeInHierarchy_) return false;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            if (fn(t)) return true;
+    for (auto& child : children_)
+        if (child->WalkComponents<T>(includeInactive, fn)) return true;
+    return false;
+}
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    T* found = nullptr;
+    WalkComponents<T>(includeInactive, [&](T* t) { found = t; return true; });
+    return found;
+}
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    WalkComponents<T>(includeInactive, [&](T* t) { out.push_back(t); return false; });
+    return out;
+}
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+        if (!includeInactive && !o->activeInHierarchy_) continue;
+        if (auto* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+inline Transform& Component::transform() const { return gameObject_->transform(); }
+
+template <class T>
+const std::string& RefFieldOf<T>::TypeName() const { return engine::TypeName<T>(); }
+template <class T>
+Object* RefFieldOf<T>::Target() const {
+    T* p = ref_.Raw();
+    if (!p) return nullptr;
+    if constexpr (std::is_base_of_v<Object, T>) return p;
+    else return dynamic_cast<Object*>(p);
+}
+template <class T>
+bool RefFieldOf<T>::Set(Object* target) {
+    if (!target) { ref_.Reset(); return true; }
+    T* p = dynamic_cast<T*>(target);
+    if (!p) return false;
+    ref_ = Ref<T>(p, target->Token());
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+// Instantiate: a deep copy of a hierarchy. Objects and components are created first (so
+// every copy exists and a map from original to copy is complete), then each component's
+// fields are copied through its Fields description, remapping references that point into
+// the copied hierarchy. Hooks run last, once the copy is whole.
+#include <unordered_map>
+#include <variant>
+
+#include "engine/assets/AssetRef.h"
+#include "engine/core/EventList.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+namespace {
+
+struct ListSize { size_t n; };
+struct EnumValue { int v; };
+struct RefValue { Object* target; };
+using FieldValue = std::variant<bool, int, float, std::string, glm::vec2, glm::vec3, glm::quat, Color, EnumValue,
+                                RefValue, const AssetField*, ListSize, const EventList*>;
+
+// Reads a component's fields into a flat list, in visiting order.
+class Reader final : public FieldVisitor {
+public:
+    std::vector<FieldValue> values;
+    void Visit(const char*, bool& v) override { values.emplace_back(v); }
+    void Visit(const char*, int& v) override { values.emplace_back(v); }
+    void Visit(const char*, float& v) override { values.emplace_back(v); }
+    void Visit(const char*, std::string& v) override { values.emplace_back(v); }
+    void Visit(const char*, glm::vec2& v) override { values.emplace_back(v); }
+    void Visit(const char*, glm::vec3& v) override { values.emplace_back(v); }
+    void Visit(const char*, glm::quat& v) override { values.emplace_back(v); }
+    void Visit(const char*, Color& v) override { values.emplace_back(v); }
+    void VisitEnum(const char*, int& v, const EnumNames*) override { values.emplace_back(EnumValue{v}); }
+    void Visit(const char*, RefField& v) override { values.emplace_back(RefValue{v.Target()}); }
+    void Visit(const char*, AssetField& v) override { values.emplace_back(static_cast<const AssetField*>(&v)); }
+    void Visit(const char* name, ListField& v) override {
+        values.emplace_back(ListSize{v.Size()});
+        for (size_t i = 0; i < v.Size(); ++i) v.VisitElement(i, name, *this);
+    }
+    void Visit(const char*, RecordField& v) override { v.VisitFields(*this); }
+    void Visit(const char*, EventList& v) override { values.emplace_back(static_cast<const EventList*>(&v)); }
+};
+
+// Writes the list back into a fresh component of the same type.
+class Writer final : public FieldVisitor {
+public:
+    Writer(const std::vector<FieldValue>& values, const std::unordered_map<Object*, Object*>& remap)
+        : values_(values), remap_(remap) {}
+    void Visit(const char*, bool& v) override { v = Next<bool>(); }
+    void Visit(const char*, int& v) override { v = Next<int>(); }
+    void Visit(const char*, float& v) override { v = Next<float>(); }
+    void Visit(const char*, std::string& v) override { v = Next<std::string>(); }
+    void Visit(const char*, glm::vec2& v) override { v = Next<glm::vec2>(); }
+    void Visit(const char*, glm::vec3& v) override { v = Next<glm::vec3>(); }
+    void Visit(const char*, glm::quat& v) override { v = Next<glm::quat>(); }
+    void Visit(const char*, Color& v) override { v = Next<Color>(); }
+    void VisitEnum(const char*, int& v, const EnumNames*) override { v = Next<EnumValue>().v; }
+    void Visit(const char*, RefField& v) override { v.Set(Map(Next<RefValue>().target)); }
+    void Visit(const char*, AssetField& v) override { v.CopyFrom(*Next<const AssetField*>()); }
+    void Visit(const char* name, ListField& v) override {
+        v.Resize(Next<ListSize>().n);
+        for (size_t i = 0; i < v.Size(); ++i) v.VisitElement(i, name, *this);
+    }
+    void Visit(const char*, RecordField& v) override { v.VisitFields(*this); }
+    void Visit(const char*, EventList& v) override {
+        v = *Next<const EventList*>();
+        for (auto& l : v.listeners) {
+            auto* mapped = Map(l.target.Raw());
+            l.target = mapped ? Ref<GameObject>(static_cast<GameObject*>(mapped)) : Ref<GameObject>();
+        }
+    }
+
+private:
+    template <class T>
+    const T& Next() {
+        FL_ASSERT(pos_ < values_.size(), "a component's Fields visited differently on two calls");
+        return std::get<T>(values_[pos_++]);
+    }
+    Object* Map(Object* original) const {
+        if (!original) return nullptr;
+        auto it = remap_.find(original);
+        return it == remap_.end() ? original : it->second;
+    }
+    const std::vector<FieldValue>& values_;
+    const std::unordered_map<Object*, Object*>& remap_;
+    size_t pos_ = 0;
+};
+
+struct Pending {
+    const Component* original;
+    Component* copy;
+};
+
+std::unique_ptr<GameObject> CloneShape(const GameObject& src, std::unordered_map<Object*, Object*>& remap,
+                                       std::vector<Pending>& pending) {
+    auto dst = std::make_unique<GameObject>(src.name());
+    dst->SetTag(src.tag());
+    if (!src.activeSelf()) dst->SetActive(false);
+    remap[const_cast<GameObject*>(&src)] = dst.get();
+    remap[&src.transform()] = &dst->transform();
+    pending.push_back({&src.transform(), &dst->transform()});
+    for (auto& c : src.components()) {
+        if (dynamic_cast<const Transform*>(c.get())) continue;
+        const ComponentType* type = TypeRegistry::Global().Find(typeid(*c));
+        if (!type || !type->create) {
+            Log::Error("Instantiate: component " + c->TypeName() + " on " + src.Path() + " cannot be copied");
+            continue;
+        }
+        auto copy = type->create();
+        if (c->IsBehaviour())
+            static_cast<Behaviour&>(*copy).SetEnabled(static_cast<const Behaviour&>(*c).enabled());
+        Component* raw = copy.get();
+        remap[const_cast<Component*>(c.get())] = raw;
+        pending.push_back({c.get(), raw});
+        // Detached: no hooks yet.
+        dst->AttachDetached(std::move(copy));
+    }
+    for (auto& child : src.children()) {
+        auto c = CloneShape(*child, remap, pending);
+        dst->AdoptDetached(std::move(c));
+    }
+    return dst;
+}
+
+}  // namespace
+
+std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
+    std::unordered_map<Object*, Object*> remap;
+    std::vector<Pending> pending;
+    auto root = CloneShape(original, remap, pending);
+    Reader reader;
+    for (auto& p : pending) {
+        reader.values.clear();
+        const_cast<Component*>(p.original)->Fields(reader);
+        Writer writer(reader.values, remap);
+        p.copy->Fields(writer);
+    }
+    return root;
+}
+
+GameObject& Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+    auto copy = CloneDetached(original);
+    GameObject& ref = *copy;
+    if (parent) {
+        GameObject& p = parent->gameObject();
+        glm::vec3 wp = copy->transform().localPosition();
+        glm::quat wr = copy->transform().localRotation();
+        p.AdoptDetached(std::move(copy));
+        if (worldPositionStays) {
+            ref.transform().SetPosition(wp);
+            ref.transform().SetRotation(wr);
+        }
+        GameObject::Reattach(ref, p.scene());
+    } else {
+        World::Current().ActiveScene().AddRoot(std::move(copy));
+    }
+    return ref;
+}
+
+}  // namespace engine

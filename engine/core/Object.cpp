@@ -1,0 +1,9 @@
+#include "engine/core/Object.h"
+
+namespace engine {
+namespace {
+std::atomic<uint64_t> g_nextId{1};
+}
+Object::Object() : token_(std::make_shared<LifeToken>()), id_(g_nextId.fetch_add(1)) {}
+Object::~Object() { token_->alive.store(false); }
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Base of everything the scene owns (objects and components). An object's life token is
+// shared with every Ref to it, so a Ref reads absent once the object is gone.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+
+struct LifeToken {
+    std::atomic<bool> alive{true};
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::shared_ptr<LifeToken>& Token() const { return token_; }
+    // False once Destroy was called on it (it still exists until the end of the frame).
+    bool IsDestroying() const { return destroying_; }
+    uint64_t InstanceId() const { return id_; }
+
+protected:
+    friend class Scene;
+    friend class World;
+    bool destroying_ = false;
+
+private:
+    std::shared_ptr<LifeToken> token_;
+    uint64_t id_;
+};
+
+}  // namespace engine

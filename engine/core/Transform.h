@@ -1,0 +1,74 @@
+#pragma once
+// Transform: local placement (position, unit-quaternion rotation, scale) relative to the
+// parent, and the world placement computed from the chain of parents.
+// y is up; a positive turn about y turns +z towards +x; Euler angles are degrees, applied
+// as roll (z), then pitch (x), then yaw (y).
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+glm::quat QuatFromEuler(const glm::vec3& degrees);
+glm::vec3 EulerFromQuat(const glm::quat& q);  // degrees, each in [0, 360)
+
+class Transform : public Component {
+public:
+    // Local placement.
+    glm::vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    glm::quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
+    void SetLocalEulerAngles(const glm::vec3& e) { localRotation_ = QuatFromEuler(e); }
+    glm::vec3 localScale() const { return localScale_; }
+    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+
+    // World placement.
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& p);
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& q);
+    glm::vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+    void SetEulerAngles(const glm::vec3& e) { SetRotation(QuatFromEuler(e)); }
+    glm::vec3 lossyScale() const;
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+    // Turns so that forward points at `target`, keeping `worldUp` as up.
+    void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
+
+    // Hierarchy.
+    Transform* parent() const;
+    // Re-parents; with worldPositionStays the world placement is kept, otherwise the local
+    // one. A null parent makes the object a root of its scene.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    size_t childCount() const;
+    Transform* GetChild(size_t index) const;
+    size_t GetSiblingIndex() const;
+    void SetSiblingIndex(size_t index);
+    void SetAsLastSibling();
+    // Depth-first search of the descendants by object name ("a/b" walks a path of children).
+    Transform* Find(const std::string& name) const;
+    Transform* root() const;
+    bool IsChildOf(const Transform* ancestor) const;
+
+    void Fields(FieldVisitor& v) override {
+        v("localPosition", localPosition_);
+        v("localRotation", localRotation_);
+        v("localScale", localScale_);
+    }
+
+private:
+    glm::vec3 localPosition_{0, 0, 0};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace engine

@@ -1,0 +1,256 @@
+#include "engine/core/World.h"
+
+#include <string>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() : previous_(g_current) { g_current = this; }
+
+World::~World() {
+    // Scenes go in reverse order, each with its hooks, while the world is still current.
+    while (!scenes_.empty()) UnloadScene(*scenes_.back());
+    g_current = previous_;
+}
+
+World& World::Current() {
+    FL_ASSERT(g_current, "no World exists: create an Engine (or a World) first");
+    return *g_current;
+}
+World* World::CurrentOrNull() { return g_current; }
+
+FrameScheduler& World::Coroutines() { return coroutines_; }
+
+Scene& World::CreateScene(const std::string& name) { return AddScene(std::make_unique<Scene>(name)); }
+
+Scene& World::AddScene(std::unique_ptr<Scene> scene) {
+    Scene& ref = *scene;
+    scene->world_ = this;
+    scenes_.push_back(std::move(scene));
+    if (!active_) active_ = &ref;
+    Changed();
+    // Hooks run after the whole scene is in place, so Awake may look at any object of it.
+    auto roots = ref.GetRootGameObjects();
+    for (auto* r : roots) {
+        GameObject::SetSceneRecursive(*r, &ref);
+        GameObject::RefreshActive(*r);
+    }
+    for (auto* r : roots) SyncHooks(*r);
+    return ref;
+}
+
+void World::UnloadScene(Scene& scene) {
+    for (auto& r : scene.roots_) {
+        MarkDestroying(*r);
+        TearDown(*r);
+    }
+    Changed();
+    std::unique_ptr<Scene> owned;
+    for (auto it = scenes_.begin(); it != scenes_.end(); ++it)
+        if (it->get() == &scene) { owned = std::move(*it); scenes_.erase(it); break; }
+    if (active_ == &scene) active_ = nullptr;
+    if (persistent_ == &scene) persistent_ = nullptr;
+    if (!active_) {
+        for (auto& s : scenes_)
+            if (s.get() != persistent_) { active_ = s.get(); break; }
+    }
+    owned.reset();
+    builtVersion_ = 0;
+}
+
+Scene& World::ActiveScene() {
+    if (!active_) {
+        for (auto& s : scenes_)
+            if (s.get() != persistent_) { active_ = s.get(); break; }
+    }
+    if (!active_) CreateScene("Untitled");
+    return *active_;
+}
+void World::SetActiveScene(Scene& scene) { active_ = &scene; }
+
+Scene& World::PersistentScene() {
+    if (!persistent_) {
+        Scene* keepActive = active_;
+        if (!keepActive) keepActive = &ActiveScene();
+        persistent_ = &CreateScene("DontDestroyOnLoad");
+        active_ = keepActive;
+    }
+    return *persistent_;
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    if (object.parent()) {
+        Log::Warning("DontDestroyOnLoad only works for root objects: " + object.Path());
+        return;
+    }
+    Scene& target = PersistentScene();
+    if (object.scene_ == &target) return;
+    if (Scene* from = object.scene_) {
+        for (auto it = from->roots_.begin(); it != from->roots_.end(); ++it)
+            if (it->get() == &object) {
+                target.roots_.push_back(std::move(*it));
+                from->roots_.erase(it);
+                break;
+            }
+    }
+    GameObject::SetSceneRecursive(object, &target);
+    Changed();
+}
+
+void World::MarkDestroying(GameObject& o) {
+    o.destroying_ = true;
+    for (auto& c : o.components_) c->destroying_ = true;
+    for (auto& ch : o.children_) MarkDestroying(*ch);
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->destroying_) return;
+    MarkDestroying(*object);
+    destroyQueue_.push_back(Ref<Object>(object));
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->destroying_) return;
+    if (!FL_CHECK(!dynamic_cast<Transform*>(component), "a Transform cannot be destroyed: destroy its object"))
+        return;
+    component->destroying_ = true;
+    destroyQueue_.push_back(Ref<Object>(component));
+}
+
+void World::FlushDestroyed() {
+    // Teardown hooks may destroy more; keep going until nothing is left.
+    for (int pass = 0; pass < 64 && !destroyQueue_.empty(); ++pass) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : queue) {
+            Object* obj = ref.Get();
+            if (!obj) continue;  // freed with its parent already
+            if (auto* go = dynamic_cast<GameObject*>(obj)) {
+                TearDown(*go);
+                std::vector<std::unique_ptr<GameObject>>* list =
+                    go->parent_ ? &go->parent_->children_ : (go->scene_ ? &go->scene_->roots_ : nullptr);
+                if (!list) continue;
+                for (auto it = list->begin(); it != list->end(); ++it)
+                    if (it->get() == go) {
+                        auto owned = std::move(*it);
+                        list->erase(it);
+                        owned.reset();
+                        break;
+                    }
+            } else if (auto* c = dynamic_cast<Component*>(obj)) {
+                TearDown(*c);
+                auto& list = c->gameObject_->components_;
+                for (auto it = list.begin(); it != list.end(); ++it)
+                    if (it->get() == c) {
+                        auto owned = std::move(*it);
+                        list.erase(it);
+                        owned.reset();
+                        break;
+                    }
+            }
+            Changed();
+        }
+    }
+}
+
+void World::TearDown(GameObject& object) {
+    for (size_t i = 0; i < object.components_.size(); ++i) TearDown(*object.components_[i]);
+    for (size_t i = 0; i < object.children_.size(); ++i) TearDown(*object.children_[i]);
+}
+
+void World::TearDown(Component& component) {
+    if (!component.IsBehaviour()) return;
+    auto& b = static_cast<Behaviour&>(component);
+    coroutines_.StopAll(&b);
+    if (b.enableCalled_) {
+        b.enableCalled_ = false;
+        Guard("OnDisable", b, [&] { b.OnDisable(); });
+    }
+    if (b.awoken_) {
+        b.awoken_ = false;
+        Guard("OnDestroy", b, [&] { b.OnDestroy(); });
+    }
+}
+
+void World::SyncHooks(GameObject& object) {
+    // Index loops: hooks may add components or children while we walk.
+    for (size_t i = 0; i < object.components_.size(); ++i) SyncComponent(*object.components_[i]);
+    for (size_t i = 0; i < object.children_.size(); ++i) SyncHooks(*object.children_[i]);
+}
+
+void World::SyncComponent(Component& component) {
+    if (!component.IsBehaviour()) return;
+    auto& b = static_cast<Behaviour&>(component);
+    GameObject& go = b.gameObject();
+    auto live = [&] { return go.scene_ && go.scene_->world_ == this && go.activeInHierarchy_ && !b.destroying_; };
+    if (live() && !b.awoken_) {
+        b.awoken_ = true;
+        Guard("Awake", b, [&] { b.Awake(); });
+    }
+    bool shouldEnable = live() && b.enabled_ && b.awoken_;
+    if (shouldEnable && !b.enableCalled_) {
+        b.enableCalled_ = true;
+        Guard("OnEnable", b, [&] { b.OnEnable(); });
+        if (!b.started_ && !b.startQueued_) {
+            b.startQueued_ = true;
+            startQueue_.push_back(Ref<Behaviour>(&b));
+        }
+    } else if (!shouldEnable && b.enableCalled_) {
+        b.enableCalled_ = false;
+        Guard("OnDisable", b, [&] { b.OnDisable(); });
+    }
+    if (!live()) coroutines_.StopAll(&b);
+}
+
+void World::RunPendingStarts() {
+    for (int pass = 0; pass < 16 && !startQueue_.empty(); ++pass) {
+        auto queue = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& ref : queue) {
+            Behaviour* b = ref.Get();
+            if (!b) continue;
+            b->startQueued_ = false;
+            if (b->started_ || b->destroying_ || !b->isActiveAndEnabled()) continue;
+            b->started_ = true;
+            Guard("Start", *b, [&] { b->Start(); });
+        }
+    }
+}
+
+void World::RebuildBehaviourList() {
+    behaviours_.clear();
+    struct Walk {
+        std::vector<Behaviour*>& out;
+        void operator()(GameObject& o) {
+            for (auto& c : o.components_)
+                if (c->IsBehaviour()) out.push_back(static_cast<Behaviour*>(c.get()));
+            for (auto& ch : o.children_) (*this)(*ch);
+        }
+    };
+    Walk walk{behaviours_};
+    for (auto& s : scenes_)
+        for (auto& r : s->roots_) walk(*r);
+    builtVersion_ = version_;
+}
+
+void World::Guard(const char* hook, Component& component, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in ") + component.TypeName() + "." + hook + " on " +
+                   component.gameObject().Path() + ": " + e.what());
+    } catch (...) {
+        Log::Error(std::string("Exception in ") + component.TypeName() + "." + hook + " on " +
+                   component.gameObject().Path());
+    }
+}
+
+void Destroy(GameObject* object) { World::Current().Destroy(object); }
+void Destroy(Component* component) { World::Current().Destroy(component); }
+void DontDestroyOnLoad(GameObject& object) { World::Current().DontDestroyOnLoad(object); }
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+// World: the loaded scenes and the object lifecycle. It runs creation and enable hooks as
+// objects enter loaded scenes or become active, queues Start, defers destruction to the end
+// of the frame, and keeps the depth-first list of behaviours the frame loop walks.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world of the running engine. Asserts when there is none.
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // Creates an empty loaded scene; the first one created becomes the active scene.
+    Scene& CreateScene(const std::string& name);
+    // Loads a scene built outside the world: its objects get their hooks now, in
+    // depth-first order.
+    Scene& AddScene(std::unique_ptr<Scene> scene);
+    // Tears a scene down at once (OnDisable, OnDestroy) and frees it. Not during a frame walk.
+    void UnloadScene(Scene& scene);
+    Scene& ActiveScene();
+    void SetActiveScene(Scene& scene);
+    // Objects that survive scene changes live here.
+    Scene& PersistentScene();
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+
+    // Moves a root object into the persistent scene.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Deferred: the object (with its children) or component stays usable until the end of
+    // the frame, then gets OnDisable/OnDestroy and is freed; its Refs then read absent.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    void FlushDestroyed();
+
+    // Runs Start for behaviours enabled since the last call (also those enabled by a Start).
+    void RunPendingStarts();
+
+    // Calls `fn` on every started, enabled behaviour of an active object that still has
+    // the hook, in hierarchy order. Objects created during the walk wait for the next one.
+    template <class F>
+    void ForEachBehaviour(uint8_t hookBit, F&& fn);
+    // Every behaviour that is active and enabled, started or not (for broadcast hooks).
+    template <class F>
+    void ForEachActiveBehaviour(F&& fn);
+
+    // Called by GameObject, Transform and Behaviour when the tree changes.
+    void Changed() { ++version_; }
+    void SyncHooks(GameObject& object);
+    void SyncComponent(Component& component);
+
+    // Runs a hook, logging an exception that escapes it as an error.
+    static void Guard(const char* hook, Component& component, const std::function<void()>& fn);
+
+    FrameScheduler& Coroutines();
+
+private:
+    void RebuildBehaviourList();
+    void MarkDestroying(GameObject& object);
+    void TearDown(GameObject& object);
+    void TearDown(Component& component);
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* active_ = nullptr;
+    Scene* persistent_ = nullptr;
+    std::vector<Ref<Behaviour>> startQueue_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Behaviour*> behaviours_;
+    FrameScheduler coroutines_;
+    uint64_t version_ = 1;
+    uint64_t builtVersion_ = 0;
+    World* previous_ = nullptr;
+};
+
+// Instantiate: a deep copy of `original` whose references to its own objects and components
+// point at the copies (references elsewhere, and assets, stay). The copy is added under
+// `parent`, or as a root of the active scene, and its creation hooks run during the call.
+GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
+                        bool worldPositionStays = false);
+// The same copy, detached from any scene (no hooks run); for building templates.
+std::unique_ptr<GameObject> CloneDetached(const GameObject& original);
+
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+void DontDestroyOnLoad(GameObject& object);
+
+// ---- template definitions ----
+
+template <class F>
+void World::ForEachBehaviour(uint8_t hookBit, F&& fn) {
+    if (builtVersion_ != version_) RebuildBehaviourList();
+    // Index loop over a list that is only rebuilt between walks.
+    const size_t n = behaviours_.size();
+    Behaviour* const* list = behaviours_.data();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if ((b->hooks_ & hookBit) && b->enabled_ && b->started_ && b->gameObject().activeInHierarchy()) fn(*b);
+    }
+}
+template <class F>
+void World::ForEachActiveBehaviour(F&& fn) {
+    if (builtVersion_ != version_) RebuildBehaviourList();
+    auto list = behaviours_;
+    for (Behaviour* b : list)
+        if (b->enabled_ && b->gameObject().activeInHierarchy()) fn(*b);
+}
+
+}  // namespace engine
