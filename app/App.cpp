@@ -1,15 +1,19 @@
 #include "app/App.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 
-#include "engine/core/World.h"
-#include "engine/time/Engine.h"
+#include "app/GameRun.h"
+#include "app/Options.h"
 
 namespace forgeland {
-int RunApp(int, char**) {
-    engine::Engine engine;
-    engine.world().CreateScene("Empty");
-    engine.RunFrames(60);
-    return 0;
+
+int RunApp(int argc, char** argv) {
+    Options options;
+    if (auto code = ParseOptions(argc, argv, options)) return *code;
+    GameRun run(options);
+    return run.Execute();
 }
+
 }  // namespace forgeland

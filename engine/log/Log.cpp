@@ -21,16 +21,25 @@ LogState& State() {
 namespace Log {
 void Write(LogLevel level, std::string_view text) {
     auto& s = State();
-    std::lock_guard lock(s.mutex);
-    if (s.console) {
+    // Sinks run outside the lock, so a sink may log without deadlocking.
+    std::vector<Sink> sinks;
+    bool console;
+    {
+        std::lock_guard lock(s.mutex);
+        console = s.console;
+        for (auto& [token, sink] : s.sinks) sinks.push_back(sink);
+    }
+    if (console) {
+        static std::mutex consoleMutex;
+        std::lock_guard lock(consoleMutex);
         FILE* out = level == LogLevel::Info ? stdout : stderr;
         std::fwrite(text.data(), 1, text.size(), out);
         std::fputc('\n', out);
-        if (level != LogLevel::Info) std::fflush(out);
+        std::fflush(out);
     }
-    if (!s.sinks.empty()) {
+    if (!sinks.empty()) {
         LogEntry entry{level, std::string(text)};
-        for (auto& [token, sink] : s.sinks) sink(entry);
+        for (auto& sink : sinks) sink(entry);
     }
 }
 void Info(std::string_view text) { Write(LogLevel::Info, text); }

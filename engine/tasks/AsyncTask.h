@@ -25,6 +25,28 @@ namespace engine {
 
 class AsyncScheduler;
 
+namespace detail {
+template <class T, class = void>
+struct IsComplete : std::false_type {};
+template <class T>
+struct IsComplete<T, std::void_t<decltype(sizeof(T))>> : std::true_type {};
+
+// A lambda coroutine passes its closure, still incomplete inside its own body: never an owner.
+template <class S>
+std::shared_ptr<LifeToken> OwnerOf(S& self) {
+    using T = std::remove_cvref_t<S>;
+    if constexpr (std::is_pointer_v<T>) {
+        using U = std::remove_cv_t<std::remove_pointer_t<T>>;
+        if constexpr (IsComplete<U>::value) {
+            if constexpr (std::is_base_of_v<Object, U>) return self ? self->Token() : nullptr;
+        }
+    } else if constexpr (IsComplete<T>::value) {
+        if constexpr (std::is_base_of_v<Object, T>) return self.Token();
+    }
+    return nullptr;
+}
+}  // namespace detail
+
 class AsyncTask {
 public:
     struct promise_type {
@@ -35,10 +57,10 @@ public:
         bool cancelled = false;
 
         promise_type() = default;
-        // Member coroutines of objects are owned by the object.
+        // Member coroutines of objects are owned by the object; so is a free coroutine whose
+        // first parameter is an object. Compilers pass the object as `*this` or as `this`.
         template <class Self, class... Args>
-            requires std::is_base_of_v<Object, std::remove_cvref_t<Self>>
-        promise_type(Self& self, Args&&...) : owner(self.Token()) {}
+        promise_type(Self&& self, Args&&...) : owner(detail::OwnerOf(self)) {}
 
         AsyncTask get_return_object() {
             return AsyncTask(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -1,0 +1,30 @@
+#pragma once
+// The command line. Keep it exactly as documented in the README: outside tools rely on it.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace forgeland {
+
+struct Options {
+    bool headless = false;
+    std::string scene = "scenes/Game.json";  // under the assets folder
+    std::string dataDir;                     // empty: the XDG data folder
+    std::optional<double> seconds;
+    std::optional<int> levels;
+    bool autoplay = false;
+    std::string replay;
+    std::string record;
+    int fps = 60;
+    std::string screenshot;
+    std::string dumpState;
+    std::string assets;  // empty: found next to the program or in the source tree
+    double adCloseAfter = 5.0;
+    std::vector<std::string> validate;
+};
+
+// Parses argv. Returns an exit code when the program should stop at once: 0 after --help
+// or --version (printed), 2 for bad arguments (a message naming the flag on stderr).
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace forgeland

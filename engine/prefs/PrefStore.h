@@ -1,0 +1,75 @@
+#pragma once
+// The preference store: int and string values by key, kept in one JSON file,
+// `prefs.json`, in the data folder, written only by an explicit Flush.
+//
+// The file is a JSON object whose members are the keys, ints as JSON integers and
+// strings as JSON strings, in the order the keys were first set, indented by two.
+// A flush replaces the file atomically (temporary file, sync, rename, sync of the
+// folder), so a crash leaves either the old store or the new one, never a mix.
+//
+// Every operation is thread-safe; Flush holds the store while it writes.
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class PrefStore {
+public:
+    // A store that lives in memory only: Flush writes nothing and returns false.
+    PrefStore();
+
+    // Loads `prefs.json` from `dataDir`, creating the folder if needed. A missing file
+    // is an empty store. A file that is not a JSON object is moved aside to
+    // `prefs.json.corrupt` (or `.corrupt.1`, `.2`, ... when that name is taken) and the
+    // store starts empty; members that are neither ints nor strings are dropped with
+    // a warning. Never writes `prefs.json` itself.
+    explicit PrefStore(std::filesystem::path dataDir);
+
+    // Uninstalls itself from PlayerPrefs if it is the current store. Does not flush.
+    ~PrefStore();
+
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // A key that is missing, or holds a string, reads as `def`.
+    int GetInt(const std::string& key, int def = 0) const;
+    void SetInt(const std::string& key, int value);
+
+    // A key that is missing, or holds an int, reads as `def`.
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+    // Text that is not valid UTF-8 is written with replacement characters (with a warning).
+    void SetString(const std::string& key, const std::string& value);
+
+    bool HasKey(const std::string& key) const;
+    // Setting a deleted key again puts it last in the file.
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Writes the whole store to `prefs.json`. On failure logs an error naming the path
+    // and the reason, returns false, and the previous file stays as it was; the values
+    // stay in memory, so a later flush can still save them.
+    bool Flush();
+
+    // Empty for an in-memory store.
+    const std::filesystem::path& DataDir() const { return dataDir_; }
+    std::filesystem::path FilePath() const;
+
+    static constexpr const char* kFileName = "prefs.json";
+
+private:
+    void Load();
+    // Moves an unreadable store out of the way so that no flush can overwrite it.
+    void KeepAside(const std::filesystem::path& file, const std::string& reason);
+    bool WriteFile(const std::string& text);
+
+    mutable std::mutex mutex_;
+    std::filesystem::path dataDir_;
+    nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
+    // Set when an unreadable store could not be moved aside: flushing would destroy it.
+    bool flushBlocked_ = false;
+};
+
+}  // namespace engine
