@@ -1,7 +1,11 @@
 #include "app/EngineTypes.h"
 
-#include <iostream>
-
+#include "engine/assets/Validate.h"
+#include "engine/input/InputTypes.h"
+#include "engine/navigation/NavigationTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
 #include "game/registry.h"
 
 namespace forgeland {
@@ -10,12 +14,15 @@ void RegisterAllTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Engine types first: game types name them as bases.
+    engine::RegisterPhysicsTypes();
+    engine::RegisterInputTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterNavigationTypes();
     game::RegisterGameTypes();
 }
 
-int ValidateFiles(const std::vector<std::string>& files) {
-    std::cerr << "forgeland: validation is not available in this build (" << files.size() << " files)\n";
-    return 1;
-}
+int ValidateFiles(const std::vector<std::string>& files) { return engine::ValidateFiles(files); }
 
 }  // namespace forgeland

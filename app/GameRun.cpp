@@ -3,36 +3,70 @@
 #include <iostream>
 
 #include "app/EngineTypes.h"
+#include "app/GameHooks.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/LoadError.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/assets/StateDump.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/audio/SoundHelper.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/LiveSource.h"
+#include "engine/input/Recorder.h"
+#include "engine/input/ReplaySource.h"
+#include "engine/java/DesktopBridgeBackend.h"
+#include "engine/java/JavaBackend.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DefaultDataDir.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SceneDrawList.h"
+#include "engine/render/Screen.h"
+#include "engine/render/gl/Renderer.h"
+#include "engine/render/gl/Window.h"
 #include "engine/time/Engine.h"
-#include "game/registry.h"
 
 namespace forgeland {
 
 GameRun::GameRun(Options options) : options_(std::move(options)) {}
 
 GameRun::~GameRun() {
+    // The scene goes before the services it calls into; the renderer before its window.
+    renderer_.reset();
     engine_.reset();
+    window_.reset();
+    engine::java::SetBackend(nullptr);
+    engine::SoundHelper::Use(nullptr);
+    audio_.reset();
     engine::PlayerPrefs::Use(nullptr);
 }
 
 std::filesystem::path GameRun::FindAssets() const {
     if (!options_.assets.empty()) return options_.assets;
-    // Installed layouts keep assets beside the program; a build tree uses the sources.
+    // An installed layout keeps assets beside the program; a build tree uses the sources.
     for (const char* candidate : {"assets", "../assets", "../../assets"})
         if (std::filesystem::exists(std::filesystem::path(candidate) / "scenes")) return candidate;
     return FORGELAND_SOURCE_ASSETS;
 }
 
+std::filesystem::path GameRun::ScenePath() const {
+    std::filesystem::path given(options_.scene);
+    if (std::filesystem::exists(given)) return given;
+    if (auto inAssets = engine::AssetDatabase::Resolve(options_.scene)) return *inAssets;
+    return given;
+}
+
 int GameRun::Execute() {
     RegisterAllTypes();
-    engine::AssetDatabase::SetRoot(FindAssets());
+    assets_ = FindAssets();
+    engine::AssetDatabase::SetRoot(assets_);
     if (!options_.validate.empty()) return ValidateFiles(options_.validate);
     if (!Prepare()) return 1;
+    if (!SetUpInput()) return 1;
+    if (!OpenWindow()) return 1;
     if (!LoadScene()) return 1;
     Loop();
     Finish();
@@ -44,26 +78,134 @@ bool GameRun::Prepare() {
         options_.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options_.dataDir);
     prefs_ = std::make_unique<engine::PrefStore>(dataDir);
     engine::PlayerPrefs::Use(prefs_.get());
+
     engine::EngineConfig config;
     config.simulatedClock = options_.headless;
     config.fps = options_.fps;
     engine_ = std::make_unique<engine::Engine>(config);
+
+    // Headless runs record sound calls instead of playing them.
+    if (options_.headless) audio_ = std::make_unique<engine::NullAudioBackend>();
+    else audio_ = std::make_unique<engine::SdlMixerBackend>();
+    engine::SoundHelper::Use(audio_.get());
+
+    engine::java::DesktopBridgeSettings bridge;
+    bridge.adCloseAfter = options_.adCloseAfter;
+    bridge_ = std::make_shared<engine::java::DesktopBridgeBackend>(engine_->dispatcher(), bridge);
+    engine::java::SetBackend(bridge_);
+    engine_->AddHook(engine::Phase::FrameStart, [this] { bridge_->Update(engine_->clock().NowSeconds()); });
+    return true;
+}
+
+bool GameRun::SetUpInput() {
+    auto& input = engine_->Service<engine::Input>();
+    if (!options_.replay.empty()) {
+        std::string error;
+        auto replay = engine::ReplaySource::Load(options_.replay, error);
+        if (!replay) {
+            engine::Log::Error(error);
+            return false;
+        }
+        input.SetSource(std::move(replay));
+    } else if (options_.autoplay) {
+        InstallBot(*engine_);
+    } else if (!options_.headless) {
+        live_ = &input.UseSource<engine::LiveSource>();
+    }
+    if (!options_.record.empty()) recorder_ = std::make_unique<engine::Recorder>(input);
+    return true;
+}
+
+bool GameRun::OpenWindow() {
+    // A headless run draws only when it must leave a picture, and then offscreen.
+    if (options_.headless && options_.screenshot.empty()) return true;
+    engine::WindowConfig config;
+    config.offscreen = options_.headless;
+    window_ = engine::Window::Create(config);
+    if (!window_) {
+        engine::Log::Error("forgeland: no window could be opened (try --headless)");
+        return false;
+    }
+    engine::RendererConfig rc;
+    rc.assetsDir = assets_;
+    renderer_ = engine::Renderer::Create(*window_, rc);
+    if (!renderer_) {
+        engine::Log::Error("forgeland: the renderer could not start");
+        return false;
+    }
     return true;
 }
 
 bool GameRun::LoadScene() {
-    engine_->world().CreateScene("Game");
+    auto path = ScenePath();
+    auto result = engine::SceneLoader::LoadScene(path);
+    if (!result.ok()) {
+        engine::LogErrors(result.errors);
+        return false;
+    }
+    engine_->world().AddScene(std::move(result.scene));
+    engine_->MarkSceneLoaded();
     return true;
+}
+
+void GameRun::PumpWindow() {
+    if (!window_ || options_.headless) return;
+    std::vector<engine::WindowEvent> events;
+    window_->PollEvents(events);
+    for (auto& e : events) {
+        using T = engine::WindowEventType;
+        switch (e.type) {
+            case T::Quit: engine_->RequestQuit(); break;
+            case T::FocusLost:
+            case T::Minimised: engine_->SetApplicationPaused(true); break;
+            case T::FocusGained:
+            case T::Restored: engine_->SetApplicationPaused(false); break;
+            case T::KeyDown:
+            case T::KeyUp:
+                if (live_) live_->OnKey(ToKey(e.key), e.type == T::KeyDown);
+                break;
+            case T::PointerDown: if (live_) live_->OnPointerDown(e.position.x, e.position.y); break;
+            case T::PointerMove: if (live_) live_->OnPointerMove(e.position.x, e.position.y); break;
+            case T::PointerUp: if (live_) live_->OnPointerUp(e.position.x, e.position.y); break;
+        }
+    }
+}
+
+void GameRun::RenderFrame() {
+    if (!renderer_) return;
+    engine::DrawList list;
+    engine::BuildDrawList(engine_->world(), list);
+    renderer_->Render(list);
+    rendered_ = true;
 }
 
 void GameRun::Loop() {
     const double start = engine_->clock().NowSeconds();
+    auto& hooks = GameHooks::Get();
     while (!engine_->quitRequested()) {
         if (options_.seconds && engine_->clock().NowSeconds() - start >= *options_.seconds - 1e-9) break;
+        if (options_.levels && hooks.levelsCompleted && hooks.levelsCompleted() >= *options_.levels) break;
+        PumpWindow();
         engine_->Tick();
+        if (window_ && !options_.headless) {
+            RenderFrame();
+            window_->Swap();
+        }
     }
 }
 
-void GameRun::Finish() { engine::PlayerPrefs::Save(); }
+void GameRun::Finish() {
+    if (!options_.screenshot.empty() && renderer_) {
+        // The last frame, drawn again so the picture is read before any swap.
+        RenderFrame();
+        if (renderer_->SavePng(options_.screenshot)) engine::Log::Info("Screenshot written: " + options_.screenshot);
+    }
+    if (!options_.dumpState.empty()) engine::WriteStateDump(engine_->world(), options_.dumpState);
+    if (recorder_) {
+        std::string error;
+        if (!recorder_->Save(options_.record, error)) engine::Log::Error(error);
+    }
+    engine::PlayerPrefs::Save();
+}
 
 }  // namespace forgeland

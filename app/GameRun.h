@@ -1,6 +1,6 @@
 #pragma once
 // One run of the game: set-up from the options, the frame loop, and what happens at exit
-// (state dump, screenshot, last flush of the preference store).
+// (state dump, screenshot, replay record, last flush of the preference store).
 #include <filesystem>
 #include <memory>
 
@@ -9,6 +9,14 @@
 namespace engine {
 class Engine;
 class PrefStore;
+class Window;
+class Renderer;
+class LiveSource;
+class Recorder;
+class AudioBackend;
+namespace java {
+class DesktopBridgeBackend;
+}
 }  // namespace engine
 
 namespace forgeland {
@@ -22,14 +30,27 @@ public:
 
 private:
     bool Prepare();
+    bool SetUpInput();
+    bool OpenWindow();
     bool LoadScene();
     void Loop();
+    void PumpWindow();
+    void RenderFrame();
     void Finish();
     std::filesystem::path FindAssets() const;
+    std::filesystem::path ScenePath() const;
 
     Options options_;
+    std::filesystem::path assets_;
     std::unique_ptr<engine::PrefStore> prefs_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::AudioBackend> audio_;
+    std::shared_ptr<engine::java::DesktopBridgeBackend> bridge_;
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    engine::LiveSource* live_ = nullptr;
+    std::unique_ptr<engine::Recorder> recorder_;
+    bool rendered_ = false;
 };
 
 }  // namespace forgeland

@@ -110,4 +110,26 @@ AudioClipPtr AudioClip::FromWavBytes(std::string name, std::vector<std::uint8_t>
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::LoadAsset(const fs::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file.string() + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    WavInfo info;
+    if (auto reason = ParseWav(bytes, info)) {
+        error = file.string() + " is not a usable WAV file: " + *reason;
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = file.string();
+    clip->bytes_ = std::move(bytes);
+    clip->sampleRate_ = info.sampleRate;
+    clip->channels_ = info.channels;
+    clip->bitsPerSample_ = info.bitsPerSample;
+    clip->frameCount_ = info.frameCount;
+    return clip;
+}
+
 }  // namespace engine

@@ -21,6 +21,9 @@ public:
     static AudioClipPtr Load(const std::filesystem::path& path);
     // The same checks on bytes already in memory; `name` stands for the clip in log lines.
     static AudioClipPtr FromWavBytes(std::string name, std::vector<std::uint8_t> bytes);
+    // The AssetDatabase entry point, so scene data can name clips (AssetRef<AudioClip>):
+    // the same checks as Load, reported through `error` instead of the log.
+    static std::shared_ptr<AudioClip> LoadAsset(const std::filesystem::path& file, std::string& error);
 
     const std::string& Name() const { return name_; }
     int SampleRate() const { return sampleRate_; }

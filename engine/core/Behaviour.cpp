@@ -13,6 +13,13 @@ void Behaviour::SetEnabled(bool enabled) {
     if (auto* w = World::CurrentOrNull()) w->SyncComponent(*this);
 }
 
+// The empty base hook ran: this behaviour does not override it, so the phase lists can
+// leave it out from the next rebuild on.
+void Behaviour::DropHook(uint8_t bit) {
+    hooks_ &= static_cast<uint8_t>(~bit);
+    if (auto* w = World::CurrentOrNull()) w->Changed();
+}
+
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
 
 CoroutineId Behaviour::StartCoroutine(FrameTask task) {
@@ -30,6 +37,8 @@ void Behaviour::StopCoroutine(CoroutineId id) {
 void Behaviour::StopAllCoroutines() {
     if (auto* w = World::CurrentOrNull()) w->Coroutines().StopAll(this);
 }
+
+Transform& Component::transform() const { return gameObject_->transform(); }
 
 const std::string& Component::TypeName() const {
     if (auto* t = TypeRegistry::Global().Find(typeid(*this))) return t->name;

@@ -29,9 +29,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() { hooks_ &= ~kFixedUpdate; }
-    virtual void Update() { hooks_ &= ~kUpdate; }
-    virtual void LateUpdate() { hooks_ &= ~kLateUpdate; }
+    virtual void FixedUpdate() { DropHook(kFixedUpdate); }
+    virtual void Update() { DropHook(kUpdate); }
+    virtual void LateUpdate() { DropHook(kLateUpdate); }
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnApplicationPause(bool) {}
@@ -49,6 +49,7 @@ public:
 
 private:
     friend class World;
+    void DropHook(uint8_t bit);
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -38,6 +38,8 @@ public:
     virtual const std::string& TypeName() const = 0;
     // The referenced object (GameObject or Component) as stored, or null.
     virtual Object* Target() const = 0;
+    // The target still exists (Target() of a destroyed one is a dangling pointer: never use it).
+    virtual bool IsAlive() const = 0;
     // Accepts a GameObject for object refs, a Component for component refs; false on a
     // type mismatch (the field is left untouched).
     virtual bool Set(Object* target) = 0;
@@ -111,6 +113,7 @@ public:
     std::type_index Type() const override { return typeid(T); }
     const std::string& TypeName() const override;
     Object* Target() const override;
+    bool IsAlive() const override { return ref_.Get() != nullptr; }
     bool Set(Object* target) override;
     void Clear() override { ref_.Reset(); }
 

@@ -144,7 +144,6 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
 
 template <class T>
 T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-inline Transform& Component::transform() const { return gameObject_->transform(); }
 
 template <class T>
 const std::string& RefFieldOf<T>::TypeName() const { return engine::TypeName<T>(); }

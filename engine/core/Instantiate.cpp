@@ -35,7 +35,8 @@ public:
     void Visit(const char*, glm::quat& v) override { values.emplace_back(v); }
     void Visit(const char*, Color& v) override { values.emplace_back(v); }
     void VisitEnum(const char*, int& v, const EnumNames*) override { values.emplace_back(EnumValue{v}); }
-    void Visit(const char*, RefField& v) override { values.emplace_back(RefValue{v.Target()}); }
+    // A destroyed target copies as none: its pointer must not be touched.
+    void Visit(const char*, RefField& v) override { values.emplace_back(RefValue{v.IsAlive() ? v.Target() : nullptr}); }
     void Visit(const char*, AssetField& v) override { values.emplace_back(static_cast<const AssetField*>(&v)); }
     void Visit(const char* name, ListField& v) override {
         values.emplace_back(ListSize{v.Size()});
@@ -111,13 +112,14 @@ std::unique_ptr<GameObject> CloneShape(const GameObject& src, std::unordered_map
             continue;
         }
         auto copy = type->create();
-        if (c->IsBehaviour())
-            static_cast<Behaviour&>(*copy).SetEnabled(static_cast<const Behaviour&>(*c).enabled());
         Component* raw = copy.get();
         remap[const_cast<Component*>(c.get())] = raw;
         pending.push_back({c.get(), raw});
-        // Detached: no hooks yet.
+        // Detached: no hooks yet. Attached before the enabled flag is copied, since
+        // SetEnabled looks at the component's object.
         dst->AttachDetached(std::move(copy));
+        if (c->IsBehaviour())
+            static_cast<Behaviour&>(*raw).SetEnabled(static_cast<const Behaviour&>(*c).enabled());
     }
     for (auto& child : src.children()) {
         auto c = CloneShape(*child, remap, pending);

@@ -234,6 +234,14 @@ void World::RebuildBehaviourList() {
     Walk walk{behaviours_};
     for (auto& s : scenes_)
         for (auto& r : s->roots_) walk(*r);
+    fixedList_.clear();
+    updateList_.clear();
+    lateList_.clear();
+    for (Behaviour* b : behaviours_) {
+        if (b->hooks_ & Behaviour::kFixedUpdate) fixedList_.push_back(b);
+        if (b->hooks_ & Behaviour::kUpdate) updateList_.push_back(b);
+        if (b->hooks_ & Behaviour::kLateUpdate) lateList_.push_back(b);
+    }
     builtVersion_ = version_;
 }
 

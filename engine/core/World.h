@@ -79,6 +79,8 @@ private:
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Behaviour*> behaviours_;
+    // Per-phase lists leave out behaviours that do not override that hook.
+    std::vector<Behaviour*> fixedList_, updateList_, lateList_;
     FrameScheduler coroutines_;
     uint64_t version_ = 1;
     uint64_t builtVersion_ = 0;
@@ -103,11 +105,16 @@ template <class F>
 void World::ForEachBehaviour(uint8_t hookBit, F&& fn) {
     if (builtVersion_ != version_) RebuildBehaviourList();
     // Index loop over a list that is only rebuilt between walks.
-    const size_t n = behaviours_.size();
-    Behaviour* const* list = behaviours_.data();
+    const std::vector<Behaviour*>& phase = hookBit == Behaviour::kUpdate        ? updateList_
+                                           : hookBit == Behaviour::kFixedUpdate ? fixedList_
+                                                                                : lateList_;
+    const size_t n = phase.size();
+    Behaviour* const* list = phase.data();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
-        if ((b->hooks_ & hookBit) && b->enabled_ && b->started_ && b->gameObject().activeInHierarchy()) fn(*b);
+        // enableCalled_ stands for "enabled on an active object in a loaded scene": checking it
+        // keeps the walk on the behaviour itself, without a trip to its object.
+        if ((b->hooks_ & hookBit) && b->enableCalled_ && b->started_) fn(*b);
     }
 }
 template <class F>

@@ -1,0 +1,40 @@
+#include "app/GameHooks.h"
+
+#include "engine/input/Key.h"
+#include "engine/log/Log.h"
+#include "engine/render/gl/WindowEvent.h"
+
+namespace forgeland {
+
+GameHooks& GameHooks::Get() {
+    static GameHooks hooks;
+    return hooks;
+}
+
+void InstallBot(engine::Engine& engine) {
+    auto& hooks = GameHooks::Get();
+    if (hooks.installBot) hooks.installBot(engine);
+    else engine::Log::Warning("forgeland: no autoplay agent in this build; the character stands still");
+}
+
+engine::Key ToKey(engine::WindowKey key) {
+    using W = engine::WindowKey;
+    using K = engine::Key;
+    switch (key) {
+        case W::Space: return K::Space;
+        case W::C: return K::C;
+        case W::E: return K::E;
+        case W::Back: return K::Escape;
+        case W::W: return K::W;
+        case W::A: return K::A;
+        case W::S: return K::S;
+        case W::D: return K::D;
+        case W::Up: return K::UpArrow;
+        case W::Down: return K::DownArrow;
+        case W::Left: return K::LeftArrow;
+        case W::Right: return K::RightArrow;
+    }
+    return K::Space;
+}
+
+}  // namespace forgeland

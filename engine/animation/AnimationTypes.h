@@ -1,0 +1,5 @@
+#pragma once
+namespace engine {
+// Registers the animation module's component types (Animator) in the global type registry.
+void RegisterAnimationTypes();
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+// Animator: plays an AnimatorController's states on its object. Parameters are set by id
+// (StringToHash, computed once per name) or by name; every Update the current state's clip
+// advances by Time::deltaTime() x `speed`, events on the clip fire, and at most one
+// transition is taken. No clips are sampled: states carry only a clip name and length, and
+// what the game observes is the state, its normalized time and the events.
+//
+// Events call an operation by name (registered in the type registry) on every component of
+// the animator's own object that has it, in component order.
+// A disabled animator, or one on an inactive object, does not advance.
+// Parameters not declared by the controller are still stored (so code and tests can read
+// back what was set) and a warning is logged once per name when a controller is assigned.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/AnimatorController.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+
+class Animator : public Behaviour {
+public:
+    // Editor-set.
+    AssetRef<AnimatorController> controller;
+    float speed = 1;  // [Limits: >= 0] playback speed; 2 plays a clip in half its length
+
+    // The id of a parameter name (the same in every run).
+    static int StringToHash(std::string_view name);
+
+    void SetFloat(int id, float value);
+    void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
+    float GetFloat(int id) const;
+    float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
+    void SetBool(int id, bool value);
+    void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
+    bool GetBool(int id) const;
+    bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
+    void SetInteger(int id, int value);
+    void SetInteger(std::string_view name, int value) { SetInteger(StringToHash(name), value); }
+    int GetInteger(int id) const;
+    int GetInteger(std::string_view name) const { return GetInteger(StringToHash(name)); }
+    // A trigger stays set until a transition consumes it or ResetTrigger clears it.
+    void SetTrigger(int id);
+    void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+    void ResetTrigger(int id);
+    void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
+    bool IsTriggerSet(int id) const;
+    bool IsTriggerSet(std::string_view name) const { return IsTriggerSet(StringToHash(name)); }
+
+    // Jumps to a state at the start of its clip; logs a warning for an unknown name.
+    void Play(const std::string& stateName);
+
+    // The current state ("" without a controller) and its normalized time: 0 at entry,
+    // 1 at the clip's end; looping clips count on (2.5 is half-way through the third play).
+    const std::string& CurrentStateName() const;
+    float NormalizedTime() const;
+    // [Units: seconds of clip] time played in the current state.
+    double StateTime() const { return stateTime_; }
+
+    void Fields(FieldVisitor& v) override;
+    void DumpState(nlohmann::ordered_json& out) const override;
+    void Update() override;
+
+    // Advances by `clipSeconds` of clip time (Update passes deltaTime x speed).
+    void Advance(double clipSeconds);
+
+private:
+    struct Value {
+        int id = 0;
+        AnimatorParameterType type = AnimatorParameterType::Float;
+        float f = 0;
+        int i = 0;
+        bool b = false;  // bools and triggers
+    };
+    // Binds to the controller when it changed: defaults for its parameters, default state.
+    void Bind();
+    Value* FindValue(int id);
+    const Value* FindValue(int id) const;
+    // The value to write, created on first use; null (with a warning) on a type mismatch.
+    Value* ValueFor(int id, AnimatorParameterType type);
+    const Value* Read(int id, AnimatorParameterType type) const;
+    float Default(int id, AnimatorParameterType type) const;
+    void Warn(int id, const std::string& what);  // once per parameter
+    bool Holds(const AnimatorCondition& c) const;
+    void EnterState(int state);
+    void FireEvents(double from, double to);
+    void CallOperation(const std::string& operation);
+
+    const AnimatorController* bound_ = nullptr;
+    std::vector<Value> values_;  // few: a linear search beats a map
+    std::vector<int> warned_;
+    std::vector<std::string> missingOperations_;  // warned once each
+    int state_ = -1;
+    uint64_t entries_ = 0;  // counts state entries: tells when a call changed the state
+    double stateTime_ = 0;
+    bool justEntered_ = false;  // events at 0 fire on the first advance after entering
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/assets/Validate.h"
+
+#include "engine/assets/DataAsset.h"
+#include "engine/assets/JsonFile.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+
+LoadErrors ValidateFile(const std::string& file) {
+    const std::string label = DisplayPath(file);
+    LoadErrors errors;
+    nlohmann::ordered_json parsed;
+    if (!ReadJsonFile(file, label, parsed, errors)) return errors;
+    switch (DetectDataFileKind(parsed)) {
+        case DataFileKind::Scene:
+            return SceneLoader::LoadSceneJson(parsed, label).errors;
+        case DataFileKind::Template:
+            // Through the file, so a template that contains itself is caught.
+            return SceneLoader::LoadTemplate(file).errors;
+        case DataFileKind::DataAsset: {
+            const auto& typeName = parsed["asset"];
+            const DataAssetType* type = typeName.is_string() ? DataAssetTypes::FindByName(typeName.get<std::string>()) : nullptr;
+            if (!type) {
+                errors.push_back(LoadError{label, "", "", "asset", "unknown data asset type " + typeName.dump()});
+                return errors;
+            }
+            auto asset = type->create();
+            return ReadDataAsset(parsed, label, *asset);
+        }
+        case DataFileKind::Unknown:
+            break;
+    }
+    errors.push_back(LoadError{label, "", "", "",
+                               "cannot tell what the file holds: expected \"objects\" (a scene), \"template\" or "
+                               "\"asset\" (a data asset)"});
+    return errors;
+}
+
+int ValidateFiles(const std::vector<std::string>& files) {
+    size_t bad = 0, count = 0;
+    for (auto& file : files) {
+        LoadErrors errors = ValidateFile(file);
+        LogErrors(errors);
+        count += errors.size();
+        if (!errors.empty()) ++bad;
+    }
+    if (files.empty()) {
+        Log::Error("--validate: no files given");
+        return 1;
+    }
+    Log::Info("Validated " + std::to_string(files.size()) + " file(s): " +
+              (bad == 0 ? std::string("no errors") : std::to_string(count) + " error(s) in " + std::to_string(bad) + " file(s)"));
+    return bad == 0 ? 0 : 1;
+}
+
+}  // namespace engine

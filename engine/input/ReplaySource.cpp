@@ -1,0 +1,26 @@
+#include "engine/input/ReplaySource.h"
+
+#include <algorithm>
+
+#include "engine/input/ReplayFile.h"
+
+namespace engine {
+
+ReplaySource::ReplaySource(std::vector<InputEvent> events) : events_(std::move(events)) {
+    std::stable_sort(events_.begin(), events_.end(), [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
+}
+
+std::unique_ptr<ReplaySource> ReplaySource::Load(const std::string& path, std::string& error) {
+    auto events = LoadReplayFile(path, error);
+    if (!events) return nullptr;
+    return std::make_unique<ReplaySource>(std::move(*events));
+}
+
+void ReplaySource::Poll(double now, std::vector<InputEvent>& out) {
+    // The clock sums frame lengths, so frame k reads k/fps give or take rounding: an event
+    // written at a frame's time must land on that frame, not the next.
+    constexpr double kSlack = 1e-6;
+    while (next_ < events_.size() && events_[next_].t <= now + kSlack) out.push_back(events_[next_++]);
+}
+
+}  // namespace engine

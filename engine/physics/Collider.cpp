@@ -1,0 +1,31 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/time/Engine.h"
+
+namespace engine {
+
+Rigidbody* Collider::attachedRigidbody() const {
+    // Asked for every collider in every step, so cheaper than GetComponentInParent: a body
+    // is no behaviour, which rules out most components without a cast. Inactive parents
+    // count: a body does not stop owning its colliders when switched off.
+    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+        for (auto& c : o->components()) {
+            if (c->IsBehaviour() || c.get() == &o->transform()) continue;
+            if (auto* body = dynamic_cast<Rigidbody*>(c.get())) return body;
+        }
+    }
+    return nullptr;
+}
+
+void Collider::OnEnable() { PhysicsWorld::Current().Register(*this); }
+
+void Collider::OnDisable() {
+    // No service, no contacts: do not create one during teardown.
+    auto* engine = Engine::CurrentOrNull();
+    if (auto* physics = engine ? engine->FindService<PhysicsWorld>() : nullptr) physics->Unregister(*this);
+}
+
+}  // namespace engine

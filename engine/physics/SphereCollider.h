@@ -1,0 +1,20 @@
+#pragma once
+// SphereCollider: a sphere around `center`. A non-uniform scale cannot squash it: the
+// radius grows with the largest scale component.
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;  // [Units: local space] [Limits: >= 0]
+
+    Shape WorldShape() const override;
+
+    void Fields(FieldVisitor& v) override {
+        Collider::Fields(v);
+        v("radius", radius);
+    }
+};
+
+}  // namespace engine

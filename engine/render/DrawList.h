@@ -1,0 +1,95 @@
+#pragma once
+// DrawList: everything one frame draws, filled by the scene layer and read by the renderer.
+// It holds plain values only (no GL, no scene objects), so it can be built and checked in
+// tests without a window. The 3D part is drawn first; the canvas is drawn over it in order.
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+// The logical canvas the UI is laid out on; the window shows it letterboxed.
+inline constexpr int kCanvasWidth = 1080;
+inline constexpr int kCanvasHeight = 1920;
+
+// Built-in meshes, all centred on their local origin, y up. Sizes in world units:
+//   Box      1 x 1 x 1
+//   Cylinder diameter 1, height 2
+//   Sphere   diameter 1
+//   Capsule  diameter 1, height 2 (hemispherical ends)
+//   Plane    10 x 10 in x-z, facing +y, one-sided
+//   Cone     base diameter 1 at y = -0.5, apex at y = +0.5
+enum class Primitive { Box, Cylinder, Sphere, Capsule, Plane, Cone };
+inline constexpr int kPrimitiveCount = 6;
+
+struct DrawCamera {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};  // the frame is always 9:16, so use that aspect
+};
+
+struct DirectionalLight {
+    glm::vec3 direction{-0.35f, -1.0f, -0.5f};  // the way the light travels; need not be unit
+    glm::vec3 colour{0.75f, 0.75f, 0.72f};
+    glm::vec3 ambient{0.4f, 0.42f, 0.45f};
+};
+
+struct MeshInstance {
+    Primitive primitive = Primitive::Box;
+    glm::mat4 world{1.0f};
+    glm::vec4 colour{1.0f};  // alpha is ignored: meshes are opaque
+    bool castsBlobShadow = false;  // a soft disc on the ground plane y = 0, under the mesh
+};
+
+// A rectangle in logical canvas pixels, from the bottom-left corner.
+struct CanvasRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+// A coloured or textured rectangle: images, raw images, panels.
+struct CanvasQuad {
+    CanvasRect rect;
+    float rotationDegrees = 0.0f;  // counter-clockwise about z, around the pivot
+    glm::vec2 pivot{0.5f, 0.5f};   // inside rect, 0..1 from its bottom-left
+    glm::vec4 colour{1.0f};        // tint; alpha already includes any canvas-group alpha
+    std::string sprite;            // image file; empty draws plain colour
+    std::uint32_t texture = 0;     // from Renderer::CreateTexture; when set, wins over sprite
+    CanvasRect uv{0.0f, 0.0f, 1.0f, 1.0f};  // part of the image shown, 0..1 from its
+                                             // bottom-left; beyond 0..1 the image repeats
+};
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVerticalAlign { Top, Middle, Bottom };
+
+// One text label, placed inside rect by its alignment. Text is not clipped to rect.
+struct CanvasLabel {
+    std::string text;  // UTF-8; '\n' starts a new line
+    CanvasRect rect;
+    float fontSize = 36.0f;  // logical pixels per em
+    glm::vec4 colour{1.0f};  // alpha already includes any canvas-group alpha
+    TextAlign align = TextAlign::Center;
+    TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
+};
+
+using CanvasItem = std::variant<CanvasQuad, CanvasLabel>;
+
+struct DrawList {
+    glm::vec4 clearColour{0.55f, 0.75f, 0.92f, 1.0f};
+    DrawCamera camera;
+    DirectionalLight light;
+    std::vector<MeshInstance> meshes;  // order does not matter: depth-tested, opaque
+    std::vector<CanvasItem> canvas;    // back to front: later items are drawn on top
+
+    // Empties both parts but keeps their storage, for refilling every frame.
+    void Clear() {
+        meshes.clear();
+        canvas.clear();
+    }
+};
+
+}  // namespace engine

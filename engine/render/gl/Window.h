@@ -1,0 +1,82 @@
+#pragma once
+// Window: an SDL window with an OpenGL ES 3.0 context, and the OS event pump.
+//
+// On screen it is a resizable portrait window whose drawable shows the logical 1080 x 1920
+// frame letterboxed. Offscreen (for screenshots without a display) the window stays hidden
+// and frames go to a framebuffer object of frameWidth x frameHeight, which is read back
+// after rendering; with no display the SDL offscreen driver on Mesa's software renderer
+// provides the context.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/gl/Letterbox.h"
+#include "engine/render/gl/WindowEvent.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct WindowConfig {
+    std::string title = "Forgeland";
+    int width = 540;  // window size in screen points [Limits: > 0]
+    int height = 960;
+    bool vsync = true;
+    bool offscreen = false;  // hidden window, frames drawn into a framebuffer object
+    int frameWidth = kCanvasWidth;  // offscreen framebuffer size [Limits: > 0]
+    int frameHeight = kCanvasHeight;
+};
+
+// Where a frame is drawn: a framebuffer, its size and the letterboxed frame inside it.
+struct RenderTarget {
+    unsigned framebuffer = 0;  // 0 is the window's own
+    int width = 0;
+    int height = 0;
+    Letterbox letterbox;
+};
+
+class Window {
+public:
+    // Opens the window and its context and loads GL. Returns null after logging an error
+    // when any step fails (no video driver, no GLES 3.0, framebuffer incomplete).
+    static std::unique_ptr<Window> Create(const WindowConfig& config);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Appends the events that arrived since the last call, in arrival order.
+    void PollEvents(std::vector<WindowEvent>& out);
+
+    // Shows the frame just rendered; offscreen it only flushes. Read pixels before this.
+    void Swap();
+
+    // Makes this window's context current; the renderer does so before it draws.
+    void MakeCurrent();
+
+    RenderTarget Target() const;
+    glm::ivec2 Size() const;  // in screen points, the units pointers arrive in
+    bool IsOffscreen() const { return config_.offscreen; }
+
+    // Window point (origin top-left) to logical canvas pixel (origin bottom-left).
+    glm::vec2 WindowToLogical(glm::vec2 windowPoint) const;
+
+private:
+    explicit Window(const WindowConfig& config);
+    bool Open();
+    void Translate(const SDL_Event& event, std::vector<WindowEvent>& out);
+
+    WindowConfig config_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    bool videoStarted_ = false;
+    unsigned framebuffer_ = 0;  // offscreen only: the framebuffer and its two attachments
+    unsigned colourBuffer_ = 0;
+    unsigned depthBuffer_ = 0;
+    bool mouseDown_ = false;
+};
+
+}  // namespace engine

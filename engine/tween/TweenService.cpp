@@ -1,0 +1,447 @@
+#include "engine/tween/TweenService.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+namespace {
+
+// Ids are unique across every service of the process, so a handle kept from one Engine
+// never matches a tween of the next (tests create many engines).
+std::atomic<uint64_t> g_nextId{1};
+
+// Frame times are sums of float frame lengths; a tween of 0.35 s must end after 21 frames
+// at 60 fps even when the sum lands a hair short.
+constexpr double kTimeEpsilon = 1e-6;
+
+glm::vec4 FromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat ToQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
+
+// The signed turn from one angle to another the shortest way, in (-180, 180].
+float ShortestDelta(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d <= -180.0f) d += 360.0f;
+    return d;
+}
+
+bool IsTransformKind(TweenProperty p) {
+    return p != TweenProperty::None && p != TweenProperty::Custom && p != TweenProperty::Sequence;
+}
+bool IsQuaternionKind(TweenProperty p) {
+    return p == TweenProperty::Rotation || p == TweenProperty::LocalRotation;
+}
+bool IsEulerKind(TweenProperty p) {
+    return p == TweenProperty::Euler || p == TweenProperty::LocalEuler || p == TweenProperty::LookAt;
+}
+bool Alive(const LifeToken* t) { return !t || t->alive.load(std::memory_order_relaxed); }
+
+}  // namespace
+
+TweenService::TweenService(Engine& engine) : engine_(engine) {
+    hook_ = engine_.AddHook(Phase::Tweens, [this] {
+        const TimeState& t = engine_.time();
+        Step(t.deltaTime, t.unscaledDeltaTime, t.frameCount);
+    });
+}
+
+TweenService::~TweenService() { engine_.RemoveHook(hook_); }
+
+TweenService& TweenService::Get() { return Engine::Current().Service<TweenService>(); }
+
+// ---- creation ----
+
+uint32_t TweenService::NewRecord(Tween& handle) {
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    const uint64_t id = g_nextId.fetch_add(1, std::memory_order_relaxed);
+    const auto index = static_cast<uint32_t>(records_.size());
+    slots_[slot] = {id, index};
+    Record& r = records_.emplace_back();
+    r.slot = slot;
+    r.bornFrame = engine_.time().frameCount;
+    extras_.push_back(std::make_unique<Extra>());
+    handle = Tween(slot, id);
+    return index;
+}
+
+Tween TweenService::Start(TweenDef def) {
+    if (IsTransformKind(def.property) &&
+        !FL_CHECK(def.transform, "a transform tween needs a transform: pass the object's transform()"))
+        return {};
+    if (def.property == TweenProperty::Custom &&
+        !FL_CHECK(def.get && def.set, "a custom tween needs a getter and a setter"))
+        return {};
+    Tween handle;
+    const uint32_t i = NewRecord(handle);
+    Record& r = records_[i];
+    Extra& x = *extras_[i];
+    r.property = def.property;
+    r.duration = std::max(0.0f, def.duration);
+    r.ease = def.ease;
+    r.to = def.to;
+    if (def.ignoreTimeScale) r.flags |= kIgnoreTimeScale;
+    if (def.fullTurns) r.flags |= kFullTurns;
+    if (def.transform) {
+        r.transform = def.transform;
+        x.targetToken = def.transform->Token();
+    } else if (def.owner) {
+        x.targetToken = def.owner->Token();
+    }
+    r.target = x.targetToken.get();
+    x.get = std::move(def.get);
+    x.set = std::move(def.set);
+    x.up = def.up;
+    x.lookPoint = def.to;
+    return handle;
+}
+
+Sequence TweenService::StartSequence(bool ignoreTimeScale) {
+    Tween handle;
+    const uint32_t i = NewRecord(handle);
+    records_[i].property = TweenProperty::Sequence;
+    if (ignoreTimeScale) records_[i].flags |= kIgnoreTimeScale;
+    Sequence s;
+    s.slot_ = handle.slot_;
+    s.id_ = handle.id_;
+    return s;
+}
+
+// ---- lookup ----
+
+int32_t TweenService::FindAny(const Tween& t) const {
+    if (t.id_ == 0 || t.slot_ >= slots_.size() || slots_[t.slot_].id != t.id_) return -1;
+    return static_cast<int32_t>(slots_[t.slot_].index);
+}
+
+int32_t TweenService::Find(const Tween& t) const {
+    const int32_t i = FindAny(t);
+    if (i < 0 || (records_[i].flags & kEnded)) return -1;
+    return i;
+}
+
+size_t TweenService::ActiveCount() const {
+    return static_cast<size_t>(std::count_if(records_.begin(), records_.end(), [](const Record& r) {
+        return !(r.flags & (kEnded | kInSequence));
+    }));
+}
+
+int TweenService::KillAll() {
+    int n = 0;
+    for (uint32_t i = 0; i < records_.size(); ++i) {
+        if (records_[i].flags & (kEnded | kInSequence)) continue;
+        EndRecord(i);
+        ++n;
+    }
+    return n;
+}
+
+int TweenService::KillTweensOf(const Object& target) {
+    const LifeToken* token = target.Token().get();
+    auto drives = [&](uint32_t i) { return records_[i].target == token; };
+    int n = 0;
+    for (uint32_t i = 0; i < records_.size(); ++i) {
+        const Record& r = records_[i];
+        if (r.flags & (kEnded | kInSequence)) continue;
+        bool hit = drives(i);
+        if (!hit && r.property == TweenProperty::Sequence)
+            for (const Tween& step : extras_[i]->steps) {
+                const int32_t c = FindAny(step);
+                if (c >= 0 && drives(static_cast<uint32_t>(c))) { hit = true; break; }
+            }
+        if (hit) {
+            EndRecord(i);
+            ++n;
+        }
+    }
+    return n;
+}
+
+// ---- stepping ----
+
+void TweenService::Step(float gameDelta, float realDelta, long frame) {
+    currentFrame_ = frame;
+    stepping_ = true;
+    // Tweens started by callbacks during this loop sit past `n` and wait for the next frame.
+    const size_t n = records_.size();
+    for (uint32_t i = 0; i < n; ++i) {
+        {
+            const Record& r = records_[i];
+            if (r.flags & (kEnded | kInSequence)) continue;
+            if (!TargetsAlive(r)) {
+                EndRecord(i);
+                continue;
+            }
+            if ((r.flags & kPaused) || r.bornFrame == frame) continue;
+        }
+        const double dt = (records_[i].flags & kIgnoreTimeScale) ? realDelta : gameDelta;
+        double leftover = 0;
+        const Advance a = records_[i].property == TweenProperty::Sequence ? AdvanceSequence(i, dt, leftover)
+                                                                         : AdvanceRecord(i, dt, leftover);
+        if (a == Advance::Completed) {
+            EndRecord(i);
+            auto callback = std::move(extras_[i]->onComplete);
+            RunCallback(callback);
+        } else if (a == Advance::Dropped) {
+            EndRecord(i);
+        }
+    }
+    stepping_ = false;
+    if (needsCompaction_) Compact();
+}
+
+bool TweenService::TargetsAlive(const Record& r) const { return Alive(r.target) && Alive(r.link); }
+
+TweenService::Advance TweenService::AdvanceRecord(uint32_t i, double dt, double& leftover) {
+    Record* r = &records_[i];
+    // The common case first: started, no delay left, still inside the current loop.
+    if ((r->flags & kStarted) && r->delayLeft <= 0) {
+        const double elapsed = r->elapsed + dt;
+        if (elapsed + kTimeEpsilon < r->duration) {
+            r->elapsed = elapsed;
+            ApplyAt(i, elapsed);
+            return Advance::Running;
+        }
+    }
+    if (r->delayLeft > 0) {
+        r->delayLeft -= static_cast<float>(dt);
+        if (r->delayLeft > kTimeEpsilon) return Advance::Running;
+        dt = std::max(0.0f, -r->delayLeft);
+        r->delayLeft = 0;
+    }
+    if (!(r->flags & kStarted)) Begin(i);
+    r->elapsed += dt;
+
+    if (r->duration <= 0) {
+        ApplyAt(i, 0);
+        if (r->loops < 0) return Advance::Running;
+        leftover = r->elapsed;
+        r->elapsed = 0;
+        return Advance::Completed;
+    }
+    if (r->elapsed + kTimeEpsilon >= r->duration) {
+        // Whole loops passed in this step (a long frame can cover several short loops).
+        const auto wraps = static_cast<int64_t>(std::floor((r->elapsed + kTimeEpsilon) / r->duration));
+        if (r->loops >= 0 && r->loopsDone + wraps >= r->loops) {
+            const int64_t toEnd = r->loops - r->loopsDone;
+            leftover = std::max(0.0, r->elapsed - static_cast<double>(toEnd) * r->duration);
+            r->loopsDone = r->loops - 1;  // the last loop, ended
+            r->elapsed = r->duration;
+            ApplyAt(i, r->duration);
+            r->loopsDone = r->loops;
+            return Advance::Completed;
+        }
+        r->elapsed = std::max(0.0, r->elapsed - static_cast<double>(wraps) * r->duration);
+        r->loopsDone += wraps;
+        if (r->loopType == LoopType::Incremental && !IsQuaternionKind(r->property)) {
+            const glm::vec4 shift = (r->to - r->from) * static_cast<float>(wraps);
+            r->from += shift;
+            r->to += shift;
+        }
+    }
+    ApplyAt(i, r->elapsed);
+    return Advance::Running;
+}
+
+TweenService::Advance TweenService::AdvanceSequence(uint32_t i, double dt, double& leftover) {
+    records_[i].flags |= kStarted;
+    for (;;) {
+        Extra& x = *extras_[i];
+        if (x.currentStep >= x.steps.size()) {
+            leftover = dt;
+            return Advance::Completed;
+        }
+        const int32_t c = FindAny(x.steps[x.currentStep]);
+        if (c < 0 || (records_[c].flags & kEnded)) {  // a step killed by hand is skipped
+            ++x.currentStep;
+            continue;
+        }
+        if (!TargetsAlive(records_[c])) return Advance::Dropped;
+        double left = 0;
+        const auto step = static_cast<uint32_t>(c);
+        const Advance a = records_[c].property == TweenProperty::Sequence ? AdvanceSequence(step, dt, left)
+                                                                         : AdvanceRecord(step, dt, left);
+        if (a != Advance::Completed) return a;
+        records_[c].flags |= kStepDone;
+        ++extras_[i]->currentStep;
+        // Copied, not moved: a restarted sequence calls it again.
+        auto callback = extras_[c]->onComplete;
+        RunCallback(callback);
+        if (records_[i].flags & kEnded) return Advance::Dropped;  // killed by the callback
+        dt = left;
+    }
+}
+
+void TweenService::Begin(uint32_t i) {
+    Record& r = records_[i];
+    Extra& x = *extras_[i];
+    Transform* t = r.transform;
+    switch (r.property) {
+        case TweenProperty::Position: r.from = glm::vec4(t->position(), 0); break;
+        case TweenProperty::LocalPosition: r.from = glm::vec4(t->localPosition(), 0); break;
+        case TweenProperty::Rotation: r.from = FromQuat(t->rotation()); break;
+        case TweenProperty::LocalRotation: r.from = FromQuat(t->localRotation()); break;
+        case TweenProperty::Euler: r.from = glm::vec4(t->eulerAngles(), 0); break;
+        case TweenProperty::LocalEuler: r.from = glm::vec4(t->localEulerAngles(), 0); break;
+        case TweenProperty::LookAt: {
+            // Resolved once into a yaw-only turn of the world Euler angles.
+            r.from = glm::vec4(t->eulerAngles(), 0);
+            r.to = r.from;
+            const glm::vec3 up = glm::length(x.up) > 1e-6f ? glm::normalize(x.up) : glm::vec3(0, 1, 0);
+            const glm::vec3 dir = glm::vec3(x.lookPoint) - t->position();
+            const glm::vec3 flat = dir - up * glm::dot(dir, up);
+            if (glm::length(flat) > 1e-6f) {
+                const glm::quat look = glm::quatLookAtLH(glm::normalize(flat), up);
+                r.to.y = EulerFromQuat(look).y;
+            }
+            r.property = TweenProperty::Euler;
+            break;
+        }
+        case TweenProperty::LocalScale: r.from = glm::vec4(t->localScale(), 0); break;
+        case TweenProperty::Custom: r.from = x.get(); break;
+        case TweenProperty::None:
+        case TweenProperty::Sequence: break;
+    }
+    if (r.flags & kRelative) {
+        if (IsQuaternionKind(r.property)) r.to = FromQuat(ToQuat(r.from) * ToQuat(r.to));
+        else r.to += r.from;
+    } else if (IsEulerKind(r.property) && !(r.flags & kFullTurns)) {
+        for (int k = 0; k < 3; ++k) r.to[k] = r.from[k] + ShortestDelta(r.from[k], r.to[k]);
+    }
+    r.flags |= kStarted;
+}
+
+void TweenService::ApplyAt(uint32_t i, double elapsed) {
+    const Record& r = records_[i];
+    const float t = r.duration > 0 ? static_cast<float>(elapsed / r.duration) : 1.0f;
+    const bool backwards = r.loopType == LoopType::Yoyo && (r.loopsDone % 2) == 1;
+    Apply(i, backwards ? EaseValue(r.ease, 1.0f - t) : EaseValue(r.ease, t));
+}
+
+void TweenService::Apply(uint32_t i, float e) {
+    const Record& r = records_[i];
+    Transform* t = r.transform;
+    const glm::vec4 v = r.from + (r.to - r.from) * e;
+    switch (r.property) {
+        case TweenProperty::Position: t->SetPosition(glm::vec3(v)); break;
+        case TweenProperty::LocalPosition: t->SetLocalPosition(glm::vec3(v)); break;
+        case TweenProperty::Rotation: t->SetRotation(glm::slerp(ToQuat(r.from), ToQuat(r.to), e)); break;
+        case TweenProperty::LocalRotation:
+            t->SetLocalRotation(glm::slerp(ToQuat(r.from), ToQuat(r.to), e));
+            break;
+        case TweenProperty::Euler: t->SetRotation(QuatFromEuler(glm::vec3(v))); break;
+        case TweenProperty::LocalEuler: t->SetLocalRotation(QuatFromEuler(glm::vec3(v))); break;
+        case TweenProperty::LocalScale: t->SetLocalScale(glm::vec3(v)); break;
+        case TweenProperty::Custom: extras_[i]->set(v); break;
+        case TweenProperty::LookAt:  // resolved to Euler in Begin
+        case TweenProperty::None:
+        case TweenProperty::Sequence: break;
+    }
+}
+
+void TweenService::CompleteNow(uint32_t i) {
+    if (!TargetsAlive(records_[i])) return;
+    if (records_[i].property == TweenProperty::Sequence) {
+        records_[i].flags |= kStarted;
+        while (extras_[i]->currentStep < extras_[i]->steps.size()) {
+            const int32_t c = FindAny(extras_[i]->steps[extras_[i]->currentStep++]);
+            if (c < 0 || (records_[c].flags & kEnded)) continue;
+            CompleteNow(static_cast<uint32_t>(c));
+            records_[c].flags |= kStepDone;
+            auto callback = extras_[c]->onComplete;
+            RunCallback(callback);
+            if (records_[i].flags & kEnded) return;
+        }
+        return;
+    }
+    Record& r = records_[i];
+    if (!(r.flags & kStarted)) Begin(i);
+    r.delayLeft = 0;
+    // The end of the last loop; an endless tween ends at the end of its current loop.
+    if (r.loops >= 0) r.loopsDone = std::max<int64_t>(0, r.loops - 1);
+    r.elapsed = r.duration;
+    ApplyAt(i, r.duration);
+}
+
+void TweenService::Rewind(uint32_t i) {
+    Record& r = records_[i];
+    if (r.property == TweenProperty::Sequence) {
+        Extra& x = *extras_[i];
+        // Back to front, so each step's start value is the one it read when it began.
+        for (size_t k = x.steps.size(); k-- > 0;) {
+            const int32_t c = FindAny(x.steps[k]);
+            if (c < 0 || (records_[c].flags & kEnded)) continue;
+            Rewind(static_cast<uint32_t>(c));
+            records_[c].flags &= ~kStepDone;
+        }
+        x.currentStep = 0;
+    } else if (r.flags & kStarted) {
+        if (r.loopType == LoopType::Incremental && !IsQuaternionKind(r.property) && r.loops != 0) {
+            const glm::vec4 shift = (r.to - r.from) * static_cast<float>(r.loopsDone);
+            r.from -= shift;
+            r.to -= shift;
+        }
+        r.loopsDone = 0;
+        if (TargetsAlive(r)) ApplyAt(i, 0);
+    }
+    Record& rr = records_[i];
+    rr.elapsed = 0;
+    rr.loopsDone = 0;
+    rr.delayLeft = rr.delay;
+}
+
+void TweenService::EndRecord(uint32_t i) {
+    records_[i].flags |= kEnded;
+    needsCompaction_ = true;
+    if (records_[i].property != TweenProperty::Sequence) return;
+    for (const Tween& step : extras_[i]->steps) {
+        const int32_t c = FindAny(step);
+        if (c >= 0 && !(records_[c].flags & kEnded)) EndRecord(static_cast<uint32_t>(c));
+    }
+}
+
+void TweenService::RunCallback(std::function<void()>& fn) {
+    if (!fn) return;
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in tween callback: ") + e.what());
+    } catch (...) {
+        Log::Error("Exception in tween callback");
+    }
+}
+
+void TweenService::Compact() {
+    needsCompaction_ = false;
+    size_t w = 0;
+    for (size_t r = 0; r < records_.size(); ++r) {
+        if (records_[r].flags & kEnded) {
+            slots_[records_[r].slot] = {};
+            freeSlots_.push_back(records_[r].slot);
+            continue;
+        }
+        if (w != r) {
+            records_[w] = records_[r];
+            extras_[w] = std::move(extras_[r]);
+        }
+        slots_[records_[w].slot].index = static_cast<uint32_t>(w);
+        ++w;
+    }
+    records_.resize(w);
+    extras_.resize(w);
+}
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#pragma once
+// TweenService: the engine service that owns every tween and steps them once per frame in
+// the Tweens phase (after Update and frame tasks, before asynchronous continuations).
+//
+// Storage is a flat vector of small records stepped in one tight loop, in start order;
+// anything bulky (callbacks, setters, sequence steps) sits in a parallel vector that the
+// loop touches only on completion. Records that ended are compacted away after the loop.
+// Handles find their record through a slot table whose entries carry a process-wide unique
+// id, so a stale handle, or one from another Engine, never reaches a newer tween.
+// Callbacks run inside the step; a callback may start, kill or restart tweens (a tween it
+// starts takes its first step in the next frame) and a failure escaping it is logged.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/time/Engine.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class Transform;
+
+// What a tween drives. Transform kinds write the transform of `TweenDef::transform`.
+enum class TweenProperty : uint8_t {
+    None,            // a timer: delayed calls, intervals, callback steps
+    Position,        // world position
+    LocalPosition,
+    Rotation,        // world rotation, quaternion slerp
+    LocalRotation,   // local rotation, quaternion slerp
+    Euler,           // world Euler angles
+    LocalEuler,
+    LookAt,          // world yaw towards a point (resolved to Euler at the first step)
+    LocalScale,
+    Custom,          // a value through getter and setter
+    Sequence,
+};
+
+// Everything a new tween needs; the defaults here are the defaults of every tween.
+struct TweenDef {
+    TweenProperty property = TweenProperty::None;
+    Transform* transform = nullptr;    // for transform kinds
+    glm::vec4 to{0};                   // end value (quaternion as x, y, z, w); LookAt: the point
+    glm::vec3 up{0, 1, 0};             // LookAt only
+    float duration = 0;                // [Units: seconds] [Limits: >= 0]
+    Ease ease = kDefaultEase;
+    bool ignoreTimeScale = false;
+    bool fullTurns = false;            // Euler kinds: RotateMode::FullTurns
+    const Object* owner = nullptr;     // Custom: ends quietly once destroyed
+    std::function<glm::vec4()> get;    // Custom only
+    std::function<void(const glm::vec4&)> set;
+};
+
+class TweenService {
+public:
+    explicit TweenService(Engine& engine);
+    ~TweenService();
+    TweenService(const TweenService&) = delete;
+    TweenService& operator=(const TweenService&) = delete;
+
+    // The service of the running engine.
+    static TweenService& Get();
+
+    Tween Start(TweenDef def);
+    Sequence StartSequence(bool ignoreTimeScale = false);
+
+    // Active tweens, sequences counted once with their steps.
+    size_t ActiveCount() const;
+    // Kills every tween (quietly); returns how many.
+    int KillAll();
+    // Kills the standalone tweens and sequences that drive `target` (a Transform, or the
+    // owner of a custom tween); returns how many.
+    int KillTweensOf(const Object& target);
+
+    // One step of every playing tween: game-time tweens by `gameDelta`, real-time ones by
+    // `realDelta`; tweens started in `frame` wait for the next. The frame loop calls this
+    // in the Tweens phase; benchmarks call it directly.
+    void Step(float gameDelta, float realDelta, long frame);
+
+private:
+    friend class Tween;
+    friend class Sequence;
+
+    enum Flags : uint16_t {
+        kStarted = 1 << 0,        // start value read
+        kPaused = 1 << 1,
+        kEnded = 1 << 2,          // completed or killed: compacted away after the step
+        kIgnoreTimeScale = 1 << 3,
+        kInSequence = 1 << 4,     // stepped by its sequence, not by the loop
+        kRelative = 1 << 5,
+        kFullTurns = 1 << 6,
+        kStepDone = 1 << 7,       // a sequence step that has finished
+    };
+
+    // The hot part of a tween: what the step loop reads every frame.
+    struct Record {
+        Transform* transform = nullptr;
+        LifeToken* target = nullptr;  // alive flag of the transform or custom owner
+        LifeToken* link = nullptr;    // alive flag of the SetLink owner
+        glm::vec4 from{0}, to{0};
+        double elapsed = 0;           // [Units: seconds] into the current loop
+        float duration = 0;
+        float delay = 0;
+        float delayLeft = 0;
+        int32_t loops = 1;            // -1: endless
+        int64_t loopsDone = 0;
+        long bornFrame = 0;
+        uint32_t slot = 0;
+        uint16_t flags = 0;
+        TweenProperty property = TweenProperty::None;
+        Ease ease = kDefaultEase;
+        LoopType loopType = LoopType::Restart;
+    };
+    // The cold part, parallel to `records_`.
+    struct Extra {
+        std::shared_ptr<LifeToken> targetToken, linkToken;  // keep the alive flags alive
+        std::function<void()> onComplete;
+        std::function<glm::vec4()> get;
+        std::function<void(const glm::vec4&)> set;
+        glm::vec3 up{0, 1, 0};
+        glm::vec4 lookPoint{0};
+        std::vector<Tween> steps;  // sequences: the steps in order
+        size_t currentStep = 0;
+    };
+    struct Slot {
+        uint64_t id = 0;  // 0: free
+        uint32_t index = 0;
+    };
+
+    // The record behind a handle, or -1 when it is stale or ended.
+    int32_t Find(const Tween& t) const;
+    int32_t FindAny(const Tween& t) const;  // ended but not yet compacted included
+    uint32_t NewRecord(Tween& handle);
+    enum class Advance { Running, Completed, Dropped };
+    // Moves record `i` on by `dt`; on completion `leftover` receives the unused time.
+    Advance AdvanceRecord(uint32_t i, double dt, double& leftover);
+    Advance AdvanceSequence(uint32_t i, double dt, double& leftover);
+    void Begin(uint32_t i);
+    // Writes the value at `elapsed` into the current loop (yoyo and ease applied).
+    void ApplyAt(uint32_t i, double elapsed);
+    void Apply(uint32_t i, float easedProgress);
+    void CompleteNow(uint32_t i);         // end values at once (sequences: every step)
+    bool TargetsAlive(const Record& r) const;
+    void Rewind(uint32_t i);
+    void EndRecord(uint32_t i);           // marks it and, for a sequence, its steps
+    void RunCallback(std::function<void()>& fn);
+    void Compact();
+
+    Engine& engine_;
+    Engine::HookId hook_ = 0;
+    std::vector<Record> records_;
+    // Boxed so that a callback running from its Extra survives the vector growing under it.
+    std::vector<std::unique_ptr<Extra>> extras_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    bool needsCompaction_ = false;
+    bool stepping_ = false;
+    long currentFrame_ = 0;
+};
+
+}  // namespace engine

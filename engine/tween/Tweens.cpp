@@ -1,0 +1,102 @@
+#include "engine/tween/Tweens.h"
+
+#include "engine/core/Transform.h"
+#include "engine/tween/TweenService.h"
+
+namespace engine {
+namespace {
+
+Tween StartTransform(TweenProperty property, Transform& transform, const glm::vec4& to, float duration,
+                     bool fullTurns = false) {
+    TweenDef def;
+    def.property = property;
+    def.transform = &transform;
+    def.to = to;
+    def.duration = duration;
+    def.fullTurns = fullTurns;
+    return TweenService::Get().Start(std::move(def));
+}
+glm::vec4 QuatAsVec4(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+}  // namespace
+
+template <>
+const EnumNames* EnumNamesOf<RotateMode>() {
+    static const EnumNames names{{{int(RotateMode::Shortest), "Shortest"}, {int(RotateMode::FullTurns), "FullTurns"}}};
+    return &names;
+}
+
+Tween TweenMove(Transform& transform, const glm::vec3& worldPosition, float duration) {
+    return StartTransform(TweenProperty::Position, transform, glm::vec4(worldPosition, 0), duration);
+}
+Tween TweenLocalMove(Transform& transform, const glm::vec3& localPosition, float duration) {
+    return StartTransform(TweenProperty::LocalPosition, transform, glm::vec4(localPosition, 0), duration);
+}
+
+Tween TweenRotate(Transform& transform, const glm::quat& worldRotation, float duration) {
+    return StartTransform(TweenProperty::Rotation, transform, QuatAsVec4(glm::normalize(worldRotation)), duration);
+}
+Tween TweenRotate(Transform& transform, const glm::vec3& worldEulerDegrees, float duration, RotateMode mode) {
+    return StartTransform(TweenProperty::Euler, transform, glm::vec4(worldEulerDegrees, 0), duration,
+                          mode == RotateMode::FullTurns);
+}
+Tween TweenLocalRotate(Transform& transform, const glm::quat& localRotation, float duration) {
+    return StartTransform(TweenProperty::LocalRotation, transform, QuatAsVec4(glm::normalize(localRotation)),
+                          duration);
+}
+Tween TweenLocalRotate(Transform& transform, const glm::vec3& localEulerDegrees, float duration, RotateMode mode) {
+    return StartTransform(TweenProperty::LocalEuler, transform, glm::vec4(localEulerDegrees, 0), duration,
+                          mode == RotateMode::FullTurns);
+}
+
+Tween TweenLookAt(Transform& transform, const glm::vec3& worldPoint, float duration, const glm::vec3& up) {
+    TweenDef def;
+    def.property = TweenProperty::LookAt;
+    def.transform = &transform;
+    def.to = glm::vec4(worldPoint, 0);
+    def.up = up;
+    def.duration = duration;
+    return TweenService::Get().Start(std::move(def));
+}
+
+Tween TweenScale(Transform& transform, float uniformScale, float duration) {
+    return TweenScale(transform, glm::vec3(uniformScale), duration);
+}
+Tween TweenScale(Transform& transform, const glm::vec3& localScale, float duration) {
+    return StartTransform(TweenProperty::LocalScale, transform, glm::vec4(localScale, 0), duration);
+}
+
+Tween TweenFloat(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,
+                 const Object* owner) {
+    TweenDef def;
+    def.property = TweenProperty::Custom;
+    def.to = glm::vec4(to, 0, 0, 0);
+    def.duration = duration;
+    def.owner = owner;
+    if (getter) def.get = [g = std::move(getter)] { return glm::vec4(g(), 0, 0, 0); };
+    if (setter) def.set = [s = std::move(setter)](const glm::vec4& v) { s(v.x); };
+    return TweenService::Get().Start(std::move(def));
+}
+
+Tween TweenVector(std::function<glm::vec3()> getter, std::function<void(const glm::vec3&)> setter,
+                  const glm::vec3& to, float duration, const Object* owner) {
+    TweenDef def;
+    def.property = TweenProperty::Custom;
+    def.to = glm::vec4(to, 0);
+    def.duration = duration;
+    def.owner = owner;
+    if (getter) def.get = [g = std::move(getter)] { return glm::vec4(g(), 0); };
+    if (setter) def.set = [s = std::move(setter)](const glm::vec4& v) { s(glm::vec3(v)); };
+    return TweenService::Get().Start(std::move(def));
+}
+
+Tween DelayedCall(float seconds, std::function<void()> callback, bool ignoreTimeScale) {
+    TweenDef def;
+    def.duration = seconds;
+    def.ignoreTimeScale = ignoreTimeScale;
+    return TweenService::Get().Start(std::move(def)).OnComplete(std::move(callback));
+}
+
+Sequence NewSequence() { return TweenService::Get().StartSequence(); }
+
+}  // namespace engine

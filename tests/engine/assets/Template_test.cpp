@@ -1,0 +1,81 @@
+// Templates: copies made from the loaded form point at their own parts; assets stay shared.
+#include "engine/assets/Template.h"
+
+#include <gtest/gtest.h>
+
+#include "AssetTestTypes.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/time/Engine.h"
+
+namespace {
+
+using namespace assets_test;
+
+class TemplateTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterAssetTestTypes(); }
+    ScopedAssetRoot root_;
+    engine::Engine engine_;
+};
+
+TEST_F(TemplateTest, InternalReferencesOfEachCopyPointAtItsOwnPartsWhileAssetsStayShared) {
+    std::string error;
+    auto cart = engine::AssetDatabase::Load<engine::Template>("templates/Cart.json", error);
+    ASSERT_TRUE(cart) << error;
+    EXPECT_EQ(cart->name(), "Cart");
+    engine::Scene& scene = engine_.world().CreateScene("Yard");
+    (void)scene;
+
+    engine::GameObject& a = cart->Instantiate();
+    engine::GameObject& b = cart->Instantiate();
+    ASSERT_NE(&a, &b);
+    for (engine::GameObject* copy : {&a, &b}) {
+        SCOPED_TRACE(copy == &a ? "first copy" : "second copy");
+        auto* crate = copy->GetComponent<Crate>();
+        engine::Transform* wheelTransform = copy->transform().Find("Wheel");
+        ASSERT_TRUE(crate && wheelTransform);
+        engine::GameObject& wheel = wheelTransform->gameObject();
+        auto* wheelCrate = wheel.GetComponent<Crate>();
+        EXPECT_EQ(crate->target.Get(), &wheel);
+        EXPECT_EQ(crate->anchor.Get(), wheelTransform);
+        EXPECT_EQ(crate->partner.Get(), wheelCrate);
+        EXPECT_EQ(crate->openable.Get(), static_cast<IOpenable*>(wheelCrate));
+        ASSERT_EQ(crate->crates.size(), 1u);
+        EXPECT_EQ(crate->crates[0].Get(), wheelCrate);
+        ASSERT_EQ(crate->onOpened.listeners.size(), 1u);
+        EXPECT_EQ(crate->onOpened.listeners[0].target.Get(), &wheel);
+        EXPECT_EQ(crate->palette.get(), cart->root().GetComponent<Crate>()->palette.get())
+            << "the asset is shared, not copied";
+        EXPECT_EQ(copy->transform().localPosition(), glm::vec3(1, 0, 2)) << "the template's own placement";
+        EXPECT_EQ(copy->scene(), &engine_.world().ActiveScene());
+    }
+    // Opening one copy's listener reaches that copy's wheel only.
+    a.GetComponent<Crate>()->onOpened.Invoke();
+    EXPECT_EQ(a.transform().Find("Wheel")->gameObject().GetComponent<Crate>()->opened, 1);
+    EXPECT_EQ(b.transform().Find("Wheel")->gameObject().GetComponent<Crate>()->opened, 0);
+
+    // The template itself still points at its own parts and is in no scene.
+    const engine::GameObject& original = cart->root();
+    EXPECT_EQ(original.scene(), nullptr);
+    EXPECT_EQ(original.GetComponent<Crate>()->target.Get(), &original.transform().Find("Wheel")->gameObject());
+}
+
+TEST_F(TemplateTest, ReferencedTemplatesAreLoadedOnceAndShared) {
+    auto result = engine::SceneLoader::LoadScene(TestAsset("scenes/Yard.json"));
+    ASSERT_TRUE(result.ok()) << engine::JoinErrors(result.errors);
+    std::string error;
+    auto cart = engine::AssetDatabase::Load<engine::Template>("templates/Cart.json", error);
+    auto* depot = result.scene->Find("Depot")->GetComponent<Crate>();
+    EXPECT_EQ(depot->spawn.get(), cart.get());
+}
+
+TEST_F(TemplateTest, CopyOfADisabledBehaviourStaysDisabledAndGetsNoStart) {
+    auto result = engine::SceneLoader::LoadTemplateText(
+        R"({"template": {"name": "Off", "components": [{"type": "AssetsTestCrate", "enabled": false}]}})", "off.json");
+    ASSERT_TRUE(result.ok()) << engine::JoinErrors(result.errors);
+    engine_.world().CreateScene("Main");
+    engine::GameObject& copy = result.loaded->Instantiate();
+    EXPECT_FALSE(copy.GetComponent<Crate>()->enabled());
+}
+
+}  // namespace

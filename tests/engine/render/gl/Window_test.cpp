@@ -1,0 +1,143 @@
+#include "engine/render/gl/Window.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/log/Log.h"
+#include "engine/render/gl/OffscreenGl.h"
+
+namespace engine {
+namespace {
+
+using testing::OffscreenGlTest;
+
+void PushKey(Uint32 type, SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+}
+
+void PushMouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x, e.motion.y = y, e.motion.which = which;
+    } else {
+        e.button.x = x, e.button.y = y, e.button.which = which, e.button.button = SDL_BUTTON_LEFT;
+    }
+    SDL_PushEvent(&e);
+}
+
+void PushFinger(Uint32 type, float x, float y, SDL_FingerID finger) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.x = x, e.tfinger.y = y, e.tfinger.fingerId = finger;
+    SDL_PushEvent(&e);
+}
+
+void PushWindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+}
+
+// The window is 540 x 960 points, so point (270, 480) is the canvas centre.
+TEST_F(OffscreenGlTest, OsEventsArriveTranslatedAndInOrder) {
+    std::vector<WindowEvent> events;
+    window->PollEvents(events);  // whatever opening the window queued
+    events.clear();
+
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE, true);  // auto-repeat: not a new press
+    PushKey(SDL_KEYDOWN, SDLK_q);              // not a key the game reads
+    PushKey(SDL_KEYUP, SDLK_ESCAPE);
+    PushMouse(SDL_MOUSEMOTION, 10, 10);        // hovering: not a drag
+    PushMouse(SDL_MOUSEBUTTONDOWN, 270, 480);
+    PushMouse(SDL_MOUSEMOTION, 270, 240);
+    PushMouse(SDL_MOUSEMOTION, 135, 240, SDL_TOUCH_MOUSEID);  // SDL's copy of a touch
+    PushMouse(SDL_MOUSEBUTTONUP, 270, 240);
+    PushFinger(SDL_FINGERDOWN, 0.25f, 0.75f, 7);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    window->PollEvents(events);
+
+    struct Expected {
+        WindowEventType type;
+        WindowKey key;
+        glm::vec2 position;
+        std::int64_t pointer;
+    };
+    const Expected expected[] = {
+        {WindowEventType::KeyDown, WindowKey::Back, {}, kMousePointer},
+        {WindowEventType::KeyUp, WindowKey::Back, {}, kMousePointer},
+        {WindowEventType::PointerDown, {}, {540, 960}, kMousePointer},
+        {WindowEventType::PointerMove, {}, {540, 1440}, kMousePointer},
+        {WindowEventType::PointerUp, {}, {540, 1440}, kMousePointer},
+        {WindowEventType::PointerDown, {}, {270, 480}, 7},
+        {WindowEventType::FocusLost, {}, {}, kMousePointer},
+        {WindowEventType::Minimised, {}, {}, kMousePointer},
+        {WindowEventType::Restored, {}, {}, kMousePointer},
+        {WindowEventType::Quit, {}, {}, kMousePointer},
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].type, expected[i].type);
+        EXPECT_EQ(events[i].pointer, expected[i].pointer);
+        if (events[i].type == WindowEventType::KeyDown || events[i].type == WindowEventType::KeyUp)
+            EXPECT_EQ(events[i].key, expected[i].key);
+        EXPECT_NEAR(events[i].position.x, expected[i].position.x, 0.5f);
+        EXPECT_NEAR(events[i].position.y, expected[i].position.y, 0.5f);
+    }
+}
+
+TEST_F(OffscreenGlTest, GameKeysMapFromTheirOsKeys) {
+    const std::pair<SDL_Keycode, WindowKey> keys[] = {
+        {SDLK_SPACE, WindowKey::Space}, {SDLK_c, WindowKey::C},       {SDLK_e, WindowKey::E},
+        {SDLK_ESCAPE, WindowKey::Back}, {SDLK_AC_BACK, WindowKey::Back}, {SDLK_w, WindowKey::W},
+        {SDLK_a, WindowKey::A},         {SDLK_s, WindowKey::S},       {SDLK_d, WindowKey::D},
+        {SDLK_UP, WindowKey::Up},       {SDLK_DOWN, WindowKey::Down}, {SDLK_LEFT, WindowKey::Left},
+        {SDLK_RIGHT, WindowKey::Right},
+    };
+    std::vector<WindowEvent> events;
+    window->PollEvents(events);
+    events.clear();
+    for (auto [code, key] : keys) PushKey(SDL_KEYDOWN, code);
+    window->PollEvents(events);
+    ASSERT_EQ(events.size(), std::size(keys));
+    for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].key, keys[i].second) << "key " << i;
+}
+
+// The headless screenshot path: nothing set in the environment and no display.
+TEST(Window, OffscreenChoosesItsOwnDriverWhenThereIsNoDisplay) {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
+    auto window = Window::Create(testing::OffscreenConfig());
+    ASSERT_NE(window, nullptr) << "no offscreen OpenGL ES 3.0 context (see the logged error)";
+    ASSERT_NE(std::getenv("SDL_VIDEODRIVER"), nullptr);
+    EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "offscreen");
+    RenderTarget target = window->Target();
+    EXPECT_NE(target.framebuffer, 0u);
+    EXPECT_EQ(target.width, 540);
+    EXPECT_EQ(target.height, 960);
+}
+
+TEST(Window, RejectsANonPositiveSizeWithAnError) {
+    LogCapture log;
+    WindowConfig config = testing::OffscreenConfig();
+    config.frameHeight = 0;
+    EXPECT_EQ(Window::Create(config), nullptr);
+    EXPECT_TRUE(log.Contains("sizes must be positive"));
+}
+
+}  // namespace
+}  // namespace engine

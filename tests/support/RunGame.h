@@ -1,0 +1,38 @@
+#pragma once
+// Runs the forgeland program as a player would, headless, and captures what it printed.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace testing_support {
+
+struct GameRunResult {
+    int exitCode = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+    std::vector<std::string> OutLines() const;
+};
+
+// `args` are passed as they are; the program runs with no display and the dummy audio driver.
+GameRunResult RunGame(const std::vector<std::string>& args);
+
+// A fresh, empty folder under the system's temporary folder, removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+nlohmann::ordered_json ReadJson(const std::filesystem::path& file);
+void WriteText(const std::filesystem::path& file, const std::string& text);
+
+}  // namespace testing_support
