@@ -1,6 +1,7 @@
 #include "app/EngineTypes.h"
 
 #include "engine/assets/Validate.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/InputTypes.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -19,6 +20,7 @@ void RegisterAllTypes() {
     engine::RegisterInputTypes();
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
+    engine::RegisterAudioTypes();
     engine::RegisterNavigationTypes();
     game::RegisterGameTypes();
 }

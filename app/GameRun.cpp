@@ -27,6 +27,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/Window.h"
+#include "engine/ui/ButtonClicks.h"
 #include "engine/time/Engine.h"
 
 namespace forgeland {
@@ -111,6 +112,8 @@ bool GameRun::SetUpInput() {
         InstallBot(*engine_);
     } else if (!options_.headless) {
         live_ = &input.UseSource<engine::LiveSource>();
+        // A press on a button is a click, not a push of the stick.
+        live_->SetUiHitTest([](glm::vec2 p) { return engine::ButtonClicks::ButtonAt(p) != nullptr; });
     }
     if (!options_.record.empty()) recorder_ = std::make_unique<engine::Recorder>(input);
     return true;

@@ -1,6 +1,118 @@
 // The one ordered list of the game's component types.
+//
+// Order matters twice: a type must be registered after the bases it names in .Base<B>()
+// (it copies their Inject and named operations), and the injector's cache of injectable
+// classes follows this list. So the framework (module FirstPass) comes first, then the
+// game's own classes (module Game); within the game, the injectable classes keep their
+// fixed order: IntroScript, InventoryUpgrade, GameLoop, Region, Battlefield.
+// Module names: game/injection/CodeModules.h.
 #include "game/registry.h"
 
+#include "engine/assets/DataAsset.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/core/ALevel.h"
+#include "game/core/Biome.h"
+#include "game/core/Levels.h"
+#include "game/injection/AutoInjectTarget.h"
+#include "game/injection/BaseInjectorSetup.h"
+#include "game/injection/CodeModules.h"
+#include "game/injection/HideFlags.h"
+#include "game/injection/InjectionRunner.h"
+// player character, audio, items and bags, counters
+#include "game/audio/GameAudioManager.h"
+#include "game/bag/ABag.h"
+#include "game/bag/CharacterBag.h"
+#include "game/bag/CollectibleItem.h"
+#include "game/bag/InventoryTotalCounter.h"
+#include "game/bag/ItemsRack.h"
+#include "game/character/CameraController.h"
+#include "game/character/CharacterMoveController.h"
+#include "game/character/PlayerDude.h"
+#include "game/ui/CharacterBagUIView.h"
+#include "game/ui/CounterUIElement.h"
+#include "game/ui/ResCounterUI.h"
+#include "game/ui/StashUIView.h"
+// ads, exit and analytics bridge; battle signals
+#include "game/battle/BattlePowerUI.h"
+#include "game/battle/Battlefield.h"
+#include "game/platform_bridge/MyAds.h"
+
 namespace game {
-void RegisterGameTypes() {}
+
+void RegisterGameTypes() {
+    auto& r = engine::TypeRegistry::Global();
+    using tessik::modules::FirstPass;
+    using tessik::modules::Game;
+
+    // ---- framework: injection ----
+    r.Register<tessik::BaseInjectorSetup>("BaseInjectorSetup", FirstPass)
+        .Abstract()
+        .Operation("Setup", &tessik::BaseInjectorSetup::Setup);
+    r.Register<tessik::InjectionRunner>("InjectionRunner", FirstPass);
+    r.Register<tessik::AutoInjectTarget>("AutoInjectTarget", FirstPass);
+    r.Register<tessik::HideFlags>("HideFlags", FirstPass);
+
+    // ---- framework: leveling ----
+    r.Register<Tamsky::Leveling::ALevel>("ALevel", FirstPass).Abstract();
+    engine::DataAssetTypes::Register<Tamsky::Leveling::Levels>("Levels");
+    engine::DataAssetTypes::Register<Tamsky::Leveling::Biome>("Biome");
+
+    // ---- game ----
+    // Injectable classes, in this order (each with .Inject(&T::Inject)):
+    //   IntroScript        Inject(PlayerDude*, CharacterBagUIView*)
+    //   InventoryUpgrade   Inject(PlayerDude*)
+    //   GameLoop           Inject(LevelLoader<Level>*, PlayerDude*, ProgressHolder*)
+    //   Region             Inject(PlayerDude*)
+    //   Battlefield        Inject(BattlePowerUI*)
+    // InjectionMasterSetup registers with .Base<tessik::BaseInjectorSetup>() so that its
+    // "Setup" operation is callable from scene data; Core::Level with
+    // .Base<Tamsky::Leveling::ALevel>().
+
+    // ---- game: player character and camera ----
+    r.Register<CharacterMoveController>("CharacterMoveController", Game);
+    r.Register<PlayerDude>("PlayerDude", Game).Operation("Clear", &PlayerDude::Clear);
+    r.Register<CameraController>("CameraController", Game);
+
+    // ---- game: audio ----
+    r.Register<GameAudioManager>("GameAudioManager", Game)
+        .Operation("ProcessMuteBtnClick", &GameAudioManager::ProcessMuteBtnClick)
+        .Operation("PlayPickUpSound", &GameAudioManager::PlayPickUpSound)
+        .Operation("PlayDropSound", &GameAudioManager::PlayDropSound)
+        .Operation("PlayBuildSound", &GameAudioManager::PlayBuildSound)
+        .Operation("PlayUpgradeSound", &GameAudioManager::PlayUpgradeSound)
+        .Operation("PlayWinSound", &GameAudioManager::PlayWinSound);
+
+    // ---- game: items and bags ----
+    r.Register<Bag::CollectibleItem>("CollectibleItem", Game);
+    r.Register<Bag::ItemsRack>("ItemsRack", Game);
+    r.Register<Bag::ABag>("ABag", Game)
+        .Abstract()
+        .Operation("ReorderItems", &Bag::ABag::ReorderItems)
+        .Operation("Clear", &Bag::ABag::Clear);
+    r.Register<Bag::CharacterBag>("CharacterBag", Game).Base<Bag::ABag>();
+    r.Register<Bag::InventoryTotalCounter>("InventoryTotalCounter", Game);
+
+    // ---- game: counter widgets and bag views ----
+    r.Register<UI::CounterUIElement>("CounterUIElement", Game);
+    r.Register<UI::ResCounterUI>("ResCounterUI", Game);
+    r.Register<UI::StashUIView>("StashUIView", Game).Base<UI::ResCounterUI>();
+    r.Register<UI::CharacterBagUIView>("CharacterBagUIView", Game).Base<UI::StashUIView>();
+
+    // ---- game: ad and exit bridge ----
+    // The argument-less requests, for buttons bound in scene data.
+    r.Register<MyAds>("MyAds", Game)
+        .Operation("ShowBannerAd", &MyAds::ShowBannerAd)
+        .Operation("HideBannerAd", &MyAds::HideBannerAd)
+        .Operation("ShowInterAd", &MyAds::ShowInterAd)
+        .Operation("ShowInterVideoAd", &MyAds::ShowInterVideoAd)
+        .Operation("ExitApp", &MyAds::ExitApp)
+        .Operation("InitSdk", &MyAds::InitSdk);
+
+    // ---- game: battle signals and power label ----
+    // Battlefield is the last injectable class (it gets .Inject with the arena's
+    // behaviour): keep this section after Region's.
+    r.Register<Brawl::BattlePowerUI>("BattlePowerUI", Game);
+    r.Register<Brawl::Battlefield>("Battlefield", Game);
+}
+
 }  // namespace game

@@ -206,15 +206,19 @@ bool JsonFieldReader::ParseRotation(const json& j, glm::quat& out, std::string& 
         out = QuatFromEuler({f[0], f[1], f[2]});
         return true;
     }
-    glm::quat q(f[3], f[0], f[1], f[2]);
-    float len = glm::length(q);
-    if (!(len > 1e-6f)) {
+    // The length in double: squares of large floats overflow a float.
+    double len = std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2] + double(f[3]) * f[3]);
+    if (!(len > 1e-6)) {
         message = "a rotation quaternion cannot be zero";
         return false;
     }
     // Only a quaternion that is visibly off unit length is normalised, so a written-out
     // unit quaternion reads back bit for bit.
-    out = std::abs(len - 1.0f) > 1e-5f ? q / len : q;
+    if (std::abs(len - 1.0) <= 1e-5) {
+        out = glm::quat(f[3], f[0], f[1], f[2]);
+    } else {
+        out = glm::quat(float(f[3] / len), float(f[0] / len), float(f[1] / len), float(f[2] / len));
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/assets/SceneLoader.h"
 
+#include <deque>
+
 #include <algorithm>
 #include <cmath>
 
@@ -106,7 +108,11 @@ public:
         }
 
         // A widget's "rect" is its RectTransform's fields, written next to the transform.
-        if (j.contains("rect")) AddComponent(json{{"type", "RectTransform"}, {"fields", j["rect"]}}, *object, path, "rect");
+        if (j.contains("rect")) {
+            // Kept alive until pass two reads the fields through a pointer.
+            synthesized_.push_back(json{{"type", "RectTransform"}, {"fields", j["rect"]}});
+            AddComponent(synthesized_.back(), *object, path, "rect");
+        }
         if (j.contains("components")) {
             const json& list = j["components"];
             if (!list.is_array()) {
@@ -231,6 +237,7 @@ private:
     LoadErrors& errors_;
     LocalIds ids_;
     std::vector<Pending> pending_;
+    std::deque<json> synthesized_;  // component descriptions made up by the loader
 };
 
 void UnknownTopLevel(const json& file, std::initializer_list<const char*> known, const std::string& fileLabel,

@@ -2,8 +2,10 @@
 // every copy exists and a map from original to copy is complete), then each component's
 // fields are copied through its Fields description, remapping references that point into
 // the copied hierarchy. Hooks run last, once the copy is whole.
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/assets/AssetRef.h"
 #include "engine/core/EventList.h"
@@ -15,6 +17,24 @@
 
 namespace engine {
 namespace {
+
+// Original -> copy, for every object and component of the copied hierarchy. A sorted vector
+// rather than a hash map: one allocation instead of one per entry, which was the largest
+// cost of copying a big template.
+class Remap {
+public:
+    void Reserve(size_t n) { pairs_.reserve(n); }
+    void Add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
+    void Seal() { std::sort(pairs_.begin(), pairs_.end()); }
+    // The copy of `original`, or `original` itself when it lies outside the hierarchy.
+    Object* Map(Object* original) const {
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair<const Object*, Object*>(original, nullptr));
+        return it != pairs_.end() && it->first == original ? it->second : original;
+    }
+
+private:
+    std::vector<std::pair<const Object*, Object*>> pairs_;
+};
 
 struct ListSize { size_t n; };
 struct EnumValue { int v; };
@@ -49,7 +69,7 @@ public:
 // Writes the list back into a fresh component of the same type.
 class Writer final : public FieldVisitor {
 public:
-    Writer(const std::vector<FieldValue>& values, const std::unordered_map<Object*, Object*>& remap)
+    Writer(const std::vector<FieldValue>& values, const Remap& remap)
         : values_(values), remap_(remap) {}
     void Visit(const char*, bool& v) override { v = Next<bool>(); }
     void Visit(const char*, int& v) override { v = Next<int>(); }
@@ -82,12 +102,10 @@ private:
         return std::get<T>(values_[pos_++]);
     }
     Object* Map(Object* original) const {
-        if (!original) return nullptr;
-        auto it = remap_.find(original);
-        return it == remap_.end() ? original : it->second;
+        return original ? remap_.Map(original) : nullptr;
     }
     const std::vector<FieldValue>& values_;
-    const std::unordered_map<Object*, Object*>& remap_;
+    const Remap& remap_;
     size_t pos_ = 0;
 };
 
@@ -96,16 +114,16 @@ struct Pending {
     Component* copy;
 };
 
-std::unique_ptr<GameObject> CloneShape(const GameObject& src, std::unordered_map<Object*, Object*>& remap,
+std::unique_ptr<GameObject> CloneShape(const GameObject& src, Remap& remap,
                                        std::vector<Pending>& pending) {
     auto dst = std::make_unique<GameObject>(src.name());
     dst->SetTag(src.tag());
     if (!src.activeSelf()) dst->SetActive(false);
-    remap[const_cast<GameObject*>(&src)] = dst.get();
-    remap[&src.transform()] = &dst->transform();
+    remap.Add(&src, dst.get());
+    remap.Add(&src.transform(), &dst->transform());
     pending.push_back({&src.transform(), &dst->transform()});
     for (auto& c : src.components()) {
-        if (dynamic_cast<const Transform*>(c.get())) continue;
+        if (c.get() == &src.transform()) continue;  // copied with its object
         const ComponentType* type = TypeRegistry::Global().Find(typeid(*c));
         if (!type || !type->create) {
             Log::Error("Instantiate: component " + c->TypeName() + " on " + src.Path() + " cannot be copied");
@@ -113,7 +131,7 @@ std::unique_ptr<GameObject> CloneShape(const GameObject& src, std::unordered_map
         }
         auto copy = type->create();
         Component* raw = copy.get();
-        remap[const_cast<Component*>(c.get())] = raw;
+        remap.Add(c.get(), raw);
         pending.push_back({c.get(), raw});
         // Detached: no hooks yet. Attached before the enabled flag is copied, since
         // SetEnabled looks at the component's object.
@@ -128,12 +146,22 @@ std::unique_ptr<GameObject> CloneShape(const GameObject& src, std::unordered_map
     return dst;
 }
 
+size_t CountComponents(const GameObject& o) {
+    size_t n = o.components().size();
+    for (auto& child : o.children()) n += CountComponents(*child);
+    return n;
+}
+
 }  // namespace
 
 std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
-    std::unordered_map<Object*, Object*> remap;
+    const size_t components = CountComponents(original);
+    Remap remap;
+    remap.Reserve(components * 2);  // objects and components; every object has a Transform
     std::vector<Pending> pending;
+    pending.reserve(components);
     auto root = CloneShape(original, remap, pending);
+    remap.Seal();
     Reader reader;
     for (auto& p : pending) {
         reader.values.clear();

@@ -74,7 +74,8 @@ public:
     InputSource* source() const { return source_.get(); }
 
     // A click on the button of that name, from a source or from the ui itself (so a live
-    // tap is recorded like a replayed one); raises OnClick at once.
+    // tap is recorded like a replayed one); raises OnClick at once. A click made during a
+    // frame is recorded with that frame's time and replays at the start of that frame.
     void Click(const std::string& objectName);
 
     // Applies one event now, as if the source had produced it (stamped with the clock).

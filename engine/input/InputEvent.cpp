@@ -47,17 +47,4 @@ InputEvent InputEvent::Pointer(PointerPhase phase, glm::vec2 position, bool onSt
     return e;
 }
 
-bool InputEvent::SamePayload(const InputEvent& o) const {
-    if (kind != o.kind) return false;
-    switch (kind) {
-        case InputEventKind::Stick: return stick == o.stick;
-        case InputEventKind::Key: return key == o.key && down == o.down;
-        case InputEventKind::Click: return name == o.name;
-        case InputEventKind::Pause: return paused == o.paused;
-        case InputEventKind::Quit: return true;
-        case InputEventKind::Pointer: return phase == o.phase && position == o.position && onStick == o.onStick;
-    }
-    return false;
-}
-
 }  // namespace engine

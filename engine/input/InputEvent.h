@@ -32,9 +32,6 @@ struct InputEvent {
     static InputEvent Pause(bool paused, double t = 0);
     static InputEvent Quit(double t = 0);
     static InputEvent Pointer(PointerPhase phase, glm::vec2 position, bool onStick, double t = 0);
-
-    // Same kind and payload; `t` is not compared.
-    bool SamePayload(const InputEvent& other) const;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/time/Engine.h"
 
 namespace engine {
 
@@ -10,7 +11,10 @@ void Joystick::OnDisable() { Release(); }
 
 void Joystick::Release() {
     released_ = true;
-    releasedAt_ = Input::Current().stick().serial;
+    // No engine (a bare World checking files) or no input yet: nothing was pushed.
+    auto* engine = Engine::CurrentOrNull();
+    auto* input = engine ? engine->FindService<Input>() : nullptr;
+    releasedAt_ = input ? input->stick().serial : 0;
 }
 
 glm::vec2 Joystick::Raw() const {

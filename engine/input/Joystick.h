@@ -5,6 +5,8 @@
 //
 // Switching it on or off (SetEnabled) releases the handle: the axes read zero until the
 // stick gets a new push, even if the old one is still held. Disabled, it reads zero.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"

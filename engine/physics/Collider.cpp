@@ -20,7 +20,10 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-void Collider::OnEnable() { PhysicsWorld::Current().Register(*this); }
+void Collider::OnEnable() {
+    // A scene loaded into a bare World (file checks) has no engine and no physics.
+    if (auto* engine = Engine::CurrentOrNull()) engine->Service<PhysicsWorld>().Register(*this);
+}
 
 void Collider::OnDisable() {
     // No service, no contacts: do not create one during teardown.

@@ -4,13 +4,14 @@
 // The game uses the default, quadratic ease-out, everywhere; the others exist for
 // editor-configured tween animations.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "engine/core/Fields.h"
 
 namespace engine {
 
-enum class Ease : int {
+enum class Ease : uint8_t {
     Linear,
     InQuad,
     OutQuad,

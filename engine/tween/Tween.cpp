@@ -40,7 +40,7 @@ void Tween::Complete() const {
     if (!FL_CHECK(!(s->records_[i].flags & TweenService::kInSequence),
                   "complete the sequence, not one of its steps"))
         return;
-    const bool alive = s->TargetsAlive(s->records_[i]);
+    const bool alive = s->TargetsAlive(static_cast<uint32_t>(i));
     s->CompleteNow(static_cast<uint32_t>(i));
     if (s->records_[i].flags & TweenService::kEnded) return;  // killed by a step's callback
     s->EndRecord(static_cast<uint32_t>(i));
@@ -75,7 +75,7 @@ void Tween::Restart() const {
     auto& r = s->records_[i];
     r.flags &= ~TweenService::kPaused;
     // Like a new tween: the frame of the restart does not count.
-    r.bornFrame = s->engine_.time().frameCount;
+    r.bornFrame = static_cast<int32_t>(s->engine_.time().frameCount);
 }
 
 Tween Tween::OnComplete(std::function<void()> callback) const {
@@ -110,8 +110,12 @@ Tween Tween::SetDelay(float seconds) const {
         const int32_t i = s->Find(*this);
         if (i >= 0) {
             auto& r = s->records_[i];
-            r.delay = std::max(0.0f, seconds);
-            if (!(r.flags & TweenService::kStarted)) r.delayLeft = r.delay;
+            auto& delay = s->extras_[i]->delay;
+            delay = std::max(0.0f, seconds);
+            if (!(r.flags & TweenService::kStarted)) {
+                r.delayLeft = delay;
+                r.flags = delay > 0 ? (r.flags | TweenService::kDelaying) : (r.flags & ~TweenService::kDelaying);
+            }
         }
     }
     return *this;
@@ -124,6 +128,7 @@ Tween Tween::SetLoops(int loops, LoopType type) const {
             auto& r = s->records_[i];
             r.loops = loops < 0 ? -1 : std::max(1, loops);
             r.loopType = type;
+            r.flags = type == LoopType::Yoyo ? (r.flags | TweenService::kYoyo) : (r.flags & ~TweenService::kYoyo);
         }
     }
     return *this;
@@ -146,7 +151,7 @@ Tween Tween::SetLink(const Object& owner) const {
         const int32_t i = s->Find(*this);
         if (i >= 0) {
             s->extras_[i]->linkToken = owner.Token();
-            s->records_[i].link = s->extras_[i]->linkToken.get();
+            s->records_[i].flags |= TweenService::kLinked;
         }
     }
     return *this;
@@ -163,7 +168,7 @@ float Tween::Elapsed() const {
     double sum = 0;
     for (size_t k = 0; k < x.steps.size() && k <= x.currentStep; ++k) {
         const int32_t c = s->FindAny(x.steps[k]);
-        if (c >= 0) sum += k < x.currentStep ? s->records_[c].duration + s->records_[c].delay : s->records_[c].elapsed;
+        if (c >= 0) sum += k < x.currentStep ? s->records_[c].duration + s->extras_[c]->delay : s->records_[c].elapsed;
     }
     return static_cast<float>(sum);
 }
@@ -178,7 +183,7 @@ float Tween::Duration() const {
     double sum = 0;
     for (const Tween& step : s->extras_[i]->steps) {
         const int32_t c = s->FindAny(step);
-        if (c >= 0) sum += s->records_[c].duration + s->records_[c].delay;
+        if (c >= 0) sum += s->records_[c].duration + s->extras_[c]->delay;
     }
     return static_cast<float>(sum);
 }

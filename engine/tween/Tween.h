@@ -28,7 +28,7 @@ namespace engine {
 
 class Object;
 
-enum class LoopType : int {
+enum class LoopType : uint8_t {
     Restart,      // each loop starts again from the start value
     Yoyo,         // every other loop plays backwards
     Incremental,  // each loop continues from where the previous one ended

@@ -43,6 +43,13 @@ bool IsEulerKind(TweenProperty p) {
 }
 bool Alive(const LifeToken* t) { return !t || t->alive.load(std::memory_order_relaxed); }
 
+// The eased progress at `elapsed` into the current loop; yoyo loops run every other one backwards.
+float Progress(float invDuration, double elapsed, Ease ease, bool backwards) {
+    const float t = invDuration > 0 ? static_cast<float>(elapsed) * invDuration : 1.0f;
+    return EaseValue(ease, backwards ? 1.0f - t : t);
+}
+bool Backwards(LoopType type, int64_t loopsDone) { return type == LoopType::Yoyo && (loopsDone & 1); }
+
 }  // namespace
 
 TweenService::TweenService(Engine& engine) : engine_(engine) {
@@ -71,9 +78,9 @@ uint32_t TweenService::NewRecord(Tween& handle) {
     const auto index = static_cast<uint32_t>(records_.size());
     slots_[slot] = {id, index};
     Record& r = records_.emplace_back();
-    r.slot = slot;
-    r.bornFrame = engine_.time().frameCount;
+    r.bornFrame = static_cast<int32_t>(engine_.time().frameCount);
     extras_.push_back(std::make_unique<Extra>());
+    extras_.back()->slot = slot;
     handle = Tween(slot, id);
     return index;
 }
@@ -91,6 +98,7 @@ Tween TweenService::Start(TweenDef def) {
     Extra& x = *extras_[i];
     r.property = def.property;
     r.duration = std::max(0.0f, def.duration);
+    r.invDuration = r.duration > 0 ? 1.0f / r.duration : 0.0f;
     r.ease = def.ease;
     r.to = def.to;
     if (def.ignoreTimeScale) r.flags |= kIgnoreTimeScale;
@@ -113,6 +121,7 @@ Sequence TweenService::StartSequence(bool ignoreTimeScale) {
     Tween handle;
     const uint32_t i = NewRecord(handle);
     records_[i].property = TweenProperty::Sequence;
+    records_[i].flags |= kIsSequence;
     if (ignoreTimeScale) records_[i].flags |= kIgnoreTimeScale;
     Sequence s;
     s.slot_ = handle.slot_;
@@ -172,22 +181,66 @@ int TweenService::KillTweensOf(const Object& target) {
 
 // ---- stepping ----
 
+void TweenService::ApplyAt(uint32_t i, double elapsed) {
+    const Record& r = records_[i];
+    Apply(i, Progress(r.invDuration, elapsed, r.ease, Backwards(r.loopType, r.loopsDone)));
+}
+
+void TweenService::Apply(uint32_t i, float e) {
+    const Record& r = records_[i];
+    Transform* t = r.transform;
+    const glm::vec4 v = r.from + (r.to - r.from) * e;
+    switch (r.property) {
+        case TweenProperty::Position: t->SetPosition(glm::vec3(v)); break;
+        case TweenProperty::LocalPosition: t->SetLocalPosition(glm::vec3(v)); break;
+        case TweenProperty::Rotation: t->SetRotation(glm::slerp(ToQuat(r.from), ToQuat(r.to), e)); break;
+        case TweenProperty::LocalRotation:
+            t->SetLocalRotation(glm::slerp(ToQuat(r.from), ToQuat(r.to), e));
+            break;
+        case TweenProperty::Euler: t->SetRotation(QuatFromEuler(glm::vec3(v))); break;
+        case TweenProperty::LocalEuler: t->SetLocalRotation(QuatFromEuler(glm::vec3(v))); break;
+        case TweenProperty::LocalScale: t->SetLocalScale(glm::vec3(v)); break;
+        case TweenProperty::Custom: extras_[i]->set(v); break;
+        case TweenProperty::LookAt:  // resolved to Euler in Begin
+        case TweenProperty::None:
+        case TweenProperty::Sequence: break;
+    }
+}
+
 void TweenService::Step(float gameDelta, float realDelta, long frame) {
     currentFrame_ = frame;
     stepping_ = true;
     // Tweens started by callbacks during this loop sit past `n` and wait for the next frame.
     const size_t n = records_.size();
+    const auto frame32 = static_cast<int32_t>(frame);
     for (uint32_t i = 0; i < n; ++i) {
-        {
-            const Record& r = records_[i];
-            if (r.flags & (kEnded | kInSequence)) continue;
-            if (!TargetsAlive(r)) {
-                EndRecord(i);
+        Record& r = records_[i];
+        const uint16_t f = r.flags;
+        if (f & (kEnded | kInSequence)) continue;
+        if (!Alive(r.target) || ((f & kLinked) && !Alive(extras_[i]->linkToken.get()))) {
+            EndRecord(i);
+            continue;
+        }
+        if ((f & kPaused) || r.bornFrame == frame32) continue;
+        const double dt = (f & kIgnoreTimeScale) ? realDelta : gameDelta;
+        // The common case inline: started, no delay left, still inside the current loop.
+        if ((f & (kStarted | kIsSequence | kDelaying)) == kStarted) {
+            const double elapsed = r.elapsed + dt;
+            if (elapsed + kTimeEpsilon < r.duration) {
+                r.elapsed = elapsed;
+                float t = static_cast<float>(elapsed) * r.invDuration;
+                if ((f & kYoyo) && (r.loopsDone & 1)) t = 1.0f - t;
+                const float e = r.ease == Ease::OutQuad ? t * (2.0f - t) : EaseValue(r.ease, t);
+                // Moves and scales, the bulk of all tweens, without a call.
+                const glm::vec3 v = glm::vec3(r.from) + (glm::vec3(r.to) - glm::vec3(r.from)) * e;
+                switch (r.property) {
+                    case TweenProperty::LocalPosition: r.transform->SetLocalPosition(v); break;
+                    case TweenProperty::LocalScale: r.transform->SetLocalScale(v); break;
+                    default: Apply(i, e); break;
+                }
                 continue;
             }
-            if ((r.flags & kPaused) || r.bornFrame == frame) continue;
         }
-        const double dt = (records_[i].flags & kIgnoreTimeScale) ? realDelta : gameDelta;
         double leftover = 0;
         const Advance a = records_[i].property == TweenProperty::Sequence ? AdvanceSequence(i, dt, leftover)
                                                                          : AdvanceRecord(i, dt, leftover);
@@ -203,24 +256,19 @@ void TweenService::Step(float gameDelta, float realDelta, long frame) {
     if (needsCompaction_) Compact();
 }
 
-bool TweenService::TargetsAlive(const Record& r) const { return Alive(r.target) && Alive(r.link); }
+bool TweenService::TargetsAlive(uint32_t i) const {
+    const Record& r = records_[i];
+    return Alive(r.target) && (!(r.flags & kLinked) || Alive(extras_[i]->linkToken.get()));
+}
 
 TweenService::Advance TweenService::AdvanceRecord(uint32_t i, double dt, double& leftover) {
     Record* r = &records_[i];
-    // The common case first: started, no delay left, still inside the current loop.
-    if ((r->flags & kStarted) && r->delayLeft <= 0) {
-        const double elapsed = r->elapsed + dt;
-        if (elapsed + kTimeEpsilon < r->duration) {
-            r->elapsed = elapsed;
-            ApplyAt(i, elapsed);
-            return Advance::Running;
-        }
-    }
     if (r->delayLeft > 0) {
         r->delayLeft -= static_cast<float>(dt);
         if (r->delayLeft > kTimeEpsilon) return Advance::Running;
         dt = std::max(0.0f, -r->delayLeft);
         r->delayLeft = 0;
+        r->flags &= ~kDelaying;
     }
     if (!(r->flags & kStarted)) Begin(i);
     r->elapsed += dt;
@@ -269,7 +317,7 @@ TweenService::Advance TweenService::AdvanceSequence(uint32_t i, double dt, doubl
             ++x.currentStep;
             continue;
         }
-        if (!TargetsAlive(records_[c])) return Advance::Dropped;
+        if (!TargetsAlive(static_cast<uint32_t>(c))) return Advance::Dropped;
         double left = 0;
         const auto step = static_cast<uint32_t>(c);
         const Advance a = records_[c].property == TweenProperty::Sequence ? AdvanceSequence(step, dt, left)
@@ -324,36 +372,8 @@ void TweenService::Begin(uint32_t i) {
     r.flags |= kStarted;
 }
 
-void TweenService::ApplyAt(uint32_t i, double elapsed) {
-    const Record& r = records_[i];
-    const float t = r.duration > 0 ? static_cast<float>(elapsed / r.duration) : 1.0f;
-    const bool backwards = r.loopType == LoopType::Yoyo && (r.loopsDone % 2) == 1;
-    Apply(i, backwards ? EaseValue(r.ease, 1.0f - t) : EaseValue(r.ease, t));
-}
-
-void TweenService::Apply(uint32_t i, float e) {
-    const Record& r = records_[i];
-    Transform* t = r.transform;
-    const glm::vec4 v = r.from + (r.to - r.from) * e;
-    switch (r.property) {
-        case TweenProperty::Position: t->SetPosition(glm::vec3(v)); break;
-        case TweenProperty::LocalPosition: t->SetLocalPosition(glm::vec3(v)); break;
-        case TweenProperty::Rotation: t->SetRotation(glm::slerp(ToQuat(r.from), ToQuat(r.to), e)); break;
-        case TweenProperty::LocalRotation:
-            t->SetLocalRotation(glm::slerp(ToQuat(r.from), ToQuat(r.to), e));
-            break;
-        case TweenProperty::Euler: t->SetRotation(QuatFromEuler(glm::vec3(v))); break;
-        case TweenProperty::LocalEuler: t->SetLocalRotation(QuatFromEuler(glm::vec3(v))); break;
-        case TweenProperty::LocalScale: t->SetLocalScale(glm::vec3(v)); break;
-        case TweenProperty::Custom: extras_[i]->set(v); break;
-        case TweenProperty::LookAt:  // resolved to Euler in Begin
-        case TweenProperty::None:
-        case TweenProperty::Sequence: break;
-    }
-}
-
 void TweenService::CompleteNow(uint32_t i) {
-    if (!TargetsAlive(records_[i])) return;
+    if (!TargetsAlive(i)) return;
     if (records_[i].property == TweenProperty::Sequence) {
         records_[i].flags |= kStarted;
         while (extras_[i]->currentStep < extras_[i]->steps.size()) {
@@ -370,6 +390,7 @@ void TweenService::CompleteNow(uint32_t i) {
     Record& r = records_[i];
     if (!(r.flags & kStarted)) Begin(i);
     r.delayLeft = 0;
+    r.flags &= ~kDelaying;
     // The end of the last loop; an endless tween ends at the end of its current loop.
     if (r.loops >= 0) r.loopsDone = std::max<int64_t>(0, r.loops - 1);
     r.elapsed = r.duration;
@@ -395,12 +416,13 @@ void TweenService::Rewind(uint32_t i) {
             r.to -= shift;
         }
         r.loopsDone = 0;
-        if (TargetsAlive(r)) ApplyAt(i, 0);
+        if (TargetsAlive(i)) ApplyAt(i, 0);
     }
     Record& rr = records_[i];
     rr.elapsed = 0;
     rr.loopsDone = 0;
-    rr.delayLeft = rr.delay;
+    rr.delayLeft = extras_[i]->delay;
+    if (rr.delayLeft > 0) rr.flags |= kDelaying;
 }
 
 void TweenService::EndRecord(uint32_t i) {
@@ -429,15 +451,15 @@ void TweenService::Compact() {
     size_t w = 0;
     for (size_t r = 0; r < records_.size(); ++r) {
         if (records_[r].flags & kEnded) {
-            slots_[records_[r].slot] = {};
-            freeSlots_.push_back(records_[r].slot);
+            slots_[extras_[r]->slot] = {};
+            freeSlots_.push_back(extras_[r]->slot);
             continue;
         }
         if (w != r) {
             records_[w] = records_[r];
             extras_[w] = std::move(extras_[r]);
         }
-        slots_[records_[w].slot].index = static_cast<uint32_t>(w);
+        slots_[extras_[w]->slot].index = static_cast<uint32_t>(w);
         ++w;
     }
     records_.resize(w);

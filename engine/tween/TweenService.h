@@ -95,22 +95,25 @@ private:
         kRelative = 1 << 5,
         kFullTurns = 1 << 6,
         kStepDone = 1 << 7,       // a sequence step that has finished
+        kLinked = 1 << 8,         // ends with the SetLink owner (its flag is in the Extra)
+        kIsSequence = 1 << 9,
+        kDelaying = 1 << 10,      // delayLeft is still running down
+        kYoyo = 1 << 11,          // loopType is Yoyo (kept here for the step loop)
     };
 
-    // The hot part of a tween: what the step loop reads every frame.
+    // The hot part of a tween: what the step loop reads every frame. Keep it small: the
+    // step's cost is mostly how many bytes per tween it walks.
     struct Record {
         Transform* transform = nullptr;
         LifeToken* target = nullptr;  // alive flag of the transform or custom owner
-        LifeToken* link = nullptr;    // alive flag of the SetLink owner
         glm::vec4 from{0}, to{0};
         double elapsed = 0;           // [Units: seconds] into the current loop
         float duration = 0;
-        float delay = 0;
+        float invDuration = 0;        // 1 / duration; 0 for an instant tween
         float delayLeft = 0;
         int32_t loops = 1;            // -1: endless
         int64_t loopsDone = 0;
-        long bornFrame = 0;
-        uint32_t slot = 0;
+        int32_t bornFrame = 0;        // only compared for equality, so 32 bits of the count do
         uint16_t flags = 0;
         TweenProperty property = TweenProperty::None;
         Ease ease = kDefaultEase;
@@ -119,6 +122,8 @@ private:
     // The cold part, parallel to `records_`.
     struct Extra {
         std::shared_ptr<LifeToken> targetToken, linkToken;  // keep the alive flags alive
+        float delay = 0;
+        uint32_t slot = 0;  // this tween's entry in the slot table
         std::function<void()> onComplete;
         std::function<glm::vec4()> get;
         std::function<void(const glm::vec4&)> set;
@@ -145,7 +150,7 @@ private:
     void ApplyAt(uint32_t i, double elapsed);
     void Apply(uint32_t i, float easedProgress);
     void CompleteNow(uint32_t i);         // end values at once (sequences: every step)
-    bool TargetsAlive(const Record& r) const;
+    bool TargetsAlive(uint32_t i) const;
     void Rewind(uint32_t i);
     void EndRecord(uint32_t i);           // marks it and, for a sequence, its steps
     void RunCallback(std::function<void()>& fn);

@@ -1,8 +1,9 @@
 #pragma once
-// Canvas: the root of a screen-space overlay. Its widgets are laid out in canvas units: the
-// canvas keeps the reference resolution's aspect-fitting size on the Screen (on a 9:16
-// frame exactly 1080 x 1920) and scaleFactor converts to pixels. On a frame of another
-// shape the canvas grows in the longer direction instead of stretching its widgets.
+// Canvas: the root of a screen-space overlay. Its widgets are laid out in canvas units.
+// The reference resolution is fitted into the Screen frame: scaleFactor is the frame's
+// pixels per canvas unit, and on a 9:16 frame the canvas is exactly 1080 x 1920 units. On a
+// frame of another shape the canvas grows along the roomier axis rather than stretching
+// its widgets.
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"

@@ -78,4 +78,17 @@ TEST_F(TemplateTest, CopyOfADisabledBehaviourStaysDisabledAndGetsNoStart) {
     EXPECT_FALSE(copy.GetComponent<Crate>()->enabled());
 }
 
+TEST_F(TemplateTest, ReferenceToADestroyedObjectCopiesAsNone) {
+    engine::Scene& scene = engine_.world().CreateScene("Main");
+    engine::GameObject& outside = scene.CreateObject("Outside");
+    auto root = std::make_unique<engine::GameObject>("Holder");
+    root->AddComponent<Crate>().partner = &outside.AddComponent<Crate>();
+    engine::Template holder(std::move(root));
+
+    engine::Destroy(&outside);
+    engine_.Tick();  // freed at the end of the frame
+    engine::GameObject& copy = holder.Instantiate();
+    EXPECT_FALSE(copy.GetComponent<Crate>()->partner);
+}
+
 }  // namespace

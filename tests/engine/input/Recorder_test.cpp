@@ -41,6 +41,14 @@ std::string Snapshot(const std::vector<std::string>& clicks, bool paused) {
     return s;
 }
 
+// Clicks a button by name in one frame's Update, as the ui does when a tap hits it.
+struct TapsButton : engine::Behaviour {
+    long frame = 0;
+    void Update() override {
+        if (engine::Time::frameCount() == frame) Input::Current().Click("MuteButton");
+    }
+};
+
 struct Session {
     std::vector<std::string> frames;
     std::string replayText;
@@ -50,9 +58,10 @@ struct Session {
 Session PlaySession(std::unique_ptr<engine::InputSource> source, int frames,
             const std::function<void(engine::LiveSource&, int)>& drive) {
     engine::Engine eng;
-    eng.world().CreateScene("Test");
+    auto& scene = eng.world().CreateScene("Test");
     auto& input = Input::Current();
     engine::LiveSource* live = dynamic_cast<engine::LiveSource*>(source.get());
+    if (live) scene.CreateObject("ui").AddComponent<TapsButton>().frame = 36;
     input.SetSource(std::move(source));
     engine::Recorder recorder(input);
     std::vector<std::string> clicks;
@@ -84,7 +93,6 @@ TEST(RecorderTest, RecordedLiveSessionReplaysFrameForFrame) {
             case 44: live.OnPause(false); break;
             default: break;
         }
-        if (frame == 36) Input::Current().Click("MuteButton");  // as the ui does on a tap
     };
     Session recorded = PlaySession(std::make_unique<engine::LiveSource>(), 60, drive);
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -124,6 +125,22 @@ TEST(ColliderTest, ParentScaleReachesChildColliders) {
     body.transform().SetPosition({0.9f, 0, 0});
     eng.Tick();
     EXPECT_EQ(PhysicsWorld::Current().contacts().size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Scene files are checked in a bare World with no engine running: colliders in them must
+// load without reaching for a physics world.
+TEST(ColliderTest, SceneWithoutAnEngineLoadsAndStaysOutOfPhysics) {
+    ASSERT_EQ(engine::Engine::CurrentOrNull(), nullptr);
+    engine::World world;
+    auto& scene = world.CreateScene("Checked");
+    auto& box = scene.CreateObject("zone").AddComponent<engine::BoxCollider>();
+    EXPECT_TRUE(box.isActiveAndEnabled());
+    box.SetEnabled(false);
+    EXPECT_FALSE(box.isActiveAndEnabled());
 }
 
 }  // namespace

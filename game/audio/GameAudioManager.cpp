@@ -1,0 +1,45 @@
+#include "game/audio/GameAudioManager.h"
+
+#include "engine/audio/SoundHelper.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace {
+// A missing key reads as -1: sound on.
+int ReadMuted() { return engine::PlayerPrefs::GetInt(GameAudioManager::kMutedKey, -1); }
+}  // namespace
+
+void GameAudioManager::Awake() {
+    const int stored = ReadMuted();
+    instance = this;
+    // Music first, then effects.
+    if (stored > 0) {
+        engine::SoundHelper::SetMusicVolume(0);
+        engine::SoundHelper::SetSoundVolume(0);
+    } else {
+        engine::SoundHelper::SetMusicVolume(musicVolume);
+        engine::SoundHelper::SetSoundVolume(1);
+    }
+    if (music) engine::SoundHelper::PlayMusic(music->Clip());
+    if (muteBtn) muteBtn->onClick.AddListener(this, &GameAudioManager::ProcessMuteBtnClick);
+    RefreshButton();
+}
+
+void GameAudioManager::ProcessMuteBtnClick() {
+    const int old = ReadMuted();
+    const bool wasMuted = old > 0;
+    engine::PlayerPrefs::SetInt(kMutedKey, wasMuted ? -1 : 1);
+    engine::PlayerPrefs::Save();
+    engine::SoundHelper::SetMusicVolume(wasMuted ? musicVolume : 0);
+    engine::SoundHelper::SetSoundVolume(wasMuted ? 1 : 0);
+    RefreshButton();
+}
+
+void GameAudioManager::PlayOneShot(const engine::AssetRef<engine::AudioClip>& clip, float volumeScale) {
+    if (sfxSource) sfxSource->PlayOneShot(clip.asset, volumeScale);
+}
+
+void GameAudioManager::RefreshButton() {
+    const bool isMuted = ReadMuted() > 0;
+    if (muted) muted->SetActive(isMuted);
+    if (unmuted) unmuted->SetActive(!isMuted);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// CharacterBag: the load on the player character's back. Its capacity is the scene's
+// maxCapacity plus the extra slots stored under "extraSlots" (bought upgrades persist
+// between launches); its items ride on the rig's bone named boneName; a pick-up plays
+// the pick-up sound and a spend the drop sound.
+#include <string>
+
+#include "game/bag/ABag.h"
+#include "game/ui/CharacterBagUIView.h"
+
+namespace Bag {
+
+class CharacterBag : public ABag {
+public:
+    static constexpr const char* kExtraSlotsKey = "extraSlots";
+
+    // Editor-set.
+    std::string boneName = "Spine1";
+    engine::Ref<UI::CharacterBagUIView> view;
+
+    // Capacity on top of the scene's maxCapacity; the region finish stores it.
+    int extraSlots = 0;
+
+    void Fields(engine::FieldVisitor& v) override {
+        ABag::Fields(v);
+        v("boneName", boneName);
+        v("view", view);
+    }
+
+    void Awake() override;
+
+    // Adds `es` slots now; they are stored with extraSlots at the next region finish.
+    void Upgrade(int es);
+
+private:
+    void OnCountChanged();
+    void OnCleared();
+
+    int lastCount = 0;  // the count seen by the last CountChanged
+};
+
+}  // namespace Bag

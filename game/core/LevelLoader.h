@@ -1,0 +1,80 @@
+#pragma once
+// LevelLoader<T>: instantiates level templates of the catalogue and holds at most one
+// level, the current one. T is the game's level class (an ALevel); every template of the
+// catalogue carries a T at its root.
+//
+// Loading copies the template to the top level of the active scene with its own placement;
+// the copy's creation hooks run during the copy (that is where the level's components get
+// their injection), then OnLevelLoaded receives the template's name.
+//
+// Bad data does not stop the game: an index outside the catalogue (an empty catalogue, a
+// corrupt negative saved level) and a template without a T at its root are logged as
+// errors and leave no level loaded.
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "engine/core/Assert.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeName.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "game/core/ALevel.h"
+#include "game/core/Levels.h"
+#include "game/player_data/ProgressHolder.h"
+
+namespace Tamsky::Leveling {
+
+template <class T>
+class LevelLoader {
+    static_assert(std::is_base_of_v<ALevel, T>, "a LevelLoader loads ALevel subclasses");
+
+public:
+    LevelLoader(std::shared_ptr<const Levels> roomsData,
+                std::shared_ptr<Tamsky::Player::ProgressHolder> progressHolder)
+        : roomsData(std::move(roomsData)), progressHolder(std::move(progressHolder)) {}
+
+    // Replaces the current level (if any) by a copy of the template at global `index`.
+    void LoadLevel(int index) {
+        if (currentLevel) UnloadCurrentLevel();
+        const engine::Template* level = roomsData ? roomsData->GetLevelByInd(index) : nullptr;
+        if (!level) {
+            engine::Log::Error("LevelLoader: no level at index " + std::to_string(index) + ", the catalogue holds " +
+                               std::to_string(roomsData ? roomsData->TotalCount() : 0) +
+                               " levels; nothing is loaded");
+            return;
+        }
+        engine::GameObject& copy = level->Instantiate(nullptr);
+        T* root = copy.GetComponent<T>();
+        if (!root) {
+            engine::Log::Error("LevelLoader: level template \"" + level->name() + "\" has no " +
+                               engine::TypeName<T>() + " at its root; it is not loaded");
+            engine::Destroy(&copy);
+            return;
+        }
+        currentLevel = root;
+        root->OnLevelLoaded(level->name());
+    }
+    // Loads the level the progress holder names.
+    void LoadLevel() {
+        if (!FL_CHECK(progressHolder, "LevelLoader needs a ProgressHolder to know which level to load")) return;
+        LoadLevel(progressHolder->GetCurrentLevel());
+    }
+    // Destroys the current level's object with its hierarchy (at the end of the frame);
+    // nothing when no level is loaded or it is already gone.
+    void UnloadCurrentLevel() {
+        if (T* level = currentLevel.Get()) engine::Destroy(&level->gameObject());
+        currentLevel.Reset();
+    }
+
+    // The current level, or null.
+    T* CurrentLevel() const { return currentLevel.Get(); }
+
+private:
+    std::shared_ptr<const Levels> roomsData;
+    std::shared_ptr<Tamsky::Player::ProgressHolder> progressHolder;
+    engine::Ref<T> currentLevel;
+};
+
+}  // namespace Tamsky::Leveling

@@ -1,0 +1,221 @@
+#include "game/platform_bridge/MyAds.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/java/BridgeNames.h"
+#include "engine/log/Log.h"
+
+namespace bridge = engine::java::bridge;
+namespace Log = engine::Log;
+using engine::java::JavaValue;
+
+namespace {
+
+// Game time from start, and from each timer video's close, to the next timer request.
+constexpr float kInterstitialIntervalSeconds = 30.0f;
+// How long a first back press waits for the second. [Units: seconds of game time]
+constexpr float kExitWindowSeconds = 1.0f;
+
+void Run(const MyAds::Action& action) {
+    if (action) action();
+}
+
+}  // namespace
+
+engine::Ref<MyAds> MyAds::instance;
+
+// ---- proxies ----
+
+MyAds::AdCallback::AdCallback(std::string label, AdActions actions)
+    : MainThreadProxy(bridge::kAdCallbackInterface),
+      name(std::move(label)),
+      actionLoaded(std::move(actions.actionLoaded)),
+      actionLoadFailed(std::move(actions.actionLoadFailed)),
+      actionShowed(std::move(actions.actionShowed)),
+      actionShowFailed(std::move(actions.actionShowFailed)),
+      actionClicked(std::move(actions.actionClicked)),
+      actionReward(std::move(actions.actionReward)),
+      actionClosed(std::move(actions.actionClosed)) {
+    namespace cb = bridge::callback;
+    // The handlers belong to this proxy, so `this` outlives every call of them.
+    auto logged = [this](const char* method, Action AdCallback::*action) {
+        On(method, [this, method, action](const std::vector<JavaValue>&) {
+            Log::Info(std::string("AdCallback ") + method + " ..." + name);
+            Run(this->*action);
+        });
+    };
+    logged(cb::kOnAdLoaded, &AdCallback::actionLoaded);
+    logged(cb::kOnAdLoadFailed, &AdCallback::actionLoadFailed);
+    logged(cb::kOnAdShowed, &AdCallback::actionShowed);
+    logged(cb::kOnAdShowFailed, &AdCallback::actionShowFailed);
+    logged(cb::kOnAdClicked, &AdCallback::actionClicked);
+    logged(cb::kOnAdClosed, &AdCallback::actionClosed);
+    // The reward text is only logged; the game's action takes no argument.
+    On(cb::kOnAdReward, [this](const std::vector<JavaValue>& args) {
+        const std::string* text = engine::java::ArgAt<std::string>(args, 0);
+        Log::Info("AdCallback onAdReward ..." + name + " || " + (text ? *text : std::string()));
+        Run(actionReward);
+    });
+}
+
+MyAds::ExitCallback::ExitCallback(std::string label)
+    : MainThreadProxy(bridge::kExitListenerInterface), name(std::move(label)) {
+    On(bridge::callback::kOnExit, [this](const std::vector<JavaValue>& args) {
+        const bool* result = engine::java::ArgAt<bool>(args, 0);
+        Log::Info("ExitCallback onExit ..." + name + " " + (result && *result ? "True" : "False"));
+        // Whatever the player chose, the flow is over and the back key may ask again.
+        if (instance) instance->canExitApp = true;
+    });
+}
+
+// ---- lifecycle ----
+
+void MyAds::Awake() {
+    if (!instance) {
+        InterAdShowing = false;
+        instance = this;
+        Log::Info("Developer instance is null");
+        if (auto holder = engine::java::JavaClass::Find(bridge::kActivityHolderClass))
+            joActivity = holder->GetStaticObject(bridge::kCurrentActivityField);
+        jcBridgeAdManager = engine::java::JavaClass::Find(bridge::kAdManagerClass);
+        jcBridgeExitManager = engine::java::JavaClass::Find(bridge::kExitManagerClass);
+        jcAppUtils = engine::java::JavaClass::Find(bridge::kAppUtilsClass);
+        ShowBannerAd();
+        StartInterstitialTimer();
+    } else {
+        engine::Destroy(&gameObject());
+        Log::Info("Developer Destroy ...");
+    }
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+void MyAds::Start() {
+    canExitApp = true;
+    exitObj = false;
+}
+
+void MyAds::Update() {
+    // A duplicate lives on until the end of its first frame; only the instance listens.
+    if (IsDestroying()) return;
+    if (!engine::Input::Current().GetKeyDown(engine::Key::Escape)) return;
+    if (!exitObj) {
+        // A press inside the window neither restarts nor lengthens it.
+        exitObj = true;
+        StartCoroutine(ExitWindow());
+    } else if (canExitApp) {
+        canExitApp = false;
+        ExitApp();
+    }
+}
+
+engine::FrameTask MyAds::ExitWindow() {
+    co_await engine::WaitForSeconds(kExitWindowSeconds);
+    exitObj = false;
+}
+
+void MyAds::StartInterstitialTimer() { StartCoroutine(InterstitialTimer()); }
+
+engine::FrameTask MyAds::InterstitialTimer() {
+    co_await engine::WaitForSeconds(kInterstitialIntervalSeconds);
+    // Only this request's close restarts the timer: if a level-end video is still showing
+    // the request is dropped, and with it the timer, for the rest of the run.
+    ShowInterVideoAd({.actionClosed = [self = engine::Ref<MyAds>(this)] {
+        if (self) self->StartInterstitialTimer();
+        Log::Info("ShowInterVideoAd actionClosed ... true");
+    }});
+}
+
+void MyAds::DumpState(nlohmann::ordered_json& out) const {
+    out["canExitApp"] = canExitApp;
+    out["exitObj"] = exitObj;
+    out["interAdShowing"] = InterAdShowing;
+}
+
+// ---- requests ----
+
+namespace {
+// The handles always come from the instance; a missing one (or no instance) skips the call.
+engine::java::JavaClass* AdManager() {
+    return MyAds::instance ? MyAds::instance->jcBridgeAdManager.get() : nullptr;
+}
+engine::java::JavaClass* ExitManager() {
+    return MyAds::instance ? MyAds::instance->jcBridgeExitManager.get() : nullptr;
+}
+engine::java::JavaClass* AppUtils() { return MyAds::instance ? MyAds::instance->jcAppUtils.get() : nullptr; }
+}  // namespace
+
+void MyAds::ShowBannerAd() { ShowBannerAd(AdActions{}); }
+
+void MyAds::ShowBannerAd(AdActions actions) {
+    auto callback = std::make_shared<AdCallback>("ShowBannerAd", std::move(actions));
+    if (auto* manager = AdManager()) manager->CallStatic(bridge::method::kShowBannerAd, {joActivity, callback});
+    Log::Info("ShowBannerAd ...");
+}
+
+void MyAds::HideBannerAd() {
+    if (auto* manager = AdManager()) manager->CallStatic(bridge::method::kHideBannerAd, {joActivity});
+    Log::Info("HideBannerAd ...");
+}
+
+void MyAds::ShowInterAd() { ShowInterAd(AdActions{}); }
+
+void MyAds::ShowInterAd(AdActions actions) {
+    auto callback = std::make_shared<AdCallback>("ShowInterAd", std::move(actions));
+    if (auto* manager = AdManager()) manager->CallStatic(bridge::method::kShowInterAd, {joActivity, callback});
+    Log::Info("ShowInterAd ...");
+}
+
+void MyAds::ShowInterVideoAd() { ShowInterVideoAd(AdActions{}); }
+
+void MyAds::ShowInterVideoAd(AdActions actions) {
+    if (InterAdShowing) return;
+    InterAdShowing = true;
+    actions.actionClosed = [self = engine::Ref<MyAds>(this), callerClosed = std::move(actions.actionClosed)] {
+        if (self) self->InterAdShowing = false;
+        Run(callerClosed);
+        Log::Info("ShowInterVideoAd actionClosed ... true");
+    };
+    auto callback = std::make_shared<AdCallback>("showInterVideoAd", std::move(actions));
+    if (auto* manager = AdManager())
+        manager->CallStatic(bridge::method::kShowInterVideoAd, {joActivity, callback});
+    Log::Info("showInterVideoAd ...");
+}
+
+void MyAds::ShowRewardAd(const std::string& rewardMsg) { ShowRewardAd(rewardMsg, AdActions{}); }
+
+void MyAds::ShowRewardAd(const std::string& rewardMsg, AdActions actions) {
+    auto callback = std::make_shared<AdCallback>("showRewardAd", std::move(actions));
+    if (auto* manager = AdManager())
+        manager->CallStatic(bridge::method::kShowRewardAd, {joActivity, rewardMsg, callback});
+    Log::Info("showRewardAd ...");
+}
+
+void MyAds::PreloadAd(BridgeAdType adType) {
+    if (auto* manager = AdManager())
+        manager->CallStatic(bridge::method::kPreloadAd, {joActivity, static_cast<std::int32_t>(adType)});
+    Log::Info("PreloadAd ...");
+}
+
+void MyAds::ExitApp() {
+    Log::Info("ExitApp ...");
+    if (auto* exitManager = ExitManager())
+        exitManager->CallStatic(bridge::method::kExitApp, {joActivity, std::make_shared<ExitCallback>("exitapp")});
+    Log::Info("ExitApp ... done");
+}
+
+std::optional<std::string> MyAds::Query(const char* name, const char* method) {
+    Log::Info(std::string(name) + " ...");
+    std::optional<std::string> result;
+    if (auto* utils = AppUtils()) result = utils->CallStaticString(method, {joActivity});
+    Log::Info(std::string(name) + " ... done " + result.value_or(""));
+    return result;
+}
+
+std::optional<std::string> MyAds::GetPkgName() { return Query("GetPkgName", bridge::method::kGetPkgName); }
+std::optional<std::string> MyAds::GetPrivacyUrl() { return Query("GetPrivacyUrl", bridge::method::kGetPrivacyUrl); }
+std::optional<std::string> MyAds::GetShareInfo() { return Query("GetShareInfo", bridge::method::kGetShareInfo); }
+std::optional<std::string> MyAds::GetScoreUrl() { return Query("GetScoreUrl", bridge::method::kGetScoreUrl); }

@@ -1,0 +1,40 @@
+#pragma once
+// Shared set-up of the battle tests: every component type registered once per process, and
+// a probe that scene data can bind event listeners to.
+#include <vector>
+
+#include "app/EngineTypes.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace battle_test {
+
+// Writes itself down each time one of its operations is called.
+class SignalProbe : public engine::Behaviour {
+public:
+    struct Call {
+        const SignalProbe* probe;
+        const char* operation;
+        bool operator==(const Call&) const = default;
+    };
+    static std::vector<Call>& Calls() {
+        static std::vector<Call> calls;
+        return calls;
+    }
+    void Cheer() { Calls().push_back({this, "Cheer"}); }
+    void Leave() { Calls().push_back({this, "Leave"}); }
+};
+
+inline void RegisterTypes() {
+    static const bool done = [] {
+        forgeland::RegisterAllTypes();
+        engine::TypeRegistry::Global()
+            .Register<SignalProbe>("BattleTestSignalProbe", "Tests")
+            .Operation("Cheer", &SignalProbe::Cheer)
+            .Operation("Leave", &SignalProbe::Leave);
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace battle_test

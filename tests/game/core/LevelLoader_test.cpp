@@ -1,0 +1,174 @@
+#include "game/core/LevelLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/log/Log.h"
+#include "engine/time/Engine.h"
+#include "game/injection/AutoInjectTarget.h"
+#include "game/injection/Injector.h"
+#include "game/player_data/ProgressHolder.h"
+#include "tests/game/core/LevelTestTypes.h"
+
+namespace {
+
+using CoreTest::TestLevel;
+using engine::LogLevel;
+using Tamsky::Leveling::LevelLoader;
+using Tamsky::Player::Json;
+using Tamsky::Player::ProgressHolder;
+
+// A component inside a level template that needs the progress holder by injection.
+class ProgressReader : public engine::Behaviour {
+public:
+    ProgressHolder* holder = nullptr;
+    void Inject(ProgressHolder* h) { holder = h; }
+};
+
+class LevelLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { CoreTest::RegisterTypes(); }
+
+    std::shared_ptr<ProgressHolder> Progress(int cl) {
+        auto holder = std::make_shared<ProgressHolder>(0, catalogue->TotalCount(), 3);
+        holder->ApplyData(Json{{"cl", cl}});
+        return holder;
+    }
+    size_t Roots() const { return scene.roots().size(); }
+
+    engine::Engine eng;
+    engine::LogCapture log;
+    engine::Scene& scene = eng.world().CreateScene("Game");
+    std::shared_ptr<Tamsky::Leveling::Levels> catalogue = CoreTest::Catalogue({3, 0, 2});
+};
+
+TEST_F(LevelLoaderTest, LoadsACopyOfTheTemplateAndTellsItTheTemplatesName) {
+    auto placed = std::make_unique<engine::GameObject>("Placed");
+    placed->AddComponent<TestLevel>();
+    placed->transform().SetLocalPosition({1, 2, 3});
+    placed->transform().SetLocalEulerAngles({0, 90, 0});
+    const glm::quat turn = placed->transform().localRotation();
+    catalogue = CoreTest::OneLevelCatalogue(std::move(placed));
+    LevelLoader<TestLevel> loader(catalogue, Progress(0));
+
+    loader.LoadLevel(0);
+    TestLevel* level = loader.CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->loadedAs, std::vector<std::string>{"Placed"});
+    EXPECT_EQ(level->Name(), "Placed");
+    EXPECT_EQ(level->gameObject().scene(), &scene);
+    EXPECT_EQ(level->gameObject().parent(), nullptr);
+    EXPECT_EQ(level->transform().position(), glm::vec3(1, 2, 3));
+    EXPECT_NEAR(std::abs(glm::dot(level->transform().rotation(), turn)), 1.0f, 1e-5f);
+
+    // Again the same template: the copy renamed itself, the name passed stays the template's.
+    loader.LoadLevel(0);
+    TestLevel* again = loader.CurrentLevel();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, level);
+    EXPECT_EQ(again->loadedAs, std::vector<std::string>{"Placed"});
+    eng.Tick();  // the first copy goes at the end of the frame
+    EXPECT_EQ(Roots(), 1u);
+    EXPECT_EQ(scene.roots()[0].get(), &again->gameObject());
+}
+
+TEST_F(LevelLoaderTest, WithoutAnIndexItLoadsTheLevelTheProgressNames) {
+    LevelLoader<TestLevel> loader(catalogue, Progress(8));  // 8 mod 5 = 3
+    loader.LoadLevel();
+    ASSERT_NE(loader.CurrentLevel(), nullptr);
+    EXPECT_EQ(loader.CurrentLevel()->loadedAs, std::vector<std::string>{"L3"});
+}
+
+TEST_F(LevelLoaderTest, UnloadDestroysTheLevelAtTheEndOfTheFrameAndIsHarmlessWithoutOne) {
+    LevelLoader<TestLevel> loader(catalogue, Progress(0));
+    loader.UnloadCurrentLevel();  // nothing loaded yet
+    loader.LoadLevel(0);
+    engine::Ref<TestLevel> level = loader.CurrentLevel();
+    loader.UnloadCurrentLevel();
+    EXPECT_EQ(loader.CurrentLevel(), nullptr);
+    EXPECT_TRUE(level);  // still there for the rest of the frame
+    eng.Tick();
+    EXPECT_FALSE(level);
+    EXPECT_EQ(Roots(), 0u);
+
+    // A level destroyed by someone else counts as no level.
+    loader.LoadLevel(1);
+    engine::Destroy(&loader.CurrentLevel()->gameObject());
+    eng.Tick();
+    EXPECT_EQ(loader.CurrentLevel(), nullptr);
+    loader.UnloadCurrentLevel();
+    loader.LoadLevel(2);
+    EXPECT_EQ(Roots(), 1u);
+    EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
+}
+
+TEST_F(LevelLoaderTest, AnIndexOutsideTheCatalogueLoadsNothingAndLogsAnError) {
+    struct Case {
+        const char* name;
+        std::vector<int> biomes;
+        int cl;
+    };
+    const Case cases[] = {
+        {"empty catalogue", {}, 0},
+        {"empty biomes only", {0, 0}, 4},
+        {"corrupt negative saved level", {3, 0, 2}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        catalogue = CoreTest::Catalogue(c.biomes);
+        LevelLoader<TestLevel> loader(catalogue, Progress(c.cl));
+        loader.LoadLevel();
+        EXPECT_EQ(loader.CurrentLevel(), nullptr);
+        EXPECT_EQ(Roots(), 0u);
+        EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u);
+        eng.Tick();  // and the game goes on
+    }
+}
+
+TEST_F(LevelLoaderTest, ATemplateWithoutTheLevelClassAtItsRootIsNotLoaded) {
+    LevelLoader<TestLevel> loader(CoreTest::OneLevelCatalogue(std::make_unique<engine::GameObject>("Bare")),
+                                  Progress(0));
+    loader.LoadLevel(0);
+    EXPECT_EQ(loader.CurrentLevel(), nullptr);
+    ASSERT_EQ(log.Lines(LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.Lines(LogLevel::Error)[0].find("\"Bare\""), std::string::npos);
+    eng.Tick();
+    EXPECT_EQ(Roots(), 0u);
+}
+
+TEST_F(LevelLoaderTest, TheLevelsComponentsAreInjectedBeforeItIsTold) {
+    static const bool registered = [] {
+        engine::TypeRegistry::Global()
+            .Register<ProgressReader>("CoreTestProgressReader", "Tests.Core")
+            .Inject(&ProgressReader::Inject);
+        return true;
+    }();
+    (void)registered;
+    tessik::Injector::ResetForTests();
+    tessik::Injector::AddAssemblies({"Tests.Core"});
+    auto progress = Progress(0);
+    tessik::Injector::Bind<ProgressHolder>(progress.get());
+
+    auto root = std::make_unique<engine::GameObject>("Injected");
+    root->AddComponent<TestLevel>();
+    auto region = std::make_unique<engine::GameObject>("Region");
+    region->AddComponent<ProgressReader>();
+    region->AddComponent<tessik::AutoInjectTarget>();
+    root->AdoptDetached(std::move(region));
+
+    ProgressHolder* seen = nullptr;
+    TestLevel::onLoaded = [&](TestLevel& level) {
+        seen = level.transform().GetChild(0)->gameObject().GetComponent<ProgressReader>()->holder;
+    };
+    LevelLoader<TestLevel> loader(CoreTest::OneLevelCatalogue(std::move(root)), progress);
+    loader.LoadLevel(0);
+    TestLevel::onLoaded = nullptr;
+    tessik::Injector::ResetForTests();
+    EXPECT_EQ(seen, progress.get());
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "game/injection/AutoInjectTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "engine/core/World.h"
+#include "engine/time/Engine.h"
+#include "tests/game/injection/InjectionTestTypes.h"
+
+namespace {
+
+using tessik::Injector;
+using namespace InjTest;
+
+class AutoInjectTargetTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetInjector(kModule); }
+
+    engine::Engine eng;
+    engine::LogCapture log;
+    engine::Scene& scene = eng.world().CreateScene("Game");
+};
+
+TEST_F(AutoInjectTargetTest, BeforeAnyBindingEachParameterGetsNullAndOneErrorLine) {
+    auto& o = scene.CreateObject("Early");
+    auto& needs = o.AddComponent<Needs>();
+    o.AddComponent<tessik::AutoInjectTarget>();
+    EXPECT_EQ(needs.injectCount, 1);
+    EXPECT_EQ(needs.service, nullptr);
+    EXPECT_EQ(log.Lines(engine::LogLevel::Error),
+              (std::vector<std::string>{"No type InjTest::Service in dependency map!",
+                                        "No type InjTest::BaseService in dependency map!",
+                                        "No type InjTest::DerivedService in dependency map!"}));
+}
+
+TEST_F(AutoInjectTargetTest, ComponentsOfAnInstantiatedTemplateAreInjectedDuringTheCopy) {
+    Service service;
+    Injector::Bind<Service>(&service);
+    auto stored = std::make_unique<engine::GameObject>("Region");
+    stored->AddComponent<tessik::AutoInjectTarget>();  // ahead of the component it serves
+    stored->AddComponent<First>();
+    engine::GameObject& copy = engine::Instantiate(*stored);
+    EXPECT_EQ(copy.GetComponent<First>()->service, &service);
+    EXPECT_EQ(stored->GetComponent<First>()->injectCount, 0);  // the template itself stays untouched
+}
+
+TEST_F(AutoInjectTargetTest, AsyncTargetsInjectOnAWorkerThread) {
+    Service service;
+    Injector::Bind<Service>(&service);
+    auto stored = std::make_unique<engine::GameObject>("Probe");
+    auto& probeTemplate = stored->AddComponent<ThreadProbe>();
+    stored->AddComponent<tessik::AutoInjectTarget>().async = true;
+    engine::GameObject& copy = engine::Instantiate(*stored);
+    eng.threadPool().WaitIdle();
+    auto* probe = copy.GetComponent<ThreadProbe>();
+    EXPECT_EQ(probe->injectCount.load(), 1);
+    EXPECT_EQ(probe->service, &service);
+    EXPECT_NE(probe->injectedOn, std::this_thread::get_id());
+    EXPECT_EQ(probeTemplate.injectCount.load(), 0);
+}
+
+}  // namespace

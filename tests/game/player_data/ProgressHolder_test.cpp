@@ -1,0 +1,96 @@
+#include "game/player_data/ProgressHolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/player_data/Player.h"
+#include "tests/game/player_data/PrefsFixture.h"
+
+namespace {
+
+using engine::PlayerPrefs;
+using Tamsky::Player::Json;
+using Tamsky::Player::Player;
+using Tamsky::Player::ProgressHolder;
+
+class ProgressHolderTest : public PlayerDataTest::PrefsFixture {
+protected:
+    // A holder of `levels` levels, registered and loaded from `stored`.
+    std::shared_ptr<ProgressHolder> Load(int levels, const std::string& stored) {
+        PlayerPrefs::SetString("p", stored);
+        auto holder = std::make_shared<ProgressHolder>(0, levels, 3);
+        player.AddHolders({holder});
+        return holder;
+    }
+    Player player;
+};
+
+TEST_F(ProgressHolderTest, TheCurrentLevelIsTheStoredPositionModuloTheLevelCount) {
+    struct Case {
+        int levels;
+        int cl;
+        int expected;
+    };
+    const Case cases[] = {
+        {10, 23, 3},
+        {10, 10, 0},   // after the last level the first comes again
+        {10, 9, 9},
+        {0, 7, 7},     // no levels: the position itself
+        {10, -3, -3},  // truncating remainder keeps the sign
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.levels << " levels, cl " << c.cl);
+        ProgressHolder holder(0, c.levels, 3);
+        holder.ApplyData(Json{{"cl", c.cl}});
+        EXPECT_EQ(holder.GetCurrentLevel(), c.expected);
+        EXPECT_EQ(holder.LevelsCount(), c.levels);
+    }
+}
+
+TEST_F(ProgressHolderTest, CompletingALevelRaisesPositionAndNumberTogetherAndSavesOnce) {
+    auto holder = Load(10, R"({"cl": 4, "gl": 5, "gameCount": 6})");
+    int changes = 0;
+    holder->ValueChanged().Subscribe([&] { ++changes; });
+    holder->IncrementLevelProgress();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(holder->GetCurrentLevel(), 5);
+    EXPECT_EQ(holder->CurrentGlobalLevelIndex(), 6);
+    EXPECT_EQ(holder->GameGlobalIdx(), 6);
+    EXPECT_EQ(StoredOnDisk("p"), "{\n  \"cl\": 5,\n  \"gl\": 6,\n  \"gameCount\": 6\n}");
+}
+
+TEST_F(ProgressHolderTest, PlayingThroughTheCatalogueWrapsToTheFirstLevel) {
+    auto holder = Load(2, "{}");
+    struct Step {
+        int cl, gl, gameCount, current;
+    };
+    auto expectState = [&](Step s) {
+        Json doc = Json::parse(PlayerPrefs::GetString("p"));
+        EXPECT_EQ(doc["cl"], s.cl);
+        EXPECT_EQ(doc["gl"], s.gl);
+        EXPECT_EQ(doc["gameCount"], s.gameCount);
+        EXPECT_EQ(holder->GetCurrentLevel(), s.current);
+    };
+    holder->NextGame();
+    expectState({0, 1, 1, 0});
+    holder->IncrementLevelProgress();
+    expectState({1, 2, 1, 1});
+    holder->NextGame();
+    expectState({1, 2, 2, 1});
+    holder->IncrementLevelProgress();
+    expectState({2, 3, 2, 0});
+}
+
+TEST_F(ProgressHolderTest, ApplyingDataRaisesNothing) {
+    ProgressHolder holder(0, 10, 3);
+    int changes = 0;
+    holder.ValueChanged().Subscribe([&] { ++changes; });
+    holder.ApplyData(Json{{"cl", 1}, {"gl", 2}, {"gameCount", 3}});
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(holder.CurrentGlobalLevelIndex(), 2);
+    EXPECT_EQ(holder.GameGlobalIdx(), 3);
+}
+
+}  // namespace
