@@ -1,6 +1,8 @@
 #include "app/EngineTypes.h"
 
 #include "engine/assets/Validate.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/InputTypes.h"
 #include "engine/navigation/NavigationTypes.h"
@@ -16,6 +18,7 @@ void RegisterAllTypes() {
     if (done) return;
     done = true;
     // Engine types first: game types name them as bases.
+    engine::TypeRegistry::Global().Register<engine::Transform>("Transform", "Engine");
     engine::RegisterPhysicsTypes();
     engine::RegisterInputTypes();
     engine::RegisterRenderTypes();

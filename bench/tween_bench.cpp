@@ -5,6 +5,7 @@
 // property switch, loop bookkeeping).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -24,6 +25,9 @@ using namespace engine;
 constexpr int kTweens = 10000;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kGoalRatio = 2.0;
+// The ratio compares the fastest repetition of each: the least disturbed by other work on
+// the machine.
+constexpr int kRepetitions = 5;
 
 // One engine and 10,000 objects shared by both benchmarks.
 struct World10k {
@@ -65,7 +69,7 @@ void BM_PlainLoop(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
-BENCHMARK(BM_PlainLoop);
+BENCHMARK(BM_PlainLoop)->Repetitions(kRepetitions);
 
 void BM_TweenService(benchmark::State& state) {
     World10k& w = Shared();
@@ -82,17 +86,19 @@ void BM_TweenService(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTweens);
     tweens.KillAll();
 }
-BENCHMARK(BM_TweenService);
+BENCHMARK(BM_TweenService)->Repetitions(kRepetitions);
 
-// Keeps the console output and remembers each benchmark's time per iteration.
+// Keeps the console output and remembers each benchmark's fastest time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nsPerIteration;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                nsPerIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+            auto [it, added] = nsPerIteration.emplace(r.run_name.function_name, r.GetAdjustedRealTime());
+            if (!added) it->second = std::min(it->second, r.GetAdjustedRealTime());
+        }
     }
 };
 

@@ -32,6 +32,24 @@
 #include "game/ui/CounterUIElement.h"
 #include "game/ui/ResCounterUI.h"
 #include "game/ui/StashUIView.h"
+// item piles, factories and their animations, resource spots, commit zones and building sites
+#include "game/bag/CollectibleItemStack.h"
+#include "game/building/AResourcesSpot.h"
+#include "game/building/BuildingSite.h"
+#include "game/building/CommitZone.h"
+#include "game/building/CommitZoneWithCounter.h"
+#include "game/building/ResourceSiteWithUI.h"
+#include "game/building/ResourceSpot.h"
+#include "game/building/StackResourceSiteWithUI.h"
+#include "game/factory/AEmissionAnimation.h"
+#include "game/factory/AResLoadAnimation.h"
+#include "game/factory/BaseItemsFactory.h"
+#include "game/factory/ForgeEmissionAnimation.h"
+#include "game/factory/LoadableItemsFactory.h"
+#include "game/factory/MineEmissionAnimation.h"
+#include "game/factory/SawmillEmissionAnimation.h"
+#include "game/factory/SmelteryEmissionAnimation.h"
+#include "game/factory/SmelteryLoadAnimation.h"
 // ads, exit and analytics bridge; battle signals
 #include "game/battle/BattlePowerUI.h"
 #include "game/battle/Battlefield.h"
@@ -97,6 +115,35 @@ void RegisterGameTypes() {
     r.Register<UI::ResCounterUI>("ResCounterUI", Game);
     r.Register<UI::StashUIView>("StashUIView", Game).Base<UI::ResCounterUI>();
     r.Register<UI::CharacterBagUIView>("CharacterBagUIView", Game).Base<UI::StashUIView>();
+
+    // ---- game: item piles ----
+    r.Register<Bag::CollectibleItemStack>("CollectibleItemStack", Game);
+
+    // ---- game: item factories, emission and load animations ----
+    r.Register<Factory::AEmissionAnimation>("AEmissionAnimation", Game).Abstract();
+    r.Register<Factory::MineEmissionAnimation>("MineEmissionAnimation", Game).Base<Factory::AEmissionAnimation>();
+    r.Register<Factory::SawmillEmissionAnimation>("SawmillEmissionAnimation", Game).Base<Factory::AEmissionAnimation>();
+    r.Register<Factory::SmelteryEmissionAnimation>("SmelteryEmissionAnimation", Game).Base<Factory::AEmissionAnimation>();
+    r.Register<Factory::ForgeEmissionAnimation>("ForgeEmissionAnimation", Game).Base<Factory::AEmissionAnimation>();
+    r.Register<Factory::AResLoadAnimation>("AResLoadAnimation", Game).Abstract();
+    r.Register<Factory::SmelteryLoadAnimation>("SmelteryLoadAnimation", Game).Base<Factory::AResLoadAnimation>();
+    r.Register<Factory::BaseItemsFactory>("BaseItemsFactory", Game)
+        .Operation("StopEmission", &Factory::BaseItemsFactory::StopEmission)
+        .Operation("StartEmission", &Factory::BaseItemsFactory::StartEmission);
+    r.Register<Factory::LoadableItemsFactory>("LoadableItemsFactory", Game).Base<Factory::BaseItemsFactory>();
+
+    // ---- game: resource spots, commit zones and building sites ----
+    r.Register<Building::AResourcesSpot>("AResourcesSpot", Game)
+        .Abstract()
+        .Operation("ResetCounter", &Building::AResourcesSpot::ResetCounter);
+    r.Register<Building::ResourceSpot>("ResourceSpot", Game).Base<Building::AResourcesSpot>();
+    r.Register<Building::ResourceSiteWithUI>("ResourceSiteWithUI", Game)
+        .Base<Building::AResourcesSpot>()
+        .Operation("DestroyView", &Building::ResourceSiteWithUI::DestroyView);
+    r.Register<Building::StackResourceSiteWithUI>("StackResourceSiteWithUI", Game).Base<Building::ResourceSiteWithUI>();
+    r.Register<Building::CommitZone>("CommitZone", Game).Operation("Clear", &Building::CommitZone::Clear);
+    r.Register<Building::CommitZoneWithCounter>("CommitZoneWithCounter", Game).Base<Building::CommitZone>();
+    r.Register<Building::BuildingSite>("BuildingSite", Game).Base<Building::CommitZoneWithCounter>();
 
     // ---- game: ad and exit bridge ----
     // The argument-less requests, for buttons bound in scene data.

@@ -41,6 +41,13 @@ bool Numbers(const json& j, size_t minCount, size_t maxCount, float* out) {
     return true;
 }
 
+// An integer JSON number that fits an int (checked in 64 bits, unsigned ones apart).
+bool InIntRange(const json& j) {
+    if (j.is_number_unsigned()) return j.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max());
+    int64_t i = j.get<int64_t>();
+    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -148,11 +155,7 @@ void JsonFieldReader::Visit(const char* name, int& v) {
     if (!j->is_number()) return Error("expected a number, got " + Describe(*j));
     double d = j->get<double>();
     if (j->is_number_integer()) {
-        // Read as a 64-bit integer so large values are range-checked exactly.
-        if (j->is_number_unsigned() ? j->get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())
-                                    : (j->get<int64_t>() < std::numeric_limits<int>::min() ||
-                                       j->get<int64_t>() > std::numeric_limits<int>::max()))
-            return Error("integer out of range: " + Describe(*j));
+        if (!InIntRange(*j)) return Error("integer out of range: " + Describe(*j));
         v = static_cast<int>(j->get<int64_t>());
         return;
     }
@@ -264,8 +267,7 @@ void JsonFieldReader::VisitEnum(const char* name, int& v, const EnumNames* names
             for (auto& [value, n] : names->values) known += (known.empty() ? "" : ", ") + std::string(n);
         return Error("unknown value " + Describe(*j) + (known.empty() ? "" : " (one of: " + known + ")"));
     }
-    if (j->is_number_integer() && j->get<int64_t>() >= std::numeric_limits<int>::min() &&
-        j->get<int64_t>() <= std::numeric_limits<int>::max()) {
+    if (j->is_number_integer() && InIntRange(*j)) {
         int i = static_cast<int>(j->get<int64_t>());
         if (names && std::none_of(names->values.begin(), names->values.end(), [&](auto& p) { return p.first == i; }))
             return Error("unknown value " + Describe(*j));

@@ -1,9 +1,8 @@
 #include "engine/assets/SceneLoader.h"
 
-#include <deque>
-
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "engine/assets/JsonFieldReader.h"
 #include "engine/assets/JsonFile.h"

@@ -17,7 +17,7 @@ Sequence Sequence::Append(Tween tween) const {
     if (!s) return *this;
     const int32_t i = s->Find(*this);
     if (i < 0) return *this;
-    if (!FL_CHECK(s->records_[i].property == TweenProperty::Sequence, "Append works on a sequence from NewSequence()"))
+    if (!FL_CHECK(s->records_[i].flags & TweenService::kIsSequence, "Append works on a sequence from NewSequence()"))
         return *this;
     if (!FL_CHECK(!(s->records_[i].flags & TweenService::kStarted),
                   "append steps in the frame the sequence is created, before it starts"))

@@ -110,11 +110,11 @@ Tween Tween::SetDelay(float seconds) const {
         const int32_t i = s->Find(*this);
         if (i >= 0) {
             auto& r = s->records_[i];
-            auto& delay = s->extras_[i]->delay;
-            delay = std::max(0.0f, seconds);
+            auto& x = *s->extras_[i];
+            x.delay = std::max(0.0f, seconds);
             if (!(r.flags & TweenService::kStarted)) {
-                r.delayLeft = delay;
-                r.flags = delay > 0 ? (r.flags | TweenService::kDelaying) : (r.flags & ~TweenService::kDelaying);
+                x.delayLeft = x.delay;
+                r.flags = x.delay > 0 ? (r.flags | TweenService::kDelaying) : (r.flags & ~TweenService::kDelaying);
             }
         }
     }
@@ -124,11 +124,11 @@ Tween Tween::SetDelay(float seconds) const {
 Tween Tween::SetLoops(int loops, LoopType type) const {
     if (auto* s = Service(); s) {
         const int32_t i = s->Find(*this);
-        if (i >= 0 && FL_CHECK(s->records_[i].property != TweenProperty::Sequence, "a sequence plays once")) {
-            auto& r = s->records_[i];
-            r.loops = loops < 0 ? -1 : std::max(1, loops);
-            r.loopType = type;
-            r.flags = type == LoopType::Yoyo ? (r.flags | TweenService::kYoyo) : (r.flags & ~TweenService::kYoyo);
+        if (i >= 0 && FL_CHECK(!(s->records_[i].flags & TweenService::kIsSequence), "a sequence plays once")) {
+            auto& x = *s->extras_[i];
+            x.loops = loops < 0 ? -1 : std::max(1, loops);
+            x.loopType = type;
+            s->SetLoopsDone(static_cast<uint32_t>(i), x.loopsDone);
         }
     }
     return *this;
@@ -163,7 +163,7 @@ float Tween::Elapsed() const {
     const int32_t i = s->Find(*this);
     if (i < 0) return 0;
     const auto& r = s->records_[i];
-    if (r.property != TweenProperty::Sequence) return static_cast<float>(r.elapsed);
+    if (!(r.flags & TweenService::kIsSequence)) return static_cast<float>(r.elapsed);
     const auto& x = *s->extras_[i];
     double sum = 0;
     for (size_t k = 0; k < x.steps.size() && k <= x.currentStep; ++k) {
@@ -179,7 +179,7 @@ float Tween::Duration() const {
     const int32_t i = s->Find(*this);
     if (i < 0) return 0;
     const auto& r = s->records_[i];
-    if (r.property != TweenProperty::Sequence) return r.duration;
+    if (!(r.flags & TweenService::kIsSequence)) return r.duration;
     double sum = 0;
     for (const Tween& step : s->extras_[i]->steps) {
         const int32_t c = s->FindAny(step);

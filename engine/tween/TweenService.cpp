@@ -21,9 +21,6 @@ std::atomic<uint64_t> g_nextId{1};
 // at 60 fps even when the sum lands a hair short.
 constexpr double kTimeEpsilon = 1e-6;
 
-glm::vec4 FromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-glm::quat ToQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
-
 // The signed turn from one angle to another the shortest way, in (-180, 180].
 float ShortestDelta(float from, float to) {
     float d = std::fmod(to - from, 360.0f);
@@ -43,12 +40,8 @@ bool IsEulerKind(TweenProperty p) {
 }
 bool Alive(const LifeToken* t) { return !t || t->alive.load(std::memory_order_relaxed); }
 
-// The eased progress at `elapsed` into the current loop; yoyo loops run every other one backwards.
-float Progress(float invDuration, double elapsed, Ease ease, bool backwards) {
-    const float t = invDuration > 0 ? static_cast<float>(elapsed) * invDuration : 1.0f;
-    return EaseValue(ease, backwards ? 1.0f - t : t);
-}
-bool Backwards(LoopType type, int64_t loopsDone) { return type == LoopType::Yoyo && (loopsDone & 1); }
+// The default ease without the general curve's clamp and switch: the step loop's case.
+float Eased(Ease ease, float t) { return ease == Ease::OutQuad ? t * (2.0f - t) : EaseValue(ease, t); }
 
 }  // namespace
 
@@ -77,8 +70,7 @@ uint32_t TweenService::NewRecord(Tween& handle) {
     const uint64_t id = g_nextId.fetch_add(1, std::memory_order_relaxed);
     const auto index = static_cast<uint32_t>(records_.size());
     slots_[slot] = {id, index};
-    Record& r = records_.emplace_back();
-    r.bornFrame = static_cast<int32_t>(engine_.time().frameCount);
+    records_.emplace_back().bornFrame = static_cast<int32_t>(engine_.time().frameCount);
     extras_.push_back(std::make_unique<Extra>());
     extras_.back()->slot = slot;
     handle = Tween(slot, id);
@@ -110,6 +102,7 @@ Tween TweenService::Start(TweenDef def) {
         x.targetToken = def.owner->Token();
     }
     r.target = x.targetToken.get();
+    x.toRotation = glm::normalize(def.toRotation);
     x.get = std::move(def.get);
     x.set = std::move(def.set);
     x.up = def.up;
@@ -160,16 +153,18 @@ int TweenService::KillAll() {
 
 int TweenService::KillTweensOf(const Object& target) {
     const LifeToken* token = target.Token().get();
-    auto drives = [&](uint32_t i) { return records_[i].target == token; };
     int n = 0;
     for (uint32_t i = 0; i < records_.size(); ++i) {
         const Record& r = records_[i];
         if (r.flags & (kEnded | kInSequence)) continue;
-        bool hit = drives(i);
-        if (!hit && r.property == TweenProperty::Sequence)
+        bool hit = r.target == token;
+        if (!hit && (r.flags & kIsSequence))
             for (const Tween& step : extras_[i]->steps) {
                 const int32_t c = FindAny(step);
-                if (c >= 0 && drives(static_cast<uint32_t>(c))) { hit = true; break; }
+                if (c >= 0 && records_[c].target == token) {
+                    hit = true;
+                    break;
+                }
             }
         if (hit) {
             EndRecord(i);
@@ -181,30 +176,34 @@ int TweenService::KillTweensOf(const Object& target) {
 
 // ---- stepping ----
 
-void TweenService::ApplyAt(uint32_t i, double elapsed) {
-    const Record& r = records_[i];
-    Apply(i, Progress(r.invDuration, elapsed, r.ease, Backwards(r.loopType, r.loopsDone)));
-}
-
 void TweenService::Apply(uint32_t i, float e) {
     const Record& r = records_[i];
     Transform* t = r.transform;
-    const glm::vec4 v = r.from + (r.to - r.from) * e;
+    const glm::vec3 v = r.from + (r.to - r.from) * e;
     switch (r.property) {
-        case TweenProperty::Position: t->SetPosition(glm::vec3(v)); break;
-        case TweenProperty::LocalPosition: t->SetLocalPosition(glm::vec3(v)); break;
-        case TweenProperty::Rotation: t->SetRotation(glm::slerp(ToQuat(r.from), ToQuat(r.to), e)); break;
-        case TweenProperty::LocalRotation:
-            t->SetLocalRotation(glm::slerp(ToQuat(r.from), ToQuat(r.to), e));
+        case TweenProperty::Position: t->SetPosition(v); break;
+        case TweenProperty::LocalPosition: t->SetLocalPosition(v); break;
+        case TweenProperty::Rotation:
+            t->SetRotation(glm::slerp(extras_[i]->fromRotation, extras_[i]->toRotation, e));
             break;
-        case TweenProperty::Euler: t->SetRotation(QuatFromEuler(glm::vec3(v))); break;
-        case TweenProperty::LocalEuler: t->SetLocalRotation(QuatFromEuler(glm::vec3(v))); break;
-        case TweenProperty::LocalScale: t->SetLocalScale(glm::vec3(v)); break;
+        case TweenProperty::LocalRotation:
+            t->SetLocalRotation(glm::slerp(extras_[i]->fromRotation, extras_[i]->toRotation, e));
+            break;
+        case TweenProperty::Euler: t->SetRotation(QuatFromEuler(v)); break;
+        case TweenProperty::LocalEuler: t->SetLocalRotation(QuatFromEuler(v)); break;
+        case TweenProperty::LocalScale: t->SetLocalScale(v); break;
         case TweenProperty::Custom: extras_[i]->set(v); break;
         case TweenProperty::LookAt:  // resolved to Euler in Begin
         case TweenProperty::None:
         case TweenProperty::Sequence: break;
     }
+}
+
+void TweenService::ApplyAt(uint32_t i, double elapsed) {
+    const Record& r = records_[i];
+    float t = r.invDuration > 0 ? static_cast<float>(elapsed) * r.invDuration : 1.0f;
+    if (r.flags & kBackwards) t = 1.0f - t;
+    Apply(i, EaseValue(r.ease, t));
 }
 
 void TweenService::Step(float gameDelta, float realDelta, long frame) {
@@ -223,27 +222,27 @@ void TweenService::Step(float gameDelta, float realDelta, long frame) {
         }
         if ((f & kPaused) || r.bornFrame == frame32) continue;
         const double dt = (f & kIgnoreTimeScale) ? realDelta : gameDelta;
+
         // The common case inline: started, no delay left, still inside the current loop.
         if ((f & (kStarted | kIsSequence | kDelaying)) == kStarted) {
             const double elapsed = r.elapsed + dt;
             if (elapsed + kTimeEpsilon < r.duration) {
                 r.elapsed = elapsed;
                 float t = static_cast<float>(elapsed) * r.invDuration;
-                if ((f & kYoyo) && (r.loopsDone & 1)) t = 1.0f - t;
-                const float e = r.ease == Ease::OutQuad ? t * (2.0f - t) : EaseValue(r.ease, t);
+                if (f & kBackwards) t = 1.0f - t;
+                const float e = Eased(r.ease, t);
                 // Moves and scales, the bulk of all tweens, without a call.
-                const glm::vec3 v = glm::vec3(r.from) + (glm::vec3(r.to) - glm::vec3(r.from)) * e;
                 switch (r.property) {
-                    case TweenProperty::LocalPosition: r.transform->SetLocalPosition(v); break;
-                    case TweenProperty::LocalScale: r.transform->SetLocalScale(v); break;
+                    case TweenProperty::LocalPosition: r.transform->SetLocalPosition(r.from + (r.to - r.from) * e); break;
+                    case TweenProperty::LocalScale: r.transform->SetLocalScale(r.from + (r.to - r.from) * e); break;
                     default: Apply(i, e); break;
                 }
                 continue;
             }
         }
+
         double leftover = 0;
-        const Advance a = records_[i].property == TweenProperty::Sequence ? AdvanceSequence(i, dt, leftover)
-                                                                         : AdvanceRecord(i, dt, leftover);
+        const Advance a = (f & kIsSequence) ? AdvanceSequence(i, dt, leftover) : AdvanceRecord(i, dt, leftover);
         if (a == Advance::Completed) {
             EndRecord(i);
             auto callback = std::move(extras_[i]->onComplete);
@@ -261,13 +260,21 @@ bool TweenService::TargetsAlive(uint32_t i) const {
     return Alive(r.target) && (!(r.flags & kLinked) || Alive(extras_[i]->linkToken.get()));
 }
 
+void TweenService::SetLoopsDone(uint32_t i, int64_t loopsDone) {
+    Extra& x = *extras_[i];
+    x.loopsDone = loopsDone;
+    const bool backwards = x.loopType == LoopType::Yoyo && (loopsDone & 1);
+    records_[i].flags = backwards ? (records_[i].flags | kBackwards) : (records_[i].flags & ~kBackwards);
+}
+
 TweenService::Advance TweenService::AdvanceRecord(uint32_t i, double dt, double& leftover) {
     Record* r = &records_[i];
-    if (r->delayLeft > 0) {
-        r->delayLeft -= static_cast<float>(dt);
-        if (r->delayLeft > kTimeEpsilon) return Advance::Running;
-        dt = std::max(0.0f, -r->delayLeft);
-        r->delayLeft = 0;
+    Extra* x = extras_[i].get();
+    if (r->flags & kDelaying) {
+        x->delayLeft -= static_cast<float>(dt);
+        if (x->delayLeft > kTimeEpsilon) return Advance::Running;
+        dt = std::max(0.0f, -x->delayLeft);
+        x->delayLeft = 0;
         r->flags &= ~kDelaying;
     }
     if (!(r->flags & kStarted)) Begin(i);
@@ -275,7 +282,7 @@ TweenService::Advance TweenService::AdvanceRecord(uint32_t i, double dt, double&
 
     if (r->duration <= 0) {
         ApplyAt(i, 0);
-        if (r->loops < 0) return Advance::Running;
+        if (x->loops < 0) return Advance::Running;
         leftover = r->elapsed;
         r->elapsed = 0;
         return Advance::Completed;
@@ -283,19 +290,19 @@ TweenService::Advance TweenService::AdvanceRecord(uint32_t i, double dt, double&
     if (r->elapsed + kTimeEpsilon >= r->duration) {
         // Whole loops passed in this step (a long frame can cover several short loops).
         const auto wraps = static_cast<int64_t>(std::floor((r->elapsed + kTimeEpsilon) / r->duration));
-        if (r->loops >= 0 && r->loopsDone + wraps >= r->loops) {
-            const int64_t toEnd = r->loops - r->loopsDone;
+        if (x->loops >= 0 && x->loopsDone + wraps >= x->loops) {
+            const int64_t toEnd = x->loops - x->loopsDone;
             leftover = std::max(0.0, r->elapsed - static_cast<double>(toEnd) * r->duration);
-            r->loopsDone = r->loops - 1;  // the last loop, ended
+            SetLoopsDone(i, x->loops - 1);  // the end of the last loop
             r->elapsed = r->duration;
             ApplyAt(i, r->duration);
-            r->loopsDone = r->loops;
+            x->loopsDone = x->loops;
             return Advance::Completed;
         }
         r->elapsed = std::max(0.0, r->elapsed - static_cast<double>(wraps) * r->duration);
-        r->loopsDone += wraps;
-        if (r->loopType == LoopType::Incremental && !IsQuaternionKind(r->property)) {
-            const glm::vec4 shift = (r->to - r->from) * static_cast<float>(wraps);
+        SetLoopsDone(i, x->loopsDone + wraps);
+        if (x->loopType == LoopType::Incremental && !IsQuaternionKind(r->property)) {
+            const glm::vec3 shift = (r->to - r->from) * static_cast<float>(wraps);
             r->from += shift;
             r->to += shift;
         }
@@ -317,11 +324,11 @@ TweenService::Advance TweenService::AdvanceSequence(uint32_t i, double dt, doubl
             ++x.currentStep;
             continue;
         }
-        if (!TargetsAlive(static_cast<uint32_t>(c))) return Advance::Dropped;
-        double left = 0;
         const auto step = static_cast<uint32_t>(c);
-        const Advance a = records_[c].property == TweenProperty::Sequence ? AdvanceSequence(step, dt, left)
-                                                                         : AdvanceRecord(step, dt, left);
+        if (!TargetsAlive(step)) return Advance::Dropped;
+        double left = 0;
+        const Advance a = (records_[c].flags & kIsSequence) ? AdvanceSequence(step, dt, left)
+                                                            : AdvanceRecord(step, dt, left);
         if (a != Advance::Completed) return a;
         records_[c].flags |= kStepDone;
         ++extras_[i]->currentStep;
@@ -338,33 +345,30 @@ void TweenService::Begin(uint32_t i) {
     Extra& x = *extras_[i];
     Transform* t = r.transform;
     switch (r.property) {
-        case TweenProperty::Position: r.from = glm::vec4(t->position(), 0); break;
-        case TweenProperty::LocalPosition: r.from = glm::vec4(t->localPosition(), 0); break;
-        case TweenProperty::Rotation: r.from = FromQuat(t->rotation()); break;
-        case TweenProperty::LocalRotation: r.from = FromQuat(t->localRotation()); break;
-        case TweenProperty::Euler: r.from = glm::vec4(t->eulerAngles(), 0); break;
-        case TweenProperty::LocalEuler: r.from = glm::vec4(t->localEulerAngles(), 0); break;
+        case TweenProperty::Position: r.from = t->position(); break;
+        case TweenProperty::LocalPosition: r.from = t->localPosition(); break;
+        case TweenProperty::Rotation: x.fromRotation = t->rotation(); break;
+        case TweenProperty::LocalRotation: x.fromRotation = t->localRotation(); break;
+        case TweenProperty::Euler: r.from = t->eulerAngles(); break;
+        case TweenProperty::LocalEuler: r.from = t->localEulerAngles(); break;
         case TweenProperty::LookAt: {
             // Resolved once into a yaw-only turn of the world Euler angles.
-            r.from = glm::vec4(t->eulerAngles(), 0);
+            r.from = t->eulerAngles();
             r.to = r.from;
             const glm::vec3 up = glm::length(x.up) > 1e-6f ? glm::normalize(x.up) : glm::vec3(0, 1, 0);
-            const glm::vec3 dir = glm::vec3(x.lookPoint) - t->position();
+            const glm::vec3 dir = x.lookPoint - t->position();
             const glm::vec3 flat = dir - up * glm::dot(dir, up);
-            if (glm::length(flat) > 1e-6f) {
-                const glm::quat look = glm::quatLookAtLH(glm::normalize(flat), up);
-                r.to.y = EulerFromQuat(look).y;
-            }
+            if (glm::length(flat) > 1e-6f) r.to.y = EulerFromQuat(glm::quatLookAtLH(glm::normalize(flat), up)).y;
             r.property = TweenProperty::Euler;
             break;
         }
-        case TweenProperty::LocalScale: r.from = glm::vec4(t->localScale(), 0); break;
+        case TweenProperty::LocalScale: r.from = t->localScale(); break;
         case TweenProperty::Custom: r.from = x.get(); break;
         case TweenProperty::None:
         case TweenProperty::Sequence: break;
     }
     if (r.flags & kRelative) {
-        if (IsQuaternionKind(r.property)) r.to = FromQuat(ToQuat(r.from) * ToQuat(r.to));
+        if (IsQuaternionKind(r.property)) x.toRotation = x.fromRotation * x.toRotation;
         else r.to += r.from;
     } else if (IsEulerKind(r.property) && !(r.flags & kFullTurns)) {
         for (int k = 0; k < 3; ++k) r.to[k] = r.from[k] + ShortestDelta(r.from[k], r.to[k]);
@@ -374,7 +378,7 @@ void TweenService::Begin(uint32_t i) {
 
 void TweenService::CompleteNow(uint32_t i) {
     if (!TargetsAlive(i)) return;
-    if (records_[i].property == TweenProperty::Sequence) {
+    if (records_[i].flags & kIsSequence) {
         records_[i].flags |= kStarted;
         while (extras_[i]->currentStep < extras_[i]->steps.size()) {
             const int32_t c = FindAny(extras_[i]->steps[extras_[i]->currentStep++]);
@@ -388,19 +392,20 @@ void TweenService::CompleteNow(uint32_t i) {
         return;
     }
     Record& r = records_[i];
+    Extra& x = *extras_[i];
     if (!(r.flags & kStarted)) Begin(i);
-    r.delayLeft = 0;
+    x.delayLeft = 0;
     r.flags &= ~kDelaying;
     // The end of the last loop; an endless tween ends at the end of its current loop.
-    if (r.loops >= 0) r.loopsDone = std::max<int64_t>(0, r.loops - 1);
+    if (x.loops >= 0) SetLoopsDone(i, std::max<int64_t>(0, x.loops - 1));
     r.elapsed = r.duration;
     ApplyAt(i, r.duration);
 }
 
 void TweenService::Rewind(uint32_t i) {
     Record& r = records_[i];
-    if (r.property == TweenProperty::Sequence) {
-        Extra& x = *extras_[i];
+    Extra& x = *extras_[i];
+    if (r.flags & kIsSequence) {
         // Back to front, so each step's start value is the one it read when it began.
         for (size_t k = x.steps.size(); k-- > 0;) {
             const int32_t c = FindAny(x.steps[k]);
@@ -410,25 +415,24 @@ void TweenService::Rewind(uint32_t i) {
         }
         x.currentStep = 0;
     } else if (r.flags & kStarted) {
-        if (r.loopType == LoopType::Incremental && !IsQuaternionKind(r.property) && r.loops != 0) {
-            const glm::vec4 shift = (r.to - r.from) * static_cast<float>(r.loopsDone);
+        if (x.loopType == LoopType::Incremental && !IsQuaternionKind(r.property)) {
+            const glm::vec3 shift = (r.to - r.from) * static_cast<float>(x.loopsDone);
             r.from -= shift;
             r.to -= shift;
         }
-        r.loopsDone = 0;
+        SetLoopsDone(i, 0);
         if (TargetsAlive(i)) ApplyAt(i, 0);
     }
-    Record& rr = records_[i];
-    rr.elapsed = 0;
-    rr.loopsDone = 0;
-    rr.delayLeft = extras_[i]->delay;
-    if (rr.delayLeft > 0) rr.flags |= kDelaying;
+    r.elapsed = 0;
+    SetLoopsDone(i, 0);
+    x.delayLeft = x.delay;
+    if (x.delayLeft > 0) r.flags |= kDelaying;
 }
 
 void TweenService::EndRecord(uint32_t i) {
     records_[i].flags |= kEnded;
     needsCompaction_ = true;
-    if (records_[i].property != TweenProperty::Sequence) return;
+    if (!(records_[i].flags & kIsSequence)) return;
     for (const Tween& step : extras_[i]->steps) {
         const int32_t c = FindAny(step);
         if (c >= 0 && !(records_[c].flags & kEnded)) EndRecord(static_cast<uint32_t>(c));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/time/Engine.h"
@@ -45,15 +46,16 @@ enum class TweenProperty : uint8_t {
 struct TweenDef {
     TweenProperty property = TweenProperty::None;
     Transform* transform = nullptr;    // for transform kinds
-    glm::vec4 to{0};                   // end value (quaternion as x, y, z, w); LookAt: the point
+    glm::vec3 to{0};                   // end value; LookAt: the point to face
+    glm::quat toRotation{1, 0, 0, 0};  // end value of Rotation and LocalRotation
     glm::vec3 up{0, 1, 0};             // LookAt only
     float duration = 0;                // [Units: seconds] [Limits: >= 0]
     Ease ease = kDefaultEase;
     bool ignoreTimeScale = false;
     bool fullTurns = false;            // Euler kinds: RotateMode::FullTurns
     const Object* owner = nullptr;     // Custom: ends quietly once destroyed
-    std::function<glm::vec4()> get;    // Custom only
-    std::function<void(const glm::vec4&)> set;
+    std::function<glm::vec3()> get;    // Custom only
+    std::function<void(const glm::vec3&)> set;
 };
 
 class TweenService {
@@ -87,48 +89,49 @@ private:
     friend class Sequence;
 
     enum Flags : uint16_t {
-        kStarted = 1 << 0,        // start value read
+        kStarted = 1 << 0,         // start value read
         kPaused = 1 << 1,
-        kEnded = 1 << 2,          // completed or killed: compacted away after the step
+        kEnded = 1 << 2,           // completed or killed: compacted away after the step
         kIgnoreTimeScale = 1 << 3,
-        kInSequence = 1 << 4,     // stepped by its sequence, not by the loop
+        kInSequence = 1 << 4,      // stepped by its sequence, not by the loop
         kRelative = 1 << 5,
         kFullTurns = 1 << 6,
-        kStepDone = 1 << 7,       // a sequence step that has finished
-        kLinked = 1 << 8,         // ends with the SetLink owner (its flag is in the Extra)
+        kStepDone = 1 << 7,        // a sequence step that has finished
+        kLinked = 1 << 8,          // ends with the SetLink owner (its flag is in the Extra)
         kIsSequence = 1 << 9,
-        kDelaying = 1 << 10,      // delayLeft is still running down
-        kYoyo = 1 << 11,          // loopType is Yoyo (kept here for the step loop)
+        kDelaying = 1 << 10,       // the delay is still running down
+        kBackwards = 1 << 11,      // this loop of a yoyo runs from the end to the start
     };
 
-    // The hot part of a tween: what the step loop reads every frame. Keep it small: the
-    // step's cost is mostly how many bytes per tween it walks.
+    // The hot part of a tween: all the step loop reads in a frame where nothing ends. One
+    // cache line: the step's cost is mostly how many bytes per tween it walks.
     struct Record {
         Transform* transform = nullptr;
         LifeToken* target = nullptr;  // alive flag of the transform or custom owner
-        glm::vec4 from{0}, to{0};
+        glm::vec3 from{0}, to{0};     // rotations by quaternion keep theirs in the Extra
         double elapsed = 0;           // [Units: seconds] into the current loop
         float duration = 0;
         float invDuration = 0;        // 1 / duration; 0 for an instant tween
-        float delayLeft = 0;
-        int32_t loops = 1;            // -1: endless
-        int64_t loopsDone = 0;
         int32_t bornFrame = 0;        // only compared for equality, so 32 bits of the count do
         uint16_t flags = 0;
         TweenProperty property = TweenProperty::None;
         Ease ease = kDefaultEase;
-        LoopType loopType = LoopType::Restart;
     };
-    // The cold part, parallel to `records_`.
+    static_assert(sizeof(Record) <= 64, "a tween record should fit one cache line");
+    // The cold part, parallel to `records_`: read when a loop or delay ends, on completion,
+    // and by handles.
     struct Extra {
         std::shared_ptr<LifeToken> targetToken, linkToken;  // keep the alive flags alive
-        float delay = 0;
         uint32_t slot = 0;  // this tween's entry in the slot table
+        float delay = 0, delayLeft = 0;
+        int32_t loops = 1;  // -1: endless
+        int64_t loopsDone = 0;
+        LoopType loopType = LoopType::Restart;
+        glm::quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
+        glm::vec3 up{0, 1, 0}, lookPoint{0};
         std::function<void()> onComplete;
-        std::function<glm::vec4()> get;
-        std::function<void(const glm::vec4&)> set;
-        glm::vec3 up{0, 1, 0};
-        glm::vec4 lookPoint{0};
+        std::function<glm::vec3()> get;
+        std::function<void(const glm::vec3&)> set;
         std::vector<Tween> steps;  // sequences: the steps in order
         size_t currentStep = 0;
     };
@@ -152,6 +155,7 @@ private:
     void CompleteNow(uint32_t i);         // end values at once (sequences: every step)
     bool TargetsAlive(uint32_t i) const;
     void Rewind(uint32_t i);
+    void SetLoopsDone(uint32_t i, int64_t loopsDone);  // keeps kBackwards in step
     void EndRecord(uint32_t i);           // marks it and, for a sequence, its steps
     void RunCallback(std::function<void()>& fn);
     void Compact();

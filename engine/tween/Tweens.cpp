@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-Tween StartTransform(TweenProperty property, Transform& transform, const glm::vec4& to, float duration,
+Tween StartTransform(TweenProperty property, Transform& transform, const glm::vec3& to, float duration,
                      bool fullTurns = false) {
     TweenDef def;
     def.property = property;
@@ -16,7 +16,14 @@ Tween StartTransform(TweenProperty property, Transform& transform, const glm::ve
     def.fullTurns = fullTurns;
     return TweenService::Get().Start(std::move(def));
 }
-glm::vec4 QuatAsVec4(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+Tween StartRotation(TweenProperty property, Transform& transform, const glm::quat& to, float duration) {
+    TweenDef def;
+    def.property = property;
+    def.transform = &transform;
+    def.toRotation = to;
+    def.duration = duration;
+    return TweenService::Get().Start(std::move(def));
+}
 
 }  // namespace
 
@@ -27,25 +34,24 @@ const EnumNames* EnumNamesOf<RotateMode>() {
 }
 
 Tween TweenMove(Transform& transform, const glm::vec3& worldPosition, float duration) {
-    return StartTransform(TweenProperty::Position, transform, glm::vec4(worldPosition, 0), duration);
+    return StartTransform(TweenProperty::Position, transform, worldPosition, duration);
 }
 Tween TweenLocalMove(Transform& transform, const glm::vec3& localPosition, float duration) {
-    return StartTransform(TweenProperty::LocalPosition, transform, glm::vec4(localPosition, 0), duration);
+    return StartTransform(TweenProperty::LocalPosition, transform, localPosition, duration);
 }
 
 Tween TweenRotate(Transform& transform, const glm::quat& worldRotation, float duration) {
-    return StartTransform(TweenProperty::Rotation, transform, QuatAsVec4(glm::normalize(worldRotation)), duration);
+    return StartRotation(TweenProperty::Rotation, transform, worldRotation, duration);
 }
 Tween TweenRotate(Transform& transform, const glm::vec3& worldEulerDegrees, float duration, RotateMode mode) {
-    return StartTransform(TweenProperty::Euler, transform, glm::vec4(worldEulerDegrees, 0), duration,
+    return StartTransform(TweenProperty::Euler, transform, worldEulerDegrees, duration,
                           mode == RotateMode::FullTurns);
 }
 Tween TweenLocalRotate(Transform& transform, const glm::quat& localRotation, float duration) {
-    return StartTransform(TweenProperty::LocalRotation, transform, QuatAsVec4(glm::normalize(localRotation)),
-                          duration);
+    return StartRotation(TweenProperty::LocalRotation, transform, localRotation, duration);
 }
 Tween TweenLocalRotate(Transform& transform, const glm::vec3& localEulerDegrees, float duration, RotateMode mode) {
-    return StartTransform(TweenProperty::LocalEuler, transform, glm::vec4(localEulerDegrees, 0), duration,
+    return StartTransform(TweenProperty::LocalEuler, transform, localEulerDegrees, duration,
                           mode == RotateMode::FullTurns);
 }
 
@@ -53,7 +59,7 @@ Tween TweenLookAt(Transform& transform, const glm::vec3& worldPoint, float durat
     TweenDef def;
     def.property = TweenProperty::LookAt;
     def.transform = &transform;
-    def.to = glm::vec4(worldPoint, 0);
+    def.to = worldPoint;
     def.up = up;
     def.duration = duration;
     return TweenService::Get().Start(std::move(def));
@@ -63,18 +69,18 @@ Tween TweenScale(Transform& transform, float uniformScale, float duration) {
     return TweenScale(transform, glm::vec3(uniformScale), duration);
 }
 Tween TweenScale(Transform& transform, const glm::vec3& localScale, float duration) {
-    return StartTransform(TweenProperty::LocalScale, transform, glm::vec4(localScale, 0), duration);
+    return StartTransform(TweenProperty::LocalScale, transform, localScale, duration);
 }
 
 Tween TweenFloat(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,
                  const Object* owner) {
     TweenDef def;
     def.property = TweenProperty::Custom;
-    def.to = glm::vec4(to, 0, 0, 0);
+    def.to = glm::vec3(to, 0, 0);
     def.duration = duration;
     def.owner = owner;
-    if (getter) def.get = [g = std::move(getter)] { return glm::vec4(g(), 0, 0, 0); };
-    if (setter) def.set = [s = std::move(setter)](const glm::vec4& v) { s(v.x); };
+    if (getter) def.get = [g = std::move(getter)] { return glm::vec3(g(), 0, 0); };
+    if (setter) def.set = [s = std::move(setter)](const glm::vec3& v) { s(v.x); };
     return TweenService::Get().Start(std::move(def));
 }
 
@@ -82,11 +88,11 @@ Tween TweenVector(std::function<glm::vec3()> getter, std::function<void(const gl
                   const glm::vec3& to, float duration, const Object* owner) {
     TweenDef def;
     def.property = TweenProperty::Custom;
-    def.to = glm::vec4(to, 0);
+    def.to = to;
     def.duration = duration;
     def.owner = owner;
-    if (getter) def.get = [g = std::move(getter)] { return glm::vec4(g(), 0); };
-    if (setter) def.set = [s = std::move(setter)](const glm::vec4& v) { s(glm::vec3(v)); };
+    def.get = std::move(getter);
+    def.set = std::move(setter);
     return TweenService::Get().Start(std::move(def));
 }
 

@@ -1,19 +1,47 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
+#include "engine/render/gl/RgbaImage.h"
 #include "support/RunGame.h"
 
 using testing_support::RunGame;
 using testing_support::TempDir;
 
-// The renderer runs for real without a display: offscreen on Mesa's software renderer.
-TEST(RenderDemo, HeadlessRunWritesAScreenshotWithoutADisplay) {
+namespace {
+const std::filesystem::path kReference = std::filesystem::path(FORGELAND_TEST_DATA) / "render/RenderDemo_reference.png";
+
+// Fraction of pixels whose colour differs by more than `tolerance` in any channel.
+double DifferingFraction(const engine::RgbaImage& a, const engine::RgbaImage& b, int tolerance) {
+    long differing = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            auto p = a.At(x, y), q = b.At(x, y);
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(int(p[c]) - int(q[c])) > tolerance) { ++differing; break; }
+        }
+    return double(differing) / (double(a.width) * a.height);
+}
+}  // namespace
+
+// The whole path a player's screen takes: the demo scene file, the scene-to-draw-list walk,
+// the renderer offscreen on Mesa's software rasteriser, the PNG. No display is needed.
+TEST(RenderDemo, ScreenshotWithoutADisplayMatchesTheReference) {
     TempDir dir;
     auto shot = dir.path() / "out.png";
     auto r = RunGame({"--scene", std::string(FORGELAND_SOURCE_ASSETS) + "/scenes/RenderDemo.json", "--headless",
                       "--seconds", "1", "--data-dir", dir.str(), "--screenshot", shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    ASSERT_TRUE(std::filesystem::exists(shot));
-    EXPECT_GT(std::filesystem::file_size(shot), 10000u);
+    auto actual = engine::LoadImageFile(shot);
+    ASSERT_TRUE(actual);
+    if (std::getenv("FORGELAND_UPDATE_REFERENCE")) {
+        std::filesystem::copy_file(shot, kReference, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "reference updated";
+    }
+    auto reference = engine::LoadImageFile(kReference);
+    ASSERT_TRUE(reference) << "missing " << kReference;
+    ASSERT_EQ(actual->width, reference->width);
+    ASSERT_EQ(actual->height, reference->height);
+    EXPECT_LT(DifferingFraction(*actual, *reference, 16), 0.002);
 }

@@ -8,6 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/time/Engine.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTypes.h"
 
 namespace {
 
@@ -128,6 +130,26 @@ TEST_F(SceneLoaderTest, EventListCallsSceneListenersThenRuntimeOnesAndForgetsRem
     button->onOpened.Invoke();
     EXPECT_EQ(door->opened, 2);
     EXPECT_EQ(calls.size(), 1u) << "a removed run-time listener is not called";
+}
+
+TEST_F(SceneLoaderTest, WidgetRectSetsItsRectTransformPlacedFirst) {
+    engine::RegisterUiTypes();
+    auto result = SceneLoader::LoadSceneText(R"({"objects": [{"name": "Badge",
+      "rect": {"anchorMin": [0, 1], "sizeDelta": [64, 32]},
+      "components": [{"type": "AssetsTestLid"}]}]})",
+                                             "ui.json");
+    ASSERT_TRUE(result.ok()) << engine::JoinErrors(result.errors);
+    const auto& components = result.scene->Find("Badge")->components();
+    ASSERT_EQ(components.size(), 3u);
+    auto* rect = dynamic_cast<engine::RectTransform*>(components[1].get());
+    ASSERT_NE(rect, nullptr) << "right after the Transform";
+    EXPECT_EQ(rect->anchorMin, glm::vec2(0, 1));
+    EXPECT_EQ(rect->sizeDelta, glm::vec2(64, 32));
+    EXPECT_EQ(rect->anchorMax, glm::vec2(0.5f, 0.5f)) << "default kept";
+
+    auto bad = SceneLoader::LoadSceneText(R"({"objects": [{"name": "Badge", "rect": {"anchorMni": [0, 1]}}]})", "ui.json");
+    ASSERT_EQ(bad.errors.size(), 1u);
+    EXPECT_EQ(bad.errors[0].Text(), "ui.json: Badge (RectTransform).anchorMni: unknown field");
 }
 
 struct ErrorCase {
