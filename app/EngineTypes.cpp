@@ -4,7 +4,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/animation/AnimationTypes.h"
 #include "engine/input/InputTypes.h"
+#include "engine/tween/TweenTypes.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -25,6 +27,8 @@ void RegisterAllTypes() {
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
     engine::RegisterNavigationTypes();
+    engine::RegisterTweenTypes();
+    engine::RegisterAnimationTypes();
     game::RegisterGameTypes();
 }
 

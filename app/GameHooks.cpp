@@ -6,11 +6,6 @@
 
 namespace forgeland {
 
-GameHooks& GameHooks::Get() {
-    static GameHooks hooks;
-    return hooks;
-}
-
 void InstallBot(engine::Engine& engine) {
     auto& hooks = GameHooks::Get();
     if (hooks.installBot) hooks.installBot(engine);

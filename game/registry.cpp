@@ -32,8 +32,23 @@
 #include "game/ui/CounterUIElement.h"
 #include "game/ui/ResCounterUI.h"
 #include "game/ui/StashUIView.h"
+// intro, tutorial pointer and targets, small view behaviours
+#include "game/ui/EventThrower.h"
+#include "game/ui/IntroScript.h"
+#include "game/ui/LookAtCamera.h"
+#include "game/ui/Movement.h"
+#include "game/ui/RawImageUVLoop.h"
+#include "game/ui/RotateAround.h"
+#include "game/ui/SafeAreaFitter.h"
+#include "game/ui/ScreenPointer.h"
+#include "game/ui/TutorSetter.h"
+#include "game/ui/TutorStack.h"
+#include "game/ui/TutorTween.h"
+#include "game/ui/TutorialManager.h"
 // item piles, factories and their animations, resource spots, commit zones and building sites
 #include "game/bag/CollectibleItemStack.h"
+#include "game/bag/StashIntake.h"
+#include "game/bag/StashOutlet.h"
 #include "game/building/AResourcesSpot.h"
 #include "game/building/BuildingSite.h"
 #include "game/building/CommitZone.h"
@@ -41,6 +56,11 @@
 #include "game/building/ResourceSiteWithUI.h"
 #include "game/building/ResourceSpot.h"
 #include "game/building/StackResourceSiteWithUI.h"
+#include "game/building/SwordEnabler.h"
+#include "game/merchant/InventoryUpgrade.h"
+#include "game/merchant/Merchant.h"
+#include "game/merchant/MerchantResCounterUI.h"
+#include "game/merchant/Upgrade.h"
 #include "game/factory/AEmissionAnimation.h"
 #include "game/factory/AResLoadAnimation.h"
 #include "game/factory/BaseItemsFactory.h"
@@ -50,9 +70,16 @@
 #include "game/factory/SawmillEmissionAnimation.h"
 #include "game/factory/SmelteryEmissionAnimation.h"
 #include "game/factory/SmelteryLoadAnimation.h"
+// levels, game loop and set-up
+#include "game/core/GameLoop.h"
+#include "game/core/InjectionMasterSetup.h"
+#include "game/core/Level.h"
+#include "game/core/Region.h"
 // ads, exit and analytics bridge; battle signals
 #include "game/battle/BattlePowerUI.h"
 #include "game/battle/Battlefield.h"
+#include "game/battle/Fighter.h"
+#include "game/battle/SkeletonDeathFx.h"
 #include "game/platform_bridge/MyAds.h"
 
 namespace game {
@@ -85,6 +112,27 @@ void RegisterGameTypes() {
     // InjectionMasterSetup registers with .Base<tessik::BaseInjectorSetup>() so that its
     // "Setup" operation is callable from scene data; Core::Level with
     // .Base<Tamsky::Leveling::ALevel>().
+
+    // ---- game: intro (the first injectable class: keep it before every other Inject) ----
+    // AnimEnd is called by the event at the end of the mock character's intro clip.
+    r.Register<IntroScript>("IntroScript", Game)
+        .Inject(&IntroScript::Inject)
+        .Operation("AnimEnd", &IntroScript::AnimEnd);
+
+    // ---- game: tutorial pointer and targets, small view behaviours ----
+    r.Register<ScreenPointer>("ScreenPointer", Game).Operation("Remove", &ScreenPointer::Remove);
+    r.Register<TutorialManager>("TutorialManager", Game);
+    r.Register<TutorSetter>("TutorSetter", Game)
+        .Operation("SetHere", &TutorSetter::SetHere)
+        .Operation("ResetTutor", &TutorSetter::ResetTutor);
+    r.Register<TutorStack>("TutorStack", Game);
+    r.Register<TutorTween>("TutorTween", Game);
+    r.Register<SafeAreaFitter>("SafeAreaFitter", Game);
+    r.Register<RawImageUVLoop>("RawImageUVLoop", Game);
+    r.Register<LookAtCamera>("LookAtCamera", Game);
+    r.Register<RotateAround>("RotateAround", Game);
+    r.Register<Movement>("Movement", Game);
+    r.Register<EventThrower>("EventThrower", Game);
 
     // ---- game: player character and camera ----
     r.Register<CharacterMoveController>("CharacterMoveController", Game);
@@ -119,6 +167,10 @@ void RegisterGameTypes() {
     // ---- game: item piles ----
     r.Register<Bag::CollectibleItemStack>("CollectibleItemStack", Game);
 
+    // ---- game: stash intake and outlet ----
+    r.Register<Bag::StashIntake>("StashIntake", Game).Base<Bag::ABag>();
+    r.Register<Bag::StashOutlet>("StashOutlet", Game);
+
     // ---- game: item factories, emission and load animations ----
     r.Register<Factory::AEmissionAnimation>("AEmissionAnimation", Game).Abstract();
     r.Register<Factory::MineEmissionAnimation>("MineEmissionAnimation", Game).Base<Factory::AEmissionAnimation>();
@@ -144,6 +196,18 @@ void RegisterGameTypes() {
     r.Register<Building::CommitZone>("CommitZone", Game).Operation("Clear", &Building::CommitZone::Clear);
     r.Register<Building::CommitZoneWithCounter>("CommitZoneWithCounter", Game).Base<Building::CommitZone>();
     r.Register<Building::BuildingSite>("BuildingSite", Game).Base<Building::CommitZoneWithCounter>();
+    r.Register<Building::ItemsEnablerOnResAdd>("ItemsEnablerOnResAdd", Game).Abstract();
+    r.Register<Building::SwordsEnabler>("SwordsEnabler", Game).Base<Building::ItemsEnablerOnResAdd>();
+
+    // ---- game: merchant and upgrades ----
+    // InventoryUpgrade is injectable: this section stays below IntroScript's and above
+    // GameLoop's and Region's.
+    r.Register<Merchant::Upgrade>("Upgrade", Game);
+    r.Register<Merchant::InventoryUpgrade>("InventoryUpgrade", Game)
+        .Base<Merchant::Upgrade>()
+        .Inject(&Merchant::InventoryUpgrade::Inject);
+    r.Register<Merchant::MerchantResCounterUI>("MerchantResCounterUI", Game).Base<UI::ResCounterUI>();
+    r.Register<Merchant::Merchant>("Merchant", Game).Base<Building::CommitZoneWithCounter>();
 
     // ---- game: ad and exit bridge ----
     // The argument-less requests, for buttons bound in scene data.
@@ -155,11 +219,25 @@ void RegisterGameTypes() {
         .Operation("ExitApp", &MyAds::ExitApp)
         .Operation("InitSdk", &MyAds::InitSdk);
 
+    // ---- game: levels, game loop and set-up ----
+    // IntroScript and InventoryUpgrade (injectable) belong above this section, so that the
+    // injectable classes keep their order: ..., GameLoop, Region, Battlefield.
+    r.Register<Core::Level>("Level", Game).Base<Tamsky::Leveling::ALevel>();
+    r.Register<Core::InjectionMasterSetup>("InjectionMasterSetup", Game).Base<tessik::BaseInjectorSetup>();
+    r.Register<Core::GameLoop>("GameLoop", Game).Inject(&Core::GameLoop::Inject);
+    r.Register<Core::Region>("Region", Game).Inject(&Core::Region::Inject);
+
     // ---- game: battle signals and power label ----
     // Battlefield is the last injectable class (it gets .Inject with the arena's
     // behaviour): keep this section after Region's.
     r.Register<Brawl::BattlePowerUI>("BattlePowerUI", Game);
-    r.Register<Brawl::Battlefield>("Battlefield", Game);
+    r.Register<Brawl::Battlefield>("Battlefield", Game)
+        .Inject(&Brawl::Battlefield::Inject)
+        .Operation("Play", &Brawl::Battlefield::Play)
+        .Operation("AddItem", &Brawl::Battlefield::AddItem)
+        .Operation("KillRandomEnemy", &Brawl::Battlefield::KillRandomEnemy);
+    r.Register<Brawl::Fighter>("Fighter", Game).Operation("Play", &Brawl::Fighter::Play);
+    r.Register<Brawl::SkeletonDeathFx>("SkeletonDeathFx", Game);
 }
 
 }  // namespace game

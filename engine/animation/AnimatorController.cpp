@@ -19,6 +19,12 @@ const Json* Member(const Json& o, const char* key) {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+std::string Seconds(float s) {
+    std::ostringstream out;
+    out << s;
+    return out.str();
+}
+
 }  // namespace
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(const std::filesystem::path& file,
@@ -261,7 +267,7 @@ bool AnimatorController::Parse(const Json& doc, std::string& where, std::string&
             } else if (when->is_number()) {
                 ev.at = when->get<float>();
                 if (ev.at < 0 || ev.at > length)
-                    return fail(at + ".at", "must lie within the clip (0 to " + std::to_string(length) + " s)");
+                    return fail(at + ".at", "must lie within the clip (0 to " + Seconds(length) + " s)");
             } else {
                 return fail(at + ".at", "must be \"end\" or seconds into the clip");
             }

@@ -15,6 +15,8 @@
 //     "events": [ {"state": "Strike", "at": "end", "operation": "OnStrikeEnd"} ]
 //   }
 //
+// A state's "clip" is optional (its name by default), "loop" too (false); "length" is the
+// clip's length in seconds at speed 1.
 // Parameter types: float, int, bool, trigger; "default" is optional (0 / false).
 // Conditions: a trigger is set ({"parameter": "Fire"}); a bool equals ({"equals": true});
 // an int equals or differs ({"equals": 2} / {"notEquals": 2}); a float or int is greater or

@@ -9,6 +9,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,10 +32,9 @@ InjectOp MakeInjectOp(void (C::*fn)(P*...)) {
     op.paramTypes = {std::type_index(typeid(P))...};
     op.paramTypeNames = {TypeName<P>()...};
     op.invoke = [fn](Component& c, const std::vector<void*>& args) {
-        size_t i = 0;
-        (void)i;
-        std::tuple<P*...> typed{static_cast<P*>(args[i++])...};
-        std::apply([&](P*... a) { (static_cast<C&>(c).*fn)(a...); }, typed);
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            (static_cast<C&>(c).*fn)(static_cast<P*>(args[I])...);
+        }(std::index_sequence_for<P...>{});
     };
     return op;
 }
@@ -45,10 +45,7 @@ InjectOp MakeStaticInjectOp(void (*fn)(P*...)) {
     op.paramTypeNames = {TypeName<P>()...};
     op.isStatic = true;
     op.invoke = [fn](Component&, const std::vector<void*>& args) {
-        size_t i = 0;
-        (void)i;
-        std::tuple<P*...> typed{static_cast<P*>(args[i++])...};
-        std::apply(fn, typed);
+        [&]<size_t... I>(std::index_sequence<I...>) { fn(static_cast<P*>(args[I])...); }(std::index_sequence_for<P...>{});
     };
     return op;
 }

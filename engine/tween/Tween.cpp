@@ -76,6 +76,7 @@ void Tween::Restart() const {
     r.flags &= ~TweenService::kPaused;
     // Like a new tween: the frame of the restart does not count.
     r.bornFrame = static_cast<int32_t>(s->engine_.time().frameCount);
+    r.flags |= TweenService::kFresh;
 }
 
 Tween Tween::OnComplete(std::function<void()> callback) const {

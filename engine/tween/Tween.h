@@ -14,7 +14,8 @@
 // - A tween started during a frame, before the tweens step, takes its first step in the
 //   next frame, so its duration counts from the frame in which it was started.
 // - It reads its start value at that first step (in a sequence: when the sequence reaches it).
-// - Game time by default (follows the time scale); SetIgnoreTimeScale() runs it on real time.
+// - Game time by default (follows the time scale); SetIgnoreTimeScale() runs it on real time
+//   (the frame's unscaled length, which the engine caps at its maximum frame length).
 // - When its target (or the object given to SetLink) is destroyed, it ends quietly: no
 //   further step, no OnComplete.
 #include <cstdint>

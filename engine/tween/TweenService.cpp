@@ -70,7 +70,9 @@ uint32_t TweenService::NewRecord(Tween& handle) {
     const uint64_t id = g_nextId.fetch_add(1, std::memory_order_relaxed);
     const auto index = static_cast<uint32_t>(records_.size());
     slots_[slot] = {id, index};
-    records_.emplace_back().bornFrame = static_cast<int32_t>(engine_.time().frameCount);
+    Record& r = records_.emplace_back();
+    r.bornFrame = static_cast<int32_t>(engine_.time().frameCount);
+    r.flags = kFresh;
     extras_.push_back(std::make_unique<Extra>());
     extras_.back()->slot = slot;
     handle = Tween(slot, id);
@@ -207,31 +209,25 @@ void TweenService::ApplyAt(uint32_t i, double elapsed) {
 }
 
 void TweenService::Step(float gameDelta, float realDelta, long frame) {
-    currentFrame_ = frame;
-    stepping_ = true;
     // Tweens started by callbacks during this loop sit past `n` and wait for the next frame.
     const size_t n = records_.size();
     const auto frame32 = static_cast<int32_t>(frame);
+    // Everything that keeps a tween off the fast path, tested with one mask.
+    constexpr uint16_t kOffFastPath = kEnded | kInSequence | kPaused | kIsSequence | kDelaying | kLinked | kFresh;
     for (uint32_t i = 0; i < n; ++i) {
         Record& r = records_[i];
         const uint16_t f = r.flags;
-        if (f & (kEnded | kInSequence)) continue;
-        if (!Alive(r.target) || ((f & kLinked) && !Alive(extras_[i]->linkToken.get()))) {
-            EndRecord(i);
-            continue;
-        }
-        if ((f & kPaused) || r.bornFrame == frame32) continue;
         const double dt = (f & kIgnoreTimeScale) ? realDelta : gameDelta;
 
-        // The common case inline: started, no delay left, still inside the current loop.
-        if ((f & (kStarted | kIsSequence | kDelaying)) == kStarted) {
+        // The common case inline: a started tween with nothing special about it, still
+        // inside its current loop. Moves and scales, the bulk of all tweens, need no call.
+        if ((f & (kOffFastPath | kStarted)) == kStarted && Alive(r.target)) {
             const double elapsed = r.elapsed + dt;
             if (elapsed + kTimeEpsilon < r.duration) {
                 r.elapsed = elapsed;
                 float t = static_cast<float>(elapsed) * r.invDuration;
                 if (f & kBackwards) t = 1.0f - t;
                 const float e = Eased(r.ease, t);
-                // Moves and scales, the bulk of all tweens, without a call.
                 switch (r.property) {
                     case TweenProperty::LocalPosition: r.transform->SetLocalPosition(r.from + (r.to - r.from) * e); break;
                     case TweenProperty::LocalScale: r.transform->SetLocalScale(r.from + (r.to - r.from) * e); break;
@@ -241,6 +237,16 @@ void TweenService::Step(float gameDelta, float realDelta, long frame) {
             }
         }
 
+        if (f & (kEnded | kInSequence)) continue;
+        if (!TargetsAlive(i)) {
+            EndRecord(i);
+            continue;
+        }
+        if (f & kPaused) continue;
+        if (f & kFresh) {
+            if (r.bornFrame == frame32) continue;
+            r.flags &= ~kFresh;
+        }
         double leftover = 0;
         const Advance a = (f & kIsSequence) ? AdvanceSequence(i, dt, leftover) : AdvanceRecord(i, dt, leftover);
         if (a == Advance::Completed) {
@@ -251,7 +257,6 @@ void TweenService::Step(float gameDelta, float realDelta, long frame) {
             EndRecord(i);
         }
     }
-    stepping_ = false;
     if (needsCompaction_) Compact();
 }
 
@@ -330,7 +335,6 @@ TweenService::Advance TweenService::AdvanceSequence(uint32_t i, double dt, doubl
         const Advance a = (records_[c].flags & kIsSequence) ? AdvanceSequence(step, dt, left)
                                                             : AdvanceRecord(step, dt, left);
         if (a != Advance::Completed) return a;
-        records_[c].flags |= kStepDone;
         ++extras_[i]->currentStep;
         // Copied, not moved: a restarted sequence calls it again.
         auto callback = extras_[c]->onComplete;
@@ -384,7 +388,6 @@ void TweenService::CompleteNow(uint32_t i) {
             const int32_t c = FindAny(extras_[i]->steps[extras_[i]->currentStep++]);
             if (c < 0 || (records_[c].flags & kEnded)) continue;
             CompleteNow(static_cast<uint32_t>(c));
-            records_[c].flags |= kStepDone;
             auto callback = extras_[c]->onComplete;
             RunCallback(callback);
             if (records_[i].flags & kEnded) return;
@@ -411,7 +414,6 @@ void TweenService::Rewind(uint32_t i) {
             const int32_t c = FindAny(x.steps[k]);
             if (c < 0 || (records_[c].flags & kEnded)) continue;
             Rewind(static_cast<uint32_t>(c));
-            records_[c].flags &= ~kStepDone;
         }
         x.currentStep = 0;
     } else if (r.flags & kStarted) {

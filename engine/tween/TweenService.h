@@ -96,11 +96,11 @@ private:
         kInSequence = 1 << 4,      // stepped by its sequence, not by the loop
         kRelative = 1 << 5,
         kFullTurns = 1 << 6,
-        kStepDone = 1 << 7,        // a sequence step that has finished
-        kLinked = 1 << 8,          // ends with the SetLink owner (its flag is in the Extra)
-        kIsSequence = 1 << 9,
-        kDelaying = 1 << 10,       // the delay is still running down
-        kBackwards = 1 << 11,      // this loop of a yoyo runs from the end to the start
+        kLinked = 1 << 7,          // ends with the SetLink owner (its flag is in the Extra)
+        kIsSequence = 1 << 8,
+        kDelaying = 1 << 9,        // the delay is still running down
+        kBackwards = 1 << 10,      // this loop of a yoyo runs from the end to the start
+        kFresh = 1 << 11,          // started or restarted in frame `bornFrame`: waits for the next
     };
 
     // The hot part of a tween: all the step loop reads in a frame where nothing ends. One
@@ -168,8 +168,6 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     bool needsCompaction_ = false;
-    bool stepping_ = false;
-    long currentFrame_ = 0;
 };
 
 }  // namespace engine

@@ -1,29 +1,111 @@
 #pragma once
-// Battlefield: the component at the root of a battle arena. For now it holds what the rest
-// of the game sees of a battle: its two signals. Regions listen to onBattleFinished to end
-// themselves; scene data may bind anything else to either list.
+// Battlefield: the component at the root of a battle arena. Before the battle, delivered
+// swords raise the player's army power (AddItem), shown on the arena's label and on the
+// screen's power label. When the arena's delivery zone completes, Play starts the battle:
+// the camera swings to the wall, onBattleStarted fires, the wall disappears and every
+// fighter starts its loop. Each death lowers its side's shown power; the last enemy's
+// death fires onBattleFinished (regions listen to it) and plays the win sound. There is
+// no defeat: once every warrior has fallen nothing more happens here.
 //
-// Open for the arena's own behaviour, which fires these lists: its navigation mesh,
-// fighters, wall, zone, powers, labels and start delay (editor-set), the team lists and
-// live counts (built at creation), and the injected screen power label, with Inject,
-// AddItem, Play, KillRandomEnemy and GetEnemies. Add those fields before the two lists in
-// Fields, in that order, and register Inject in game/registry.cpp.
+//   Waiting --zone Complete / Play--> Fighting --last enemy dies--> Won
+//
+// The arena's floor (navmesh) builds and removes its own navigation mesh; the battlefield
+// owns it in that the floor goes when the battlefield goes, even one placed outside the
+// arena's hierarchy.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/EventList.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/ui/Text.h"
+#include "game/battle/BattlePowerUI.h"
+#include "game/battle/Fighter.h"
+#include "game/building/CommitZoneWithCounter.h"
 
 namespace Brawl {
 
 class Battlefield : public engine::Behaviour {
 public:
+    // Editor-set.
+    engine::Ref<engine::NavMeshSurface> navmesh;  // the arena's walkable floor
+    // Every active Fighter on this object or below it, in hierarchy order (GatherFighters).
+    std::vector<engine::Ref<Fighter>> fighters;
+    engine::Ref<engine::GameObject> wall;  // closes the arena until the battle starts
+    engine::Ref<Building::CommitZoneWithCounter> zone;  // its completion starts the battle
+    int enemiesPower = 0;  // the enemy army's total
+    int ourBasePower = 0;  // the player's army before any delivered item
+    int powerPerItem = 0;  // added by each delivered item
+    engine::Ref<engine::Text> ourLabel;
+    engine::Ref<engine::Text> enemyLabel;
+    float delay = 0;  // [Units: seconds of real time] from the battle's start to the fighters'
+
     // Fired once, when the battle starts.
     engine::EventList onBattleStarted;
     // Fired once, when the last enemy dies: the battle is won.
     engine::EventList onBattleFinished;
 
     void Fields(engine::FieldVisitor& v) override {
+        v("navmesh", navmesh);
+        v("fighters", fighters);
+        v("wall", wall);
+        v("zone", zone);
+        v("enemiesPower", enemiesPower);
+        v("ourBasePower", ourBasePower);
+        v("powerPerItem", powerPerItem);
+        v("ourLabel", ourLabel);
+        v("enemyLabel", enemyLabel);
+        v("delay", delay);
         v("onBattleStarted", onBattleStarted);
         v("onBattleFinished", onBattleFinished);
     }
+
+    // Keeps the screen's power label and writes this arena's power into it (not green).
+    void Inject(BattlePowerUI* ui);
+    // One delivered item: the power rises; the screen label turns green once there has been
+    // one item for every living warrior. A powerPerItem of 0 counts no items.
+    void AddItem();
+    // Starts the battle. Only the first call does anything.
+    void Play();
+    // Ends the first living enemy in list order (not a random one): it is started, then its
+    // hit points are taken, so it dies at the next frame if it finds a warrior to face.
+    void KillRandomEnemy();
+    // The other side of `myTeam`: the enemies for team 1, the player's warriors otherwise.
+    // Fighters share these lists; they are filled at creation.
+    const std::shared_ptr<FighterList>& GetEnemies(int myTeam) const { return myTeam == 1 ? enemies : alies; }
+
+    // The editor's step, not run by the game: fighters becomes every Fighter on an active
+    // object in this hierarchy, in hierarchy order. Scene data stores the result.
+    void GatherFighters();
+
+    // Splits the fighters into sides, shows the powers, listens to the zone and the deaths.
+    void Awake() override;
+    void OnDestroy() override;
+
+    int EnemiesAlive() const { return enemiesAlive; }
+    int AliesAlive() const { return aliesAlive; }
+    int AddedPower() const { return addedPower; }
+    bool Started() const { return started; }
+    // The navigation mesh the floor added; null without a floor or before it is built.
+    engine::NavMeshHandle NavMeshInstance() const { return navmesh ? navmesh->handle() : engine::NavMeshHandle{}; }
+
+private:
+    void StartFighters();
+    void EnemyOnDie();
+    void AlyOnDie();
+    // The player's power to the arena label and the screen label.
+    void ShowOurPower(int power, bool max);
+
+    std::shared_ptr<FighterList> enemies = std::make_shared<FighterList>();
+    std::shared_ptr<FighterList> alies = std::make_shared<FighterList>();
+    int enemiesAlive = 10000;  // the real counts are taken at creation
+    int aliesAlive = 10000;
+    int addedPower = 0;
+    bool started = false;
+    engine::Ref<BattlePowerUI> ui;  // injected
 };
 
 }  // namespace Brawl

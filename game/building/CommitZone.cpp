@@ -68,8 +68,9 @@ engine::FrameTask CommitZone::Spend(engine::Ref<PlayerDude> playerDude) {
                playerDude->Bag().GetItemsCount(name) >= 1) {
             engine::Ref<Bag::CollectibleItem> item = playerDude->Bag().SpendOne(name);
             if (item) spot->AddResourceItem(*item);
-            // A Complete handler may have destroyed the character's bag: nothing to re-lay.
-            if (playerDude && playerDude->bag) playerDude->Bag().ReorderItems();
+            // Still there even when a Complete handler destroyed things: that waits for the
+            // end of the frame.
+            playerDude->Bag().ReorderItems();
             co_await engine::WaitForSeconds(kSecondsBetweenItems);
         }
     }

@@ -66,6 +66,10 @@ Injector::State& Injector::S() {
 DependencyMap& Injector::Map() { return *S().dependencyMap; }
 
 void Injector::ResetForTests() { S() = State{}; }
+void Injector::ResetForTests(std::vector<std::string> assemblies) {
+    S() = State{};
+    S().assemblies = std::move(assemblies);
+}
 
 // ---- bindings and cache ----
 

@@ -104,6 +104,8 @@ public:
     // Test support: forgets bindings, module names and the cache, as at process start.
     // Types registered since are seen by the next cache build.
     static void ResetForTests();
+    // Test-only: a fresh injector whose module list is exactly `assemblies`.
+    static void ResetForTests(std::vector<std::string> assemblies);
 
 private:
     struct State;  // the static state, in Injector.cpp

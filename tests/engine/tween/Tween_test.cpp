@@ -254,6 +254,17 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
     EXPECT_EQ(TweenService::Get().ActiveCount(), 0u);
 }
 
+TEST_F(TweenTest, KillTweensOfStopsOnlyWhatDrivesThatObject) {
+    GameObject& other = scene.CreateObject("Other");
+    Tween mine = TweenLocalMove(t, {1, 0, 0}, 1.0f);
+    Sequence mineInSequence = NewSequence().AppendInterval(0.1f).Append(TweenScale(t, 2.0f, 1.0f));
+    Tween theirs = TweenLocalMove(other.transform(), {1, 0, 0}, 1.0f);
+    EXPECT_EQ(TweenService::Get().KillTweensOf(t), 2);
+    EXPECT_FALSE(mine.IsActive());
+    EXPECT_FALSE(mineInSequence.IsActive());
+    EXPECT_TRUE(theirs.IsActive());
+}
+
 TEST_F(TweenTest, FailingCallbackIsLoggedAndOthersStillRun) {
     LogCapture log;
     bool second = false;

@@ -93,7 +93,7 @@ TEST_F(CollectibleItemStackTest, AnItemTheBagRefusesAfterTheWaitGoesBackOnTopOfT
     EXPECT_EQ(pile.Count(), 2);
     auto& emitted = bagtest::Emitted(scene);
     pile.AddItem(emitted, true);
-    EXPECT_EQ(emitted.transform().parent(), player.bag->itemsRoot ? player.bag->itemsRoot.Get() : &player.bag->transform());
+    ASSERT_EQ(player.bag->GetItemsCount("ore"), 1);  // straight into the bag, which is now full
     ASSERT_TRUE(player.bag->IsFull());
 
     eng.RunSeconds(0.5);

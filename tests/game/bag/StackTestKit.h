@@ -1,6 +1,7 @@
 #pragma once
-// Builders for the pile tests: a standing character whose bag has a given number of free
-// slots, and a pile with its trigger and some items under it.
+// Builders for tests with piles (here and in the factory, delivery and merchant tests): a
+// pile with its trigger and items under it, a bag filled the way givers fill it, and a
+// newly made item.
 #include <string>
 
 #include "BagTestKit.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the battle tests: every component type registered once per process, and
 // a probe that scene data can bind event listeners to.
+#include <string>
 #include <vector>
 
 #include "app/EngineTypes.h"
@@ -14,7 +15,7 @@ class SignalProbe : public engine::Behaviour {
 public:
     struct Call {
         const SignalProbe* probe;
-        const char* operation;
+        std::string operation;  // by value: equal literals need not share an address
         bool operator==(const Call&) const = default;
     };
     static std::vector<Call>& Calls() {

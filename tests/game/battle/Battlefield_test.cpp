@@ -51,7 +51,7 @@ protected:
 // The region's side of the finish signal: a listener added when it starts and removed when
 // it finishes.
 struct Region {
-    std::vector<const char*>* heard;
+    std::vector<std::string>* heard;
     void Finish() { heard->push_back("region finished"); }
 };
 
@@ -61,7 +61,7 @@ TEST_F(BattlefieldTest, EachSignalCallsItsOwnArenasSceneListenersThenTheRunTimeO
     Battlefield& first = PlaceArena(*loaded.loaded);
     Battlefield& second = PlaceArena(*loaded.loaded);
 
-    std::vector<const char*> heard;
+    std::vector<std::string> heard;
     Region region{&heard};
     first.onBattleFinished.AddListener([&] { heard.push_back("runtime"); });
     first.onBattleFinished.AddListener(&region, &Region::Finish);
@@ -73,7 +73,7 @@ TEST_F(BattlefieldTest, EachSignalCallsItsOwnArenasSceneListenersThenTheRunTimeO
     SignalProbe::Calls().clear();
     first.onBattleFinished.Invoke();
     EXPECT_EQ(SignalProbe::Calls(), (Calls{{Probe(first, "Gate"), "Leave"}}));
-    EXPECT_EQ(heard, (std::vector<const char*>{"runtime", "region finished"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"runtime", "region finished"}));
 
     // The other arena has its own listeners, and none of the first one's run-time ones.
     SignalProbe::Calls().clear();
@@ -85,7 +85,7 @@ TEST_F(BattlefieldTest, EachSignalCallsItsOwnArenasSceneListenersThenTheRunTimeO
     // The region stops listening when it finishes.
     first.onBattleFinished.RemoveListener(&region, &Region::Finish);
     first.onBattleFinished.Invoke();
-    EXPECT_EQ(heard, (std::vector<const char*>{"runtime"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"runtime"}));
     EXPECT_TRUE(log.Entries().empty());
 }
 

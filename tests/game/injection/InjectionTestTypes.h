@@ -161,8 +161,7 @@ inline void RegisterTypes() {
 // A fresh injector that finds injectable classes only in `module`.
 inline void ResetInjector(const char* module) {
     RegisterTypes();
-    tessik::Injector::ResetForTests();
-    tessik::Injector::AddAssemblies({module});
+    tessik::Injector::ResetForTests({module});
     Journal().clear();
 }
 

@@ -1,0 +1,132 @@
+#include "game/bot/Demand.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace game {
+
+namespace {
+// Facility chains deeper than this are not followed (and a loop of facilities ends here).
+constexpr int kMaxChain = 4;
+}  // namespace
+
+int Demand::Get(const Counts& counts, const std::string& type) {
+    for (auto& [t, n] : counts)
+        if (t == type) return n;
+    return 0;
+}
+
+void Demand::Add(Counts& counts, const std::string& type, int n) {
+    for (auto& [t, c] : counts)
+        if (t == type) {
+            c += n;
+            return;
+        }
+    counts.emplace_back(type, n);
+}
+
+Demand Demand::Of(const LevelSurvey& survey, const Bag::ABag& bag) {
+    Demand d;
+    d.survey = &survey;
+    d.bag = &bag;
+
+    auto carried = [&](const std::string& type) { return d.Carried(type); };
+    auto onPiles = [&](const std::string& type) {
+        int n = 0;
+        for (auto& pile : survey.piles)
+            if (pile.takeable && pile.type == type) n += pile.count;
+        return n;
+    };
+    std::function<bool(const std::string&, int)> obtainable;
+    auto producible = [&](const std::string& type, int depth) {
+        for (auto& f : survey.factories) {
+            if (f.product != type) continue;
+            if (f.producing) return true;
+            if (f.inputs.empty() || depth >= kMaxChain) continue;
+            const bool fed = std::all_of(f.inputs.begin(), f.inputs.end(), [&](auto& in) {
+                return in.stocked >= in.cost || (!in.type.empty() && obtainable(in.type, depth + 1));
+            });
+            if (fed) return true;
+        }
+        return false;
+    };
+    obtainable = [&](const std::string& type, int depth) {
+        return carried(type) > 0 || onPiles(type) > 0 || producible(type, depth);
+    };
+    // Products already on their way: paid-for inputs and the cycle running.
+    auto inPipeline = [&](const std::string& type) {
+        int n = 0;
+        for (auto& f : survey.factories) {
+            if (f.product != type || f.inputs.empty()) continue;
+            int covered = f.inputs.front().stocked / f.inputs.front().cost;
+            for (auto& in : f.inputs) covered = std::min(covered, in.stocked / in.cost);
+            n += covered + (f.producing ? 1 : 0);
+        }
+        return n;
+    };
+
+    using Kind = NeedView::Kind;
+    d.taken.resize(survey.zones.size());
+    for (size_t z = 0; z < survey.zones.size(); ++z) d.taken[z].assign(survey.zones[z].needs.size(), 0);
+    auto take = [&](size_t z, size_t n, int items) {
+        d.taken[z][n] = items;
+        Add(d.need, survey.zones[z].needs[n].type, items);
+    };
+
+    bool anyBuild = false;
+    for (size_t z = 0; z < survey.zones.size(); ++z)
+        for (size_t n = 0; n < survey.zones[z].needs.size(); ++n) {
+            const NeedView& need = survey.zones[z].needs[n];
+            if (need.kind == Kind::Build && obtainable(need.type, 0)) {
+                take(z, n, need.open);
+                anyBuild = true;
+            }
+        }
+    d.arming = !anyBuild;
+    if (d.arming)
+        for (size_t z = 0; z < survey.zones.size(); ++z)
+            for (size_t n = 0; n < survey.zones[z].needs.size(); ++n) {
+                const NeedView& need = survey.zones[z].needs[n];
+                if (need.kind == Kind::Arena && obtainable(need.type, 0)) take(z, n, need.open);
+            }
+
+    // Facility inputs, from the products wanted down the chain; each pass may make the
+    // next facility up the chain wanted.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t z = 0; z < survey.zones.size(); ++z)
+            for (size_t n = 0; n < survey.zones[z].needs.size(); ++n) {
+                const NeedView& need = survey.zones[z].needs[n];
+                if (need.kind != Kind::Feed || d.taken[z][n] > 0 || need.product.empty()) continue;
+                const int shortfall =
+                    Get(d.need, need.product) - carried(need.product) - onPiles(need.product) - inPipeline(need.product);
+                if (shortfall <= 0 || !obtainable(need.type, 0)) continue;
+                take(z, n, std::min(need.open, shortfall * need.cost));
+                changed = true;
+            }
+    }
+    return d;
+}
+
+int Demand::Need(const std::string& type) const { return Get(need, type); }
+
+int Demand::Carried(const std::string& type) const {
+    // -1 (an empty name) reads as none.
+    return type.empty() ? 0 : std::max(bag->GetItemsCount(type), 0);
+}
+
+int Demand::UsefulCarry() const {
+    int n = 0;
+    for (auto& [type, wanted] : need) n += std::min(wanted, Carried(type));
+    return n;
+}
+
+int Demand::Takes(size_t zone, const std::string& type) const {
+    if (zone >= taken.size()) return 0;
+    int n = 0;
+    for (size_t i = 0; i < taken[zone].size(); ++i)
+        if (survey->zones[zone].needs[i].type == type) n += taken[zone][i];
+    return n;
+}
+
+}  // namespace game

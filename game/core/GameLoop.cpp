@@ -1,0 +1,131 @@
+#include "game/core/GameLoop.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "game/GameHooks.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/time/Time.h"
+#include "engine/tween/TweenAnimation.h"
+#include "engine/tween/Tweens.h"
+#include "game/bag/CharacterBag.h"
+
+namespace Core {
+
+void GameLoop::Inject(Loader* loader, PlayerDude* dude, Tamsky::Player::ProgressHolder* holder) {
+    levelLoader = loader;
+    playerDude = dude;
+    progressHolder = holder;
+}
+
+void GameLoop::Awake() { forgeland::GameHooks::Get().levelsCompleted = &GameLoop::LevelsCompletedThisRun; }
+
+void GameLoop::Start() { Run(); }  // the task belongs to this loop and runs on by itself
+
+engine::AsyncTask GameLoop::Run() {
+    // Without the ad bridge the game still has to be playable: log and go on.
+    try {
+        Analytics::Init();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("GameLoop: analytics start-up failed: ") + e.what());
+    }
+    co_await StartNextLevel();
+}
+
+engine::AsyncTask GameLoop::StartNextLevel() {
+    if (playerDude && playerDude->bag) playerDude->Bag().Clear();
+    const bool firstLevel = !levelLoader || !levelLoader->CurrentLevel();
+    ShowLoadScreen(true, firstLevel);
+    // The old level goes at the end of this frame, under the fading-in load screen.
+    if (levelLoader) levelLoader->UnloadCurrentLevel();
+    co_await engine::Delay(kFirstLoadDelayMs);
+
+    if (!levelLoader) {
+        engine::Log::Error("GameLoop: no level loader was injected (is the scene's InjectionMasterSetup missing?)");
+        co_return;
+    }
+    levelLoader->LoadLevel();
+    co_await engine::Delay(kShowDelayMs);
+
+    // The subscription goes with the level when the level is destroyed.
+    Level* level = levelLoader->CurrentLevel();
+    if (level) level->OnLevelComplete.Subscribe(this, &GameLoop::OnCurLvlComplete);
+    prevLevelStartTime = engine::Time::time();
+    if (progressHolder) progressHolder->NextGame();
+    ShowLoadScreen(false, false);
+    // A level can complete within its first second (E released while loading), before
+    // anyone listened; left alone the game would stay on it for ever.
+    if (level && level->IsComplete()) OnCurLvlComplete();
+}
+
+engine::AsyncTask GameLoop::OnCurLvlComplete() {
+    if (progressHolder) {
+        progressHolder->IncrementLevelProgress();
+        Analytics::EndLevel(BuildRecord(true));
+    }
+    ++levelsCompletedThisRun;
+    co_await engine::Delay(kNextLevelDelayMs);
+    co_await StartNextLevel();
+}
+
+void GameLoop::ShowLoadScreen(bool show, bool noanim) {
+    if (!loader) return;
+    // A fade still running must not finish over the new one (its end hides the screen).
+    loadScreenFade.Kill();
+    engine::GameObject& screen = loader->gameObject();
+    if (noanim) {
+        loader->SetAlpha(show ? 1.0f : 0.0f);
+        screen.SetActive(show);
+        return;
+    }
+    if (show) {
+        loader->SetAlpha(0.0f);
+        screen.SetActive(true);
+        loadScreenFade = engine::TweenFade(*loader, 1.0f, kFadeSeconds);
+        if (auto* animation = screen.GetComponentInChildren<engine::TweenAnimation>()) animation->Restart();
+    } else {
+        loader->SetAlpha(1.0f);
+        loadScreenFade = engine::TweenFade(*loader, 0.0f, kFadeSeconds).OnComplete([screen = engine::Ref<engine::GameObject>(&screen)] {
+            if (screen) screen->SetActive(false);
+        });
+    }
+}
+
+int GameLoop::CalcLevelPlaytimeSec() const {
+    return static_cast<int>(std::ceil(engine::Time::time() - prevLevelStartTime));
+}
+
+Analytics::LevelEndEventData GameLoop::BuildRecord(bool completed) const {
+    const int lvlNumber = progressHolder->CurrentGlobalLevelIndex();
+    const int levelsCount = progressHolder->LevelsCount();
+    // An empty catalogue has no passes; dividing by its zero count would be undefined.
+    const int levelLoop =
+        levelsCount > 0 ? static_cast<int>(std::ceil(static_cast<float>(lvlNumber) / static_cast<float>(levelsCount))) : 0;
+    std::optional<std::string> levelName;
+    if (Level* level = levelLoader ? levelLoader->CurrentLevel() : nullptr) levelName = level->Name();
+    return Analytics::LevelEndEventData(lvlNumber, progressHolder->GameGlobalIdx(), levelLoop, completed,
+                                        completed ? 1 : 0, std::move(levelName),
+                                        static_cast<float>(CalcLevelPlaytimeSec()), 0.0f);
+}
+
+void GameLoop::OnApplicationPause(bool pauseStatus) {
+    if (!progressHolder || !levelLoader) return;
+    if (pauseStatus) Analytics::SetPendingLevelEndEvent(BuildRecord(false));
+    else Analytics::SetPendingLevelEndEvent(std::nullopt);
+}
+
+void GameLoop::Update() {
+    const auto& input = engine::Input::Current();
+    if (input.GetKey(engine::Key::Space)) engine::Time::SetTimeScale(kFastTimeScale);
+    else if (input.GetKey(engine::Key::C)) engine::Time::SetTimeScale(1.0f);
+}
+
+void GameLoop::DumpState(nlohmann::ordered_json& out) const {
+    out["prevLevelStartTime"] = prevLevelStartTime;
+    out["levelsCompletedThisRun"] = levelsCompletedThisRun;
+}
+
+}  // namespace Core

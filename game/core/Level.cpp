@@ -1,0 +1,59 @@
+#include "game/core/Level.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace Core {
+
+void Level::OnLevelLoaded(const std::string& templateName) {
+    name = templateName;
+    // Pushed in list order, so the last entry is played first.
+    regions.clear();
+    for (auto& region : regionList) {
+        if (region) regions.push_back(region);
+        else engine::Log::Warning("Level " + templateName + ": an empty entry of regionList is skipped");
+    }
+    regionList.clear();
+    regionList.shrink_to_fit();
+    if (regions.empty()) engine::Log::Warning("Level " + templateName + " has no regions: it completes at once");
+    StartNextRegion();
+}
+
+void Level::StartNextRegion() {
+    // A region destroyed since loading cannot be played; it is passed over.
+    while (!regions.empty() && !regions.back()) regions.pop_back();
+    if (regions.empty()) {
+        SetRegionSaveInd(0);
+        complete = true;
+        OnLevelComplete.Raise();
+        return;
+    }
+    currentRegion = regions.back();
+    regions.pop_back();
+    currentRegion->OnComplete.Subscribe(this, &Level::OnRegionComplete);
+    currentRegion->Play();
+    SetRegionSaveInd(RegionSaveInd() + 1);
+}
+
+void Level::OnRegionComplete() {
+    if (currentRegion) currentRegion->OnComplete.Unsubscribe(this, &Level::OnRegionComplete);
+    currentRegion.Reset();
+    StartNextRegion();
+}
+
+int Level::RegionSaveInd() { return engine::PlayerPrefs::GetInt(kRegionKey, 0); }
+
+void Level::SetRegionSaveInd(int value) {
+    engine::PlayerPrefs::SetInt(kRegionKey, value);
+    engine::PlayerPrefs::Save();
+}
+
+void Level::DumpState(nlohmann::ordered_json& out) const {
+    out["name"] = name;
+    out["currentRegion"] = currentRegion ? nlohmann::ordered_json(currentRegion->gameObject().Path()) : nullptr;
+    out["regionsLeft"] = regions.size();
+    out["complete"] = complete;
+}
+
+}  // namespace Core

@@ -1,0 +1,47 @@
+#include "game/core/Region.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "game/bag/CharacterBag.h"
+#include "game/character/CameraController.h"
+
+namespace Core {
+
+void Region::Inject(PlayerDude* dude) { playerDude = dude; }
+
+void Region::Play() {
+    if (!playerDude || !startCoords) {
+        engine::Log::Error("Region " + gameObject().Path() + " cannot place the character: " +
+                           (playerDude ? "it has no startCoords" : "no PlayerDude was injected (add an AutoInjectTarget)"));
+        return;
+    }
+    engine::Transform& character = playerDude->transform();
+    character.SetPosition(startCoords->position());
+    character.SetRotation(startCoords->rotation());
+}
+
+void Region::Start() {
+    // The camera may have been swung away by the last battle; each region hands it back.
+    if (auto* camera = engine::Camera::main())
+        if (auto* follow = camera->GetComponent<CameraController>()) follow->SetEnabled(true);
+    if (battlefield) battlefield->onBattleFinished.AddListener(this, &Region::Finish);
+}
+
+void Region::Update() {
+    if (engine::Input::Current().GetKeyUp(engine::Key::E)) Finish();
+}
+
+void Region::Finish() {
+    // Bought bag slots survive a restart only once a region has been finished with them.
+    if (playerDude && playerDude->bag) {
+        engine::PlayerPrefs::SetInt(Bag::CharacterBag::kExtraSlotsKey, playerDude->Bag().extraSlots);
+        engine::PlayerPrefs::Save();
+    }
+    if (battlefield) battlefield->onBattleFinished.RemoveListener(this, &Region::Finish);
+    OnComplete.Raise();
+}
+
+}  // namespace Core

@@ -1,0 +1,9 @@
+#include "game/ui/Movement.h"
+
+#include "engine/core/Transform.h"
+#include "engine/time/Time.h"
+
+void Movement::Update() {
+    engine::Transform& t = transform();
+    t.SetPosition(t.position() + movementVector * engine::Time::deltaTime());
+}

@@ -1,0 +1,77 @@
+#pragma once
+// ScreenPointer: the tutorial's on-screen pointer, a widget that leads the player to a
+// target in the world. While the target is on screen the pointer sits over it, shifted by
+// onscreenShift (pixels); while it is off screen the pointer sticks to the edge of a box
+// 0.85 times the screen's size, on the line from the screen's centre towards the target,
+// and its arrow turns to point that way. It places itself after all per-frame work, so it
+// sees where the camera ended up this frame.
+//
+// Hazard: the screen's size is read once, at creation. After a change of resolution the
+// edge box keeps its old size and centre; only the on-screen test uses the new size.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Color.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+class ScreenPointer : public engine::Behaviour {
+public:
+    static constexpr float kEdgeBoxFraction = 0.85f;
+
+    // Editor-set.
+    glm::vec3 onscreenShift{0};                                // [Units: screen pixels]
+    engine::Ref<engine::CanvasGroup> transpController;         // Remove() fades it to 0
+    engine::Ref<engine::RectTransform> pointerRectTransform;   // the arrow, drawn pointing up
+    // Tinted with the background colour; the first one is hidden while the target is on
+    // screen (the bubble behind an edge arrow).
+    std::vector<engine::Ref<engine::Image>> colorTargets;
+    engine::Ref<engine::Text> counter;                         // optional
+    // The normal colour scheme: label in foreground, colour targets in background. The
+    // widgets' own colours show until SetColor or a change of scheme paints them.
+    engine::Color foreground;
+    engine::Color background;
+
+    void Fields(engine::FieldVisitor& v) override {
+        v("onscreenShift", onscreenShift);
+        v("transpController", transpController);
+        v("pointerRectTransform", pointerRectTransform);
+        v("colorTargets", colorTargets);
+        v("counter", counter);
+        v("foreground", foreground);
+        v("background", background);
+    }
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    // Absent (or destroyed) clears the target; with no target the pointer stays where it is.
+    void SetTarget(engine::Ref<engine::Transform> tr) { target = tr; }
+    engine::Transform* Target() const { return target.Get(); }
+    // The label reads the count; nothing without a label.
+    void SetCounter(int count);
+    void SetColor(const engine::Color& bg);
+    void SetColor(const engine::Color& fg, const engine::Color& bg);
+    // Shows or hides the arrow, and applies the normal (true) or flipped colour scheme.
+    void SetArrowPointerVisible(bool value);
+    // Stops for good: disabled, no target, faded out. A later target is kept but never shown.
+    void Remove();
+
+private:
+    void SetColors(bool normal);
+    // The pointer's own widget, for placing it in screen pixels.
+    void PlaceAt(const glm::vec3& screenPoint);
+
+    engine::Ref<engine::Camera> mainCamera;  // taken at creation
+    glm::vec3 screenCentre{0};                // taken at creation
+    glm::vec3 screenBounds{0};                // half the edge box, taken at creation
+    engine::Ref<engine::Transform> target;
+    bool flipCache = true;                    // the scheme last applied; true: normal
+    engine::Ref<engine::RectTransform> rect;  // own
+};

@@ -1,0 +1,32 @@
+#pragma once
+// TutorialManager: the one place that holds the tutorial's pointer and chooses what it
+// points at. One per scene; the last one created is Instance() until it is destroyed.
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "game/ui/ScreenPointer.h"
+
+class TutorialManager : public engine::Behaviour {
+public:
+    // Editor-set.
+    engine::Ref<ScreenPointer> pointer;
+
+    void Fields(engine::FieldVisitor& v) override { v("pointer", pointer); }
+
+    // The manager, or null when none exists (none created yet, or it was destroyed).
+    static TutorialManager* Instance() { return instance.Get(); }
+
+    // Becomes the instance, and hides the pointer while it has no target yet, so the
+    // pointer never shows before something is chosen, whatever the scene's active flags.
+    void Awake() override;
+
+    // Shows the pointer and points it at `target`; absent (or destroyed) hides it.
+    void SetTarget(engine::Ref<engine::GameObject> target);
+
+    // For the scene's tutorial helpers: Instance()->SetTarget(target), or a warning naming
+    // `caller` when the scene has no manager (a scene set-up fault, not worth a crash).
+    static void SetTargetFor(const engine::Component& caller, engine::Ref<engine::GameObject> target);
+
+private:
+    // A Ref, so a manager destroyed with its scene never leaves a dangling instance.
+    static inline engine::Ref<TutorialManager> instance;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// Builders for the delivery tests: a counter panel made from the code-built counter
+// template, sites and zones whose fields are set before their creation hooks run, and a
+// character whose walking the test switches on and off.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "game/bag/StackTestKit.h"
+#include "game/building/CommitZoneWithCounter.h"
+#include "game/building/ResourceSiteWithUI.h"
+#include "game/ui/ResCounterUI.h"
+#include "game/ui/UiTestKit.h"
+
+namespace buildingtest {
+
+inline UI::ResCounterUI& MakePanel(engine::Scene& scene, const std::string& name = "Panel") {
+    auto& go = bagtest::Dormant(scene, name);
+    auto& panel = go.AddComponent<UI::ResCounterUI>();
+    panel.counterPrefab.path = "templates/ui/Counter.json";
+    panel.counterPrefab.asset = uitest::CounterTemplate();
+    go.SetActive(true);
+    return panel;
+}
+
+// A site of type S for `total` items of `name`, on its own object.
+template <class S = Building::ResourceSiteWithUI>
+S& MakeSite(engine::Scene& scene, const std::string& name, int total, const std::string& objectName = "Site") {
+    auto& go = bagtest::Dormant(scene, objectName);
+    auto& site = go.AddComponent<S>();
+    site.name = name;
+    site.total = total;
+    go.SetActive(true);
+    return site;
+}
+
+// The text of a site's widget ("" without one).
+inline std::string Shown(const Building::ResourceSiteWithUI& site) {
+    auto& ui = site.CounterUi();
+    return ui && ui->counter ? ui->counter->text : std::string();
+}
+
+// Walks while `walking` (the stick held to the right), stands otherwise.
+class HeldStick final : public CharacterMoveController::IInputResolver {
+public:
+    explicit HeldStick(const bool& walking) : walking_(walking) {}
+    glm::vec3 GetInput() override { return walking_ ? glm::vec3(1, 0, 0) : glm::vec3(0); }
+
+private:
+    const bool& walking_;
+};
+
+}  // namespace buildingtest

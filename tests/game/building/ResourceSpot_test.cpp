@@ -1,0 +1,33 @@
+#include "game/building/ResourceSpot.h"
+
+#include <gtest/gtest.h>
+
+#include "BuildingTestKit.h"
+#include "engine/time/Engine.h"
+
+TEST(ResourceSpotTest, KeepsEveryDeliveredItemAtItsSpot) {
+    engine::Engine eng;
+    auto& scene = eng.world().CreateScene("T");
+    auto& marker = scene.CreateObject("Shelf").transform();
+    marker.SetPosition({2, 1, 0});
+    auto& spot = buildingtest::MakeSite<Building::ResourceSpot>(scene, "sword", 2);
+    spot.spot = &marker;
+    int added = 0, completes = 0;
+    spot.ItemAdded.Subscribe([&] { ++added; });
+    spot.Complete.Subscribe([&] { ++completes; });
+
+    auto& a = bagtest::MakeItem(scene, "sword", {5, 0, 5});
+    auto& b = bagtest::MakeItem(scene, "sword", {-5, 0, 5});
+    b.transform().SetEulerAngles({0, 45, 0});
+    spot.AddResourceItem(a);
+    spot.AddResourceItem(b);
+    eng.Tick();
+
+    for (auto* item : {&a, &b}) {
+        EXPECT_EQ(item->transform().parent(), &marker);
+        EXPECT_NEAR(glm::distance(item->transform().position(), glm::vec3(2, 1, 0)), 0, 1e-5f);
+        EXPECT_NEAR(glm::abs(glm::dot(item->transform().localRotation(), glm::quat(1, 0, 0, 0))), 1, 1e-5f);
+    }
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(completes, 1);
+}

@@ -1,0 +1,94 @@
+#include "game/ui/TutorStack.h"
+
+#include <gtest/gtest.h>
+
+#include "TutorialTestKit.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/time/Engine.h"
+#include "game/bag/StackTestKit.h"
+
+namespace {
+
+// 10 ms frames: the pile's 100 ms hand-over waits land on frame boundaries.
+engine::EngineConfig TenMillisecondFrames() {
+    engine::EngineConfig config;
+    config.fps = 100;
+    return config;
+}
+
+struct TutorStackTest : ::testing::Test {
+    TutorStackTest() {
+        engine::PlayerPrefs::Use(&prefs);
+        chartest::MakeMainCamera(scene, 0);
+        p = tutorialtest::MakePointer(scene, tutorialtest::MakeCanvas(scene));
+        tutorialtest::MakeManager(scene, *p.pointer);
+        player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene));
+        hand = &scene.CreateObject("Hand");
+        next = &scene.CreateObject("Merchant");
+    }
+
+    // A tutorial pile of `count` ores, pointing on to `nextTarget` once emptied.
+    Bag::CollectibleItemStack& TutorialPile(int count, engine::GameObject* nextTarget) {
+        auto& pile = bagtest::MakePile(scene, count);
+        auto& tutor = pile.gameObject().AddComponent<TutorStack>();
+        tutor.tutorHand = hand;
+        tutor.nextTarget = nextTarget;
+        return pile;
+    }
+
+    engine::PrefStore prefs;
+    engine::Engine eng{TenMillisecondFrames()};
+    engine::Scene& scene = eng.world().CreateScene("T");
+    tutorialtest::Pointer p;
+    chartest::Character player;
+    engine::GameObject* hand = nullptr;
+    engine::GameObject* next = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TutorStackTest, PointsAtThePileUntilItIsEmptyThenMovesOn) {
+    auto& pile = TutorialPile(3, next);
+    eng.Tick();
+    EXPECT_EQ(p.pointer->Target(), &pile.transform());
+    EXPECT_TRUE(p.object->activeSelf());
+
+    pile.Interact(*player.dude);
+    eng.RunSeconds(0.15);  // the first item is in the bag
+    ASSERT_EQ(pile.Count(), 1);
+    EXPECT_FALSE(hand->activeSelf());
+    EXPECT_EQ(p.pointer->Target(), &pile.transform());
+
+    eng.RunSeconds(0.2);  // the last one too
+    ASSERT_EQ(pile.Count(), 0);
+    EXPECT_EQ(player.bag->GetItemsCount("ore"), 3);
+    EXPECT_EQ(p.pointer->Target(), &next->transform());
+    EXPECT_TRUE(p.object->activeSelf());
+}
+
+TEST_F(TutorStackTest, WithNothingNextTheEmptiedPileHidesThePointer) {
+    auto& pile = TutorialPile(1, nullptr);
+    eng.Tick();
+    pile.Interact(*player.dude);
+    eng.RunSeconds(0.15);
+    ASSERT_EQ(pile.Count(), 0);
+    EXPECT_EQ(p.pointer->Target(), nullptr);
+    EXPECT_FALSE(p.object->activeSelf());
+}
+
+// Once it has moved the pointer on, a refilled and emptied pile leaves it alone.
+TEST_F(TutorStackTest, ItLetsGoOfThePileOnceItHasMovedThePointerOn) {
+    auto& pile = TutorialPile(1, next);
+    eng.Tick();
+    pile.Interact(*player.dude);
+    eng.RunSeconds(0.15);
+    pile.StopInteraction(*player.dude);
+    ASSERT_EQ(p.pointer->Target(), &next->transform());
+
+    auto& elsewhere = scene.CreateObject("Elsewhere");
+    TutorialManager::Instance()->SetTarget(&elsewhere);
+    pile.AddItem(bagtest::Emitted(scene), false);
+    pile.GetOne();
+    EXPECT_EQ(p.pointer->Target(), &elsewhere.transform());
+}

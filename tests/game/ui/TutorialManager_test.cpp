@@ -1,0 +1,108 @@
+#include "game/ui/TutorialManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "TutorialTestKit.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/render/Screen.h"
+#include "engine/time/Engine.h"
+#include "game/ui/TutorSetter.h"
+
+namespace {
+
+struct TutorialManagerTest : ::testing::Test {
+    TutorialManagerTest() {
+        engine::Screen::SetResolution(1000, 2000);
+        tutorialtest::MakeMainCamera(scene);
+        canvas = &tutorialtest::MakeCanvas(scene);
+        p = tutorialtest::MakePointer(scene, *canvas);
+        manager = &tutorialtest::MakeManager(scene, *p.pointer);
+        spot = &scene.CreateObject("Spot");
+        spot->transform().SetPosition({1000, 0, 10});
+    }
+
+    engine::Engine eng;
+    engine::Scene& scene = eng.world().CreateScene("T");
+    engine::GameObject* canvas = nullptr;
+    tutorialtest::Pointer p;
+    TutorialManager* manager = nullptr;
+    engine::GameObject* spot = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TutorialManagerTest, ThePointerIsHiddenUntilATargetIsChosenAndWhileThereIsNone) {
+    EXPECT_EQ(TutorialManager::Instance(), manager);
+    EXPECT_FALSE(p.object->activeSelf());
+
+    manager->SetTarget(spot);
+    EXPECT_TRUE(p.object->activeSelf());
+    EXPECT_EQ(p.pointer->Target(), &spot->transform());
+    eng.Tick();
+    EXPECT_NEAR(p.ScreenPosition().x, 925, 0.01f);
+
+    manager->SetTarget(nullptr);
+    EXPECT_FALSE(p.object->activeSelf());
+    EXPECT_EQ(p.pointer->Target(), nullptr);
+}
+
+// A pointer shown for the first time takes its camera and screen then, not at scene start.
+TEST_F(TutorialManagerTest, APointerFirstShownLaterStillFindsTheCamera) {
+    auto late = tutorialtest::MakePointer(scene, *canvas, {0, 120, 0}, false);
+    manager->pointer = late.pointer;
+    manager->SetTarget(spot);
+    eng.Tick();
+    EXPECT_NEAR(late.ScreenPosition().x, 925, 0.01f);
+    EXPECT_NEAR(late.ScreenPosition().y, 1000, 0.01f);
+}
+
+TEST_F(TutorialManagerTest, ADestroyedTargetCountsAsAbsent) {
+    engine::Ref<engine::GameObject> gone(spot);
+    manager->SetTarget(gone);
+    engine::Destroy(spot);
+    eng.Tick();
+    manager->SetTarget(gone);
+    EXPECT_FALSE(p.object->activeSelf());
+    EXPECT_EQ(p.pointer->Target(), nullptr);
+}
+
+TEST_F(TutorialManagerTest, TheLastManagerCreatedIsTheInstanceUntilItIsDestroyed) {
+    auto& second = tutorialtest::MakeManager(scene, *p.pointer);
+    EXPECT_EQ(TutorialManager::Instance(), &second);
+    engine::Destroy(&second.gameObject());
+    eng.Tick();
+    EXPECT_EQ(TutorialManager::Instance(), nullptr);
+}
+
+TEST_F(TutorialManagerTest, SettersPointAtThemselvesAtAnotherObjectOrNowhere) {
+    auto& door = scene.CreateObject("Door");
+    auto& setter = door.AddComponent<TutorSetter>();
+
+    setter.SetHere();
+    EXPECT_EQ(p.pointer->Target(), &door.transform());
+    EXPECT_TRUE(p.object->activeSelf());
+
+    setter.SetTo(spot);
+    EXPECT_EQ(p.pointer->Target(), &spot->transform());
+
+    setter.ResetTutor();
+    EXPECT_EQ(p.pointer->Target(), nullptr);
+    EXPECT_FALSE(p.object->activeSelf());
+}
+
+// Scene data that uses a setter without a manager is a set-up fault: said, not a crash.
+TEST(TutorSetter, WithoutAManagerItWarnsAndChangesNothing) {
+    engine::Engine eng;
+    auto& scene = eng.world().CreateScene("T");
+    auto& door = scene.CreateObject("Door");
+    auto& setter = door.AddComponent<TutorSetter>();
+    ASSERT_EQ(TutorialManager::Instance(), nullptr);
+
+    engine::LogCapture log;
+    setter.SetHere();
+    EXPECT_EQ(log.Lines(engine::LogLevel::Warning).size(), 1u);
+    EXPECT_TRUE(log.Contains("Door"));
+}

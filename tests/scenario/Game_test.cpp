@@ -1,0 +1,277 @@
+// The shipped game scene through the command line, headless: start-up, the level loop, the
+// keys, pauses and the ad bridge, checked on the log, prefs.json and the state dump.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/RunGame.h"
+
+using testing_support::GameRunResult;
+using testing_support::ReadJson;
+using testing_support::RunGame;
+using testing_support::TempDir;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// One headless run of the default scene in `data`, for `seconds`, with optional replay
+// events (the "events" array of a replay file) and extra flags.
+GameRunResult Play(const TempDir& data, double seconds, const Json& events = Json::array(),
+                   std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--headless", "--seconds", std::to_string(seconds), "--data-dir", data.str()};
+    if (!events.empty()) {
+        auto replay = data.path() / "replay.json";
+        testing_support::WriteText(replay, Json{{"events", events}}.dump());
+        args.insert(args.end(), {"--replay", replay.string()});
+    }
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunGame(args);
+}
+
+// A press and release of `key` at `t`.
+void Press(Json& events, double t, const std::string& key) {
+    events.push_back({{"t", t}, {"key", key}, {"down", true}});
+    events.push_back({{"t", t + 0.05}, {"key", key}, {"down", false}});
+}
+// E at each time: one region finished per release.
+Json ReleasesOfE(std::initializer_list<double> times) {
+    Json events = Json::array();
+    for (double t : times) Press(events, t, "E");
+    return events;
+}
+
+Json Prefs(const TempDir& data) {
+    auto file = data.path() / "prefs.json";
+    return std::filesystem::exists(file) ? ReadJson(file) : Json::object();
+}
+// The player document stored under "p", or null.
+Json Document(const TempDir& data) {
+    Json prefs = Prefs(data);
+    return prefs.contains("p") ? Json::parse(prefs["p"].get<std::string>()) : Json();
+}
+
+size_t Count(const GameRunResult& r, const std::string& line) {
+    auto lines = r.OutLines();
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// Root objects of the game's scene in a state dump.
+std::vector<std::string> Roots(const std::filesystem::path& dump) {
+    std::vector<std::string> roots;
+    for (auto& scene : ReadJson(dump)["scenes"])
+        for (auto& object : scene["objects"]) {
+            std::string path = object["path"];
+            if (path.find('/') == std::string::npos) roots.push_back(path);
+        }
+    return roots;
+}
+bool HasRoot(const std::filesystem::path& dump, const std::string& name) {
+    auto roots = Roots(dump);
+    return std::find(roots.begin(), roots.end(), name) != roots.end();
+}
+
+}  // namespace
+
+TEST(Game, AFreshInstallLogsTheStartUpInOrderAndStoresTheFirstLevelStart) {
+    TempDir data;
+    auto r = Play(data, 20);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // the scene is whole: no warning, no error
+    auto lines = r.OutLines();
+    const std::vector<std::string> startUp = {"[tessik] Starting injection for Game",
+                                              "Loading player: ",
+                                              "{}",
+                                              "Developer instance is null",
+                                              "ShowBannerAd ...",
+                                              "ShowBannerAd ..."};
+    ASSERT_GE(lines.size(), startUp.size()) << r.out;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + long(startUp.size())), startUp) << r.out;
+
+    Json prefs = Prefs(data);
+    EXPECT_EQ(prefs["region"], 1);
+    EXPECT_EQ(Document(data), (Json{{"cl", 0}, {"gl", 1}, {"gameCount", 1}}));
+}
+
+TEST(Game, TheFirstLevelStartIsStoredOneAndAHalfSecondsAfterStart) {
+    for (double seconds : {1.45, 1.6}) {
+        SCOPED_TRACE(seconds);
+        TempDir data;
+        ASSERT_EQ(Play(data, seconds).exitCode, 0);
+        if (seconds < 1.5) EXPECT_TRUE(Document(data).is_null());
+        else EXPECT_EQ(Document(data)["gameCount"], 1);
+    }
+}
+
+TEST(Game, EachReleaseOfEFinishesTheRegionBeingPlayed) {
+    struct Case {
+        std::vector<double> releases;
+        int region;  // regions started in the level being played
+        int cl;
+    };
+    const Case cases[] = {{{}, 1, 0}, {{2.0}, 2, 0}, {{2.0, 2.5}, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.releases.size());
+        TempDir data;
+        Json events = Json::array();
+        for (double t : c.releases) Press(events, t, "E");
+        ASSERT_EQ(Play(data, 3.0, events).exitCode, 0);
+        Json prefs = Prefs(data);
+        EXPECT_EQ(prefs["region"], c.region);
+        // A finish stores the bag's extra slots, and only a finish does.
+        EXPECT_EQ(prefs.contains("extraSlots"), !c.releases.empty());
+        if (prefs.contains("extraSlots")) EXPECT_EQ(prefs["extraSlots"], 0);
+        EXPECT_EQ(Document(data)["cl"], c.cl);
+    }
+}
+
+// Level 1 completes at 2.5 s (second E): saved at once, shown 3.2 s more, then the load
+// screen; level 2 is instantiated at 6.2 s and shown (a new level start saved) at 7.2 s.
+TEST(Game, AfterTheLastRegionTheProgressIsSavedAndTheNextLevelFollowsFourPointSevenSecondsLater) {
+    const Json events = ReleasesOfE({2.0, 2.5});
+    struct Moment {
+        double seconds;
+        const char* level;  // the level object in the scene, or "" for none
+        int gameCount;
+    };
+    const Moment moments[] = {{2.6, "Level1", 1}, {5.6, "Level1", 1}, {6.0, "", 1},
+                              {6.4, "Level2", 1}, {7.1, "Level2", 1}, {7.35, "Level2", 2}};
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.seconds);
+        TempDir data;
+        auto dump = data.path() / "state.json";
+        auto r = Play(data, m.seconds, events, {"--dump-state", dump.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Document(data), (Json{{"cl", 1}, {"gl", 2}, {"gameCount", m.gameCount}}));
+        EXPECT_EQ(HasRoot(dump, "Level1"), std::string(m.level) == "Level1");
+        EXPECT_EQ(HasRoot(dump, "Level2"), std::string(m.level) == "Level2");
+        EXPECT_EQ(Count(r, "showInterVideoAd ..."), 1u);  // the level end's interstitial
+    }
+}
+
+TEST(Game, LevelsStopsTheRunOnceThatManyLevelsAreCompleted) {
+    struct Case {
+        int levels;
+        Json events;
+        Json document;
+    };
+    const Case cases[] = {
+        {1, ReleasesOfE({2.0, 2.5}), {{"cl", 1}, {"gl", 2}, {"gameCount", 1}}},
+        {2, ReleasesOfE({2.0, 2.5, 8.0, 8.5}), {{"cl", 2}, {"gl", 3}, {"gameCount", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        TempDir data;
+        auto r = Play(data, 60, c.events, {"--levels", std::to_string(c.levels)});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        // Stopped at the completion: no next level start, no 30-second interstitial.
+        EXPECT_EQ(Document(data), c.document);
+        EXPECT_EQ(Count(r, "showInterVideoAd ..."), size_t(c.levels));
+    }
+}
+
+TEST(Game, APauseWritesThePendingRecordAndAResumeClearsIt) {
+    TempDir data;
+    const Json events = {{{"t", 3.0}, {"pause", true}}, {{"t", 4.0}, {"pause", false}}};
+    auto r = Play(data, 5, events);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Setting pending level end event: {\n  \"lvlNumber\": 1,"), std::string::npos) << r.out;
+    EXPECT_EQ(Prefs(data)["pendingLevelEndEventData"], "");
+    // The next start has nothing to report.
+    auto next = Play(data, 1);
+    EXPECT_EQ(next.out.find("Sending pending level end event: "), std::string::npos) << next.out;
+}
+
+TEST(Game, APauseAtTheEndOfARunIsReportedAtTheNextStart) {
+    TempDir data;
+    auto first = Play(data, 3.5, {{{"t", 3.0}, {"pause", true}}});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const Json expected = {{"lvlNumber", 1}, {"lvlCount", 1},         {"levelLoop", 1}, {"win", false},
+                           {"progress01", 0}, {"currentLevelName", "Level1"}, {"time", 2.0},   {"averageFps", 0.0}};
+    const std::string stored = Prefs(data)["pendingLevelEndEventData"];
+    EXPECT_EQ(Json::parse(stored), expected);
+
+    auto next = Play(data, 1);
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    auto lines = next.OutLines();
+    auto sending = std::find(lines.begin(), lines.end(), "Sending pending level end event: {");
+    ASSERT_NE(sending, lines.end()) << next.out;
+    EXPECT_LT(std::find(lines.begin(), lines.end(), "Developer instance is null"), sending);
+    EXPECT_NE(next.out.find("Sending pending level end event: " + expected.dump(2)), std::string::npos) << next.out;
+    EXPECT_EQ(Prefs(data)["pendingLevelEndEventData"], "");
+}
+
+TEST(Game, TwoBackPressesWithinOneSecondSendOneExitRequest) {
+    struct Case {
+        const char* name;
+        std::vector<double> presses;
+        size_t exitRequests;
+    };
+    const Case cases[] = {
+        {"one press", {5.0}, 0},
+        {"two within a second", {5.0, 5.5}, 1},
+        {"three within a second", {5.0, 5.3, 5.6}, 1},
+        {"two a second and a half apart", {5.0, 6.5}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        Json events = Json::array();
+        for (double t : c.presses) Press(events, t, "Escape");
+        auto r = Play(data, 8, events);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Count(r, "ExitApp ..."), c.exitRequests) << r.out;
+        EXPECT_EQ(Count(r, "ExitApp ... done"), c.exitRequests);
+    }
+}
+
+// The bridge closes each video 5 s after showing it (0.5 s after the request): requests at
+// 30 s, 65.5 s and 101 s.
+TEST(Game, AnInterstitialIsRequestedThirtySecondsAfterStartAndAfterEachClose) {
+    struct Case {
+        double seconds;
+        std::vector<std::string> closeAfter;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {29.5, {}, 0}, {31, {}, 1}, {65, {}, 1}, {66.5, {}, 2}, {102, {}, 3},
+        // A video that never closes leaves the timer waiting for ever.
+        {102, {"--ad-close-after", "0"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        TempDir data;
+        auto r = Play(data, c.seconds, Json::array(), c.closeAfter);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Count(r, "showInterVideoAd ..."), c.requests);
+    }
+}
+
+TEST(Game, TheSameReplayGivesTheSameRunTwice) {
+    Json events = ReleasesOfE({2.0, 2.5, 9.0});
+    events.push_back({{"t", 1.0}, {"stick", {0.3, 1.0}}});
+    events.push_back({{"t", 1.8}, {"stick", {0.0, 0.0}}});
+    std::vector<std::string> outs, dumps;
+    for (int i = 0; i < 2; ++i) {
+        TempDir data;
+        auto dump = data.path() / "state.json";
+        auto r = Play(data, 12, events, {"--dump-state", dump.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        outs.push_back(r.out);
+        dumps.push_back(ReadJson(dump).dump());
+    }
+    EXPECT_EQ(outs[0], outs[1]);
+    EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+TEST(Game, TheSceneAndTheLevelFilesValidate) {
+    const std::filesystem::path assets = FORGELAND_SOURCE_ASSETS;
+    std::vector<std::string> args = {"--validate", (assets / "scenes/Game.json").string()};
+    for (auto& entry : std::filesystem::directory_iterator(assets / "levels"))
+        if (entry.path().extension() == ".json") args.push_back(entry.path().string());
+    ASSERT_GE(args.size(), 6u);  // the catalogue, two biomes, two levels
+    auto r = RunGame(args);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+}
