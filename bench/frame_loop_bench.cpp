@@ -2,7 +2,9 @@
 // of virtual calls. The ratio shows what the engine's bookkeeping costs per component.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -67,9 +69,12 @@ void BM_WholeFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 
-BENCHMARK(BM_FrameLoopUpdate);
-BENCHMARK(BM_PlainVirtualLoop);
-BENCHMARK(BM_WholeFrame);
+// Repeated, and the fastest repetition kept: on a busy machine the minimum is the
+// measurement least disturbed by others.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+BENCHMARK(BM_FrameLoopUpdate)->Repetitions(7)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainVirtualLoop)->Repetitions(7)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WholeFrame)->Repetitions(7)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 
 // Prints the ratio of the two Update runs measured in this same process.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -77,9 +82,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (auto& r : runs) {
-            if (r.benchmark_name() == "BM_FrameLoopUpdate") engine_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "BM_PlainVirtualLoop") plain_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "BM_WholeFrame") frame_ = r.GetAdjustedRealTime();
+            if (r.aggregate_name != "min") continue;
+            const std::string name = r.run_name.function_name;
+            if (name == "BM_FrameLoopUpdate") engine_ = r.GetAdjustedRealTime();
+            if (name == "BM_PlainVirtualLoop") plain_ = r.GetAdjustedRealTime();
+            if (name == "BM_WholeFrame") frame_ = r.GetAdjustedRealTime();
         }
     }
     void Finalize() override {

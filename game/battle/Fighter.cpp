@@ -50,17 +50,31 @@ void Fighter::Play() {
     if (hp <= 0) return;
     // Play may come before Start (the battlefield's ship can call it any time).
     TakeEnemies();
-    if (fightLoop) StopCoroutine(*fightLoop);
-    fightLoop = StartCoroutine(FightLoop());
+    if (fighting) return;
+    StartCoroutine(FightLoop());
 }
 
+// Clears `fighting` however the loop ends: it returns, it is stopped, or its object is
+// deactivated (which ends frame tasks without a word).
+struct Fighter::LoopFlag {
+    engine::Ref<Fighter> self;
+    explicit LoopFlag(Fighter& f) : self(&f) { f.fighting = true; }
+    ~LoopFlag() {
+        if (self) self->fighting = false;
+    }
+    LoopFlag(const LoopFlag&) = delete;
+    LoopFlag& operator=(const LoopFlag&) = delete;
+};
+
 engine::FrameTask Fighter::FightLoop() {
-    for (;;) {
+    const LoopFlag flag(*this);
+    // A stopped fighter's component goes at the end of the frame; until then it takes no
+    // further step (Play may come between frames, before that end).
+    while (!IsDestroying()) {
         if (hp <= 0) {
             if (animator) animator->SetBool(Ids().dead, true);
             Die.Raise();
             if (agent) agent->SetEnabled(false);
-            fightLoop.reset();
             co_return;
         }
         if (TargetLocked()) {

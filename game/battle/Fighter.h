@@ -11,7 +11,6 @@
 // A hit needs a known path: while the agent reads its remaining distance as unknown
 // (+infinity, the path not yet planned) the fighter keeps approaching.
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/animation/Animator.h"
@@ -49,9 +48,9 @@ public:
 
     bool IsAlive() const { return hp > 0; }
 
-    // Starts the fight loop when there are hit points left; its first step runs at once. A
-    // fighter runs one loop at most: a second Play starts it afresh, so a fighter whose hit
-    // points are then taken dies at the next frame and announces it once.
+    // Starts the fight loop when there are hit points left; its first step runs at once.
+    // A fighter runs one loop at most: Play while it runs changes nothing, so hit points
+    // taken afterwards are noticed by that loop at its next step and Die is raised once.
     void Play();
 
     // Takes the battlefield's list of the other side.
@@ -71,9 +70,11 @@ private:
     void SetSpeed(float speed);
     void SetAttacking(bool attacking);
 
+    struct LoopFlag;
+
     engine::Ref<Fighter> currentTarget;
     std::shared_ptr<FighterList> enemies;
-    std::optional<engine::CoroutineId> fightLoop;
+    bool fighting = false;  // the fight loop runs
 };
 
 }  // namespace Brawl

@@ -8,9 +8,8 @@ namespace game {
 namespace {
 // Grazing an edge is allowed: the inside test works on the rectangle shrunk by this much.
 constexpr float kEdgeTolerance = 1e-4f;
-// Corners are taken this far outside their rectangle, so that the corner itself is clear
-// and the segments that meet there only graze it.
-constexpr float kCornerClearance = 0.02f;
+// The least clearance of a corner: the corner itself must lie outside its rectangle.
+constexpr float kMinClearance = 0.01f;
 
 bool Blocked(glm::vec2 a, glm::vec2 b, const std::vector<FloorRect>& rects) {
     return std::any_of(rects.begin(), rects.end(), [&](const FloorRect& r) { return SegmentCrosses(a, b, r); });
@@ -39,7 +38,8 @@ bool SegmentCrosses(glm::vec2 a, glm::vec2 b, const FloorRect& rect) {
     return true;
 }
 
-std::vector<glm::vec2> PlanPath(glm::vec2 from, glm::vec2 to, const std::vector<FloorRect>& obstacles) {
+std::vector<glm::vec2> PlanPath(glm::vec2 from, glm::vec2 to, const std::vector<FloorRect>& obstacles,
+                                float clearance) {
     std::vector<FloorRect> rects;
     for (const FloorRect& r : obstacles)
         if (!r.Contains(from) && !r.Contains(to)) rects.push_back(r);
@@ -48,7 +48,7 @@ std::vector<glm::vec2> PlanPath(glm::vec2 from, glm::vec2 to, const std::vector<
     // Node 0 is the start, node 1 the goal, then the usable corners in rectangle order.
     std::vector<glm::vec2> nodes{from, to};
     for (const FloorRect& r : rects) {
-        const FloorRect out = r.Grown(kCornerClearance);
+        const FloorRect out = r.Grown(std::max(clearance, kMinClearance));
         for (glm::vec2 corner : {out.min, glm::vec2(out.max.x, out.min.y), out.max, glm::vec2(out.min.x, out.max.y)}) {
             const bool buried = std::any_of(rects.begin(), rects.end(), [&](const FloorRect& o) { return o.Contains(corner); });
             if (!buried) nodes.push_back(corner);

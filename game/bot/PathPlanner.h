@@ -24,9 +24,12 @@ struct FloorRect {
     FloorRect Grown(float by) const { return {min - glm::vec2(by), max + glm::vec2(by)}; }
 };
 
-// The points to walk through after `from`, in order; the last one is `to`. Deterministic:
-// among paths of equal length the one through the earlier rectangles' corners is taken.
-std::vector<glm::vec2> PlanPath(glm::vec2 from, glm::vec2 to, const std::vector<FloorRect>& obstacles);
+// The points to walk through after `from`, in order; the last one is `to`. The way round a
+// rectangle passes its corners `clearance` away from it, so a walker that cuts a corner
+// a little still stays out. Deterministic: among paths of equal length the one through
+// the earlier rectangles' corners is taken.
+std::vector<glm::vec2> PlanPath(glm::vec2 from, glm::vec2 to, const std::vector<FloorRect>& obstacles,
+                                float clearance = 0.02f);
 
 // True when the straight segment a-b passes through the inside of `rect`.
 bool SegmentCrosses(glm::vec2 a, glm::vec2 b, const FloorRect& rect);

@@ -37,11 +37,11 @@ engine::AsyncTask GameLoop::Run() {
 
 engine::AsyncTask GameLoop::StartNextLevel() {
     if (playerDude && playerDude->bag) playerDude->Bag().Clear();
-    const bool firstLevel = !levelLoader || !levelLoader->CurrentLevel();
-    ShowLoadScreen(true, firstLevel);
+    const bool noCurrentLevel = !levelLoader || !levelLoader->CurrentLevel();
+    ShowLoadScreen(true, noCurrentLevel);  // the first level: at once, later ones fade in
     // The old level goes at the end of this frame, under the fading-in load screen.
     if (levelLoader) levelLoader->UnloadCurrentLevel();
-    co_await engine::Delay(kFirstLoadDelayMs);
+    co_await engine::Delay(kLoadDelayMs);
 
     if (!levelLoader) {
         engine::Log::Error("GameLoop: no level loader was injected (is the scene's InjectionMasterSetup missing?)");

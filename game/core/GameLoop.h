@@ -40,7 +40,7 @@ class GameLoop : public engine::Behaviour {
 public:
     using Loader = Tamsky::Leveling::LevelLoader<Level>;
 
-    static constexpr int kFirstLoadDelayMs = 500;   // load screen up -> level instantiated
+    static constexpr int kLoadDelayMs = 500;   // load screen up -> level instantiated
     static constexpr int kShowDelayMs = 1000;       // level instantiated -> fade-out starts
     static constexpr int kNextLevelDelayMs = 3200;  // level completed -> next level start
     static constexpr float kFadeSeconds = 0.33f;    // load screen fade, game time

@@ -31,8 +31,8 @@ public:
 
     // A finished upgrade is left out when a merchant starts.
     virtual bool IsFinished() const;
-    // Marks it finished, runs onApplied and plays the upgrade sound. Applying twice runs
-    // both twice: the merchant applies each upgrade once.
+    // Marks it finished, runs onApplied and plays the upgrade sound (none without an audio
+    // manager).
     virtual void Apply();
 
 protected:

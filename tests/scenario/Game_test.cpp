@@ -61,7 +61,8 @@ size_t Count(const GameRunResult& r, const std::string& line) {
 // Root objects of the game's scene in a state dump.
 std::vector<std::string> Roots(const std::filesystem::path& dump) {
     std::vector<std::string> roots;
-    for (auto& scene : ReadJson(dump)["scenes"])
+    const Json state = ReadJson(dump);
+    for (auto& scene : state["scenes"])
         for (auto& object : scene["objects"]) {
             std::string path = object["path"];
             if (path.find('/') == std::string::npos) roots.push_back(path);

@@ -114,12 +114,13 @@ TEST_F(GameLoopTest, EmptiesTheBagWhenTheNextLevelStarts) {
     auto& item = ore.AddComponent<Bag::CollectibleItem>();
     item.itemName = "ore";
     game.bag->AddItem(item);
+    const engine::Ref<Bag::CollectibleItem> carried = &item;
     const double done = FinishLevel();
     RunTo(done, 3.15);
     EXPECT_EQ(game.bag->GetTotalCount(), 1);  // still carried while the finished level shows
     RunTo(done, 3.25);
     EXPECT_EQ(game.bag->GetTotalCount(), 0);
-    EXPECT_FALSE(engine::Ref<Bag::CollectibleItem>(&item));
+    EXPECT_FALSE(carried);
 }
 
 TEST_F(GameLoopTest, HoldingSpaceSpeedsUpPlayButNotTheWaits) {

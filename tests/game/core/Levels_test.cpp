@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/log/Log.h"
 #include "tests/game/core/LevelTestTypes.h"
@@ -97,6 +98,7 @@ TEST_F(LevelsFileTest, LoadsTheCatalogueWithItsBiomesAndTemplates) {
 }
 
 TEST_F(LevelsFileTest, TheShippedCatalogueLoads) {
+    forgeland::RegisterAllTypes();  // the shipped level templates hold engine components too
     engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
     std::string error;
     auto levels = engine::AssetDatabase::Load<Levels>("levels/Levels.json", error);

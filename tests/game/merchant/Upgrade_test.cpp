@@ -147,4 +147,15 @@ TEST_F(InventoryUpgradeTest, WithoutACharacterItReportsTheMissingBagAndStillAppl
               1u);
 }
 
+// The injector's cache follows the registry: the bag upgrade has its fixed place among the
+// game's injectable classes.
+TEST(InventoryUpgradeRegistration, ComesAfterTheIntroAndBeforeTheGameLoopAmongTheInjectableClasses) {
+    forgeland::RegisterAllTypes();
+    std::vector<std::string> injectable;
+    for (auto* type : engine::TypeRegistry::Global().Types())
+        if (type->module == tessik::modules::Game && !type->injects.empty()) injectable.push_back(type->name);
+    EXPECT_EQ(injectable,
+              (std::vector<std::string>{"IntroScript", "InventoryUpgrade", "GameLoop", "Region", "Battlefield"}));
+}
+
 }  // namespace

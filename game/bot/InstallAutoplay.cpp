@@ -1,0 +1,12 @@
+#include "game/bot/InstallAutoplay.h"
+
+#include "app/GameHooks.h"
+#include "game/bot/AutoplayAgent.h"
+
+namespace game {
+
+void InstallAutoplay() {
+    forgeland::GameHooks::Get().installBot = [](engine::Engine& engine) { AutoplayAgent::Install(engine); };
+}
+
+}  // namespace game
