@@ -4,9 +4,12 @@
 #include <cmath>
 #include <deque>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonFieldReader.h"
+#include "engine/assets/Template.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -84,13 +87,33 @@ public:
             else Error(parentPath.empty() ? where : parentPath + "/" + where, "", "name",
                        "expected a string, got " + JsonFieldReader::Describe(j["name"]));
         }
+        // "template": an instance of a template file, copied in its loaded form; this object's
+        // own members then override its name and placement and add components and children.
+        std::unique_ptr<GameObject> object;
+        if (j.contains("template")) {
+            const json& t = j["template"];
+            const std::string where2 = parentPath.empty() ? name : parentPath + "/" + name;
+            if (!t.is_string()) {
+                Error(where2, "", "template", "expected a template path, got " + JsonFieldReader::Describe(t));
+            } else {
+                std::string error;
+                auto tmpl = AssetDatabase::Load<Template>(t.get<std::string>(), error);
+                if (!tmpl) Error(where2, "", "template", error);
+                else {
+                    object = CloneDetached(tmpl->root());
+                    if (!j.contains("name")) name = object->name();
+                    object->SetName(name);
+                }
+            }
+        }
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        auto object = std::make_unique<GameObject>(name);
+        if (!object) object = std::make_unique<GameObject>(name);
 
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const json& value = it.value();
-            if (key == "name" || key == "components" || key == "children" || key == "rect") continue;
+            if (key == "name" || key == "components" || key == "children" || key == "rect" || key == "template")
+                continue;
             if (key == "tag") {
                 if (value.is_string()) object->SetTag(value.get<std::string>());
                 else Error(path, "", key, "expected a string, got " + JsonFieldReader::Describe(value));

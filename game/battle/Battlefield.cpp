@@ -45,7 +45,15 @@ void Battlefield::Awake() {
 }
 
 void Battlefield::OnDestroy() {
+    // The arena owns its mesh: a floor kept outside the arena's hierarchy goes with it.
     if (navmesh && !navmesh->IsDestroying()) engine::Destroy(navmesh.Get());
+}
+
+void Battlefield::DumpState(nlohmann::ordered_json& out) const {
+    out["started"] = started;
+    out["enemiesAlive"] = enemiesAlive;
+    out["aliesAlive"] = aliesAlive;
+    out["addedPower"] = addedPower;
 }
 
 void Battlefield::Inject(BattlePowerUI* powerUI) {

@@ -84,6 +84,8 @@ public:
     // Splits the fighters into sides, shows the powers, listens to the zone and the deaths.
     void Awake() override;
     void OnDestroy() override;
+    // The live counts, the added power and whether the battle has started.
+    void DumpState(nlohmann::ordered_json& out) const override;
 
     int EnemiesAlive() const { return enemiesAlive; }
     int AliesAlive() const { return aliesAlive; }

@@ -48,7 +48,7 @@ void Fighter::TakeEnemies() {
 
 void Fighter::Play() {
     if (hp <= 0) return;
-    // Play may come before Start (the battlefield's ship can call it any time).
+    // Play may come before Start: KillRandomEnemy may call it at any time.
     TakeEnemies();
     if (fighting) return;
     StartCoroutine(FightLoop());

@@ -23,8 +23,11 @@ constexpr float kDefaultHalfWidth = 0.5f;
 // The arrival radius also covers the distance walked in one frame, so a fast walker (or a
 // low frame rate) cannot step over the disc around the centre.
 constexpr float kArriveStepShare = 0.75f;
-// A pile hands an item over this long after taking it off (it is on neither meanwhile).
+// A pile hands over one item per period, each that long after taking it off (the item is
+// on neither the pile nor the bag meanwhile); the bot allows it a little more.
+constexpr double kHandOverPeriod = 0.1;
 constexpr double kHandOverSeconds = 0.2;
+constexpr float kSlowest = 0.1f;  // [Units: world units per second] below this, walking out takes for ever
 
 glm::vec2 Floor(const glm::vec3& p) { return {p.x, p.z}; }
 
@@ -98,11 +101,11 @@ void AutoplayAgent::Tick() {
     }
 
     if (!GoalHolds(s, d, *dude, now)) {
-        Adopt(Choose(s, d, *dude, now), s, d, now);
+        Adopt(Choose(s, d, *dude, now), s, d, *dude, now);
     } else if (goal.kind == GoalKind::Finish) {
         // Something may have come up meanwhile (the merchant's next upgrade, a new pile).
         Goal next = Choose(s, d, *dude, now);
-        if (next.kind != GoalKind::Finish) Adopt(std::move(next), s, d, now);
+        if (next.kind != GoalKind::Finish) Adopt(std::move(next), s, d, *dude, now);
     }
 
     const bool battleRuns = battle->started && !battle->finished;
@@ -152,6 +155,7 @@ void AutoplayAgent::UnwatchBattle() {
 bool AutoplayAgent::GoalHolds(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now) {
     const Bag::CharacterBag& bag = dude.Bag();
     if (bag.GetTotalCount() != goal.bagCount) {
+        if (goal.bagCount >= 0 && bag.GetTotalCount() > goal.bagCount) goal.lastGain = now;
         goal.bagCount = bag.GetTotalCount();
         goal.lastProgress = now;
     }
@@ -161,7 +165,12 @@ bool AutoplayAgent::GoalHolds(const LevelSurvey& s, const Demand& d, const Playe
         case GoalKind::Finish: return true;
         case GoalKind::Collect: {
             const PileView* pile = s.Find(goal.pile.Get());
-            if (!pile || !pile->takeable || bag.IsFull() || d.Wanted(goal.type) <= 0) return false;
+            if (!pile || !pile->takeable || bag.IsFull()) return false;
+            if (goal.pileCount >= 0 && pile->count < goal.pileCount) goal.poppedAt = now;
+            goal.pileCount = pile->count;
+            // Leave a little early: what is under way while the character walks out still
+            // comes, and whatever nobody wants would clog the bag.
+            if (d.Wanted(goal.type) <= Coming(*pile, dude, now)) return false;
             if (pile->count > 0 && pile->type != goal.type) return false;
             if (standing && pile->count == 0) {
                 // The last item leaves the pile a moment before it reaches the bag.
@@ -193,6 +202,23 @@ bool AutoplayAgent::GoalHolds(const LevelSurvey& s, const Demand& d, const Playe
     return false;
 }
 
+int AutoplayAgent::Coming(const PileView& pile, const PlayerDude& dude, double now) const {
+    if (goal.kind != GoalKind::Collect || goal.pile != pile.pile || goal.steppingOut) return 0;
+    // The pile takes an item off and hands it over a period later, taking the next one off
+    // as it does, for as long as the character touches it. So with one under way, one more
+    // comes for each period that ends before the character is out of the trigger.
+    if (goal.poppedAt < 0 || goal.poppedAt < goal.lastGain) return 0;
+    const glm::vec2 at = Floor(dude.transform().position());
+    const FloorRect touch = pile.area.Grown(HalfWidthOf(dude));
+    if (!touch.Contains(at)) return 1;
+    const float toEdge = std::min({at.x - touch.min.x, touch.max.x - at.x, at.y - touch.min.y, touch.max.y - at.y});
+    const float speed = std::max(dude.characterMoveController->CurrentSpeed(), kSlowest);
+    const int more = static_cast<int>((now + toEdge / speed - goal.poppedAt) / kHandOverPeriod);
+    // Only what the bag has room for: the pile puts back an item the bag refuses.
+    const int room = std::max(0, dude.Bag().maxCapacity - dude.Bag().GetTotalCount());
+    return std::min(room, 1 + std::min(pile.count, more));
+}
+
 AutoplayAgent::Goal AutoplayAgent::Choose(const LevelSurvey& s, const Demand& d, const PlayerDude& dude,
                                           double now) const {
     const glm::vec2 at = Floor(dude.transform().position());
@@ -205,7 +231,7 @@ AutoplayAgent::Goal AutoplayAgent::Choose(const LevelSurvey& s, const Demand& d,
         const PileView* best = nullptr;
         float bestDistance = 0;
         for (auto& p : s.piles) {
-            if (!p.takeable || d.Wanted(p.type) <= 0) continue;
+            if (!p.takeable || d.Wanted(p.type) <= Coming(p, dude, now)) continue;
             if (stocked ? p.count <= 0 : (p.count > 0 || !p.producing)) continue;
             const float distance = glm::distance(at, Floor(p.centre));
             if (!best || distance < bestDistance) {
@@ -257,7 +283,15 @@ AutoplayAgent::Goal AutoplayAgent::Choose(const LevelSurvey& s, const Demand& d,
     return g;
 }
 
-void AutoplayAgent::Adopt(Goal next, const LevelSurvey& s, const Demand& d, double now) {
+void AutoplayAgent::Adopt(Goal next, const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now) {
+    // Leaving a pile early, the bot counts what is still on its way from it.
+    std::string comingType;
+    int coming = 0;
+    if (goal.kind == GoalKind::Collect)
+        if (const PileView* pile = s.Find(goal.pile.Get())) {
+            comingType = goal.type;
+            coming = Coming(*pile, dude, now);
+        }
     next.lastProgress = now;
     next.bagCount = -1;
     goal = std::move(next);
@@ -275,7 +309,8 @@ void AutoplayAgent::Adopt(Goal next, const LevelSurvey& s, const Demand& d, doub
             for (auto& need : zone->needs) {
                 if (std::find(listed.begin(), listed.end(), need.type) != listed.end()) continue;
                 listed.push_back(need.type);
-                const int n = std::min(d.Carried(need.type), d.Takes(index, need.type));
+                const int carried = d.Carried(need.type) + (need.type == comingType ? coming : 0);
+                const int n = std::min(carried, d.Takes(index, need.type));
                 if (n <= 0) continue;
                 list += (list.empty() ? "" : ", ") + std::to_string(n) + " " + need.type;
             }

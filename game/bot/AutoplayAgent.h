@@ -76,6 +76,9 @@ private:
         bool exitReached = false;
         glm::vec2 exit{0, 0};
         double lastProgress = 0;  // game time of the last item in or out (or of arrival)
+        double lastGain = -1;     // game time of the last item in
+        int pileCount = -1;       // Collect: the pile's count as last seen
+        double poppedAt = -1;     // Collect: when the pile last took an item off for the bag
         int bagCount = -1;
         double since = 0;  // Finish: when there was last something to do
     };
@@ -92,8 +95,11 @@ private:
     void UnwatchBattle();
 
     bool GoalHolds(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now);
+    // Items that would still reach the bag if the character left `pile` now (0 unless it
+    // stands on it).
+    int Coming(const PileView& pile, const PlayerDude& dude, double now) const;
     Goal Choose(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now) const;
-    void Adopt(Goal next, const LevelSurvey& s, const Demand& d, double now);
+    void Adopt(Goal next, const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now);
     void Pursue(const LevelSurvey& s, const PlayerDude& dude, double now);
     void Finish(double now);
     void PressE(const std::string& why);

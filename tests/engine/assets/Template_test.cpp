@@ -92,3 +92,35 @@ TEST_F(TemplateTest, ReferenceToADestroyedObjectCopiesAsNone) {
 }
 
 }  // namespace
+
+namespace {
+// A level places facilities by naming their template files; each instance is a copy of the
+// template's loaded form whose inner references point inside that instance.
+TEST_F(TemplateTest, ObjectsMayBeInstancesOfTemplateFiles) {
+    auto result = engine::SceneLoader::LoadTemplateText(R"({"template": {"name": "Yard", "children": [
+        {"name": "Left", "template": "templates/Cart.json", "transform": {"position": [-5, 0, 0]}},
+        {"template": "templates/Cart.json"}]}})", "Yard.json");
+    ASSERT_TRUE(result.ok()) << engine::JoinErrors(result.errors);
+    const auto& yard = result.loaded->root();
+    ASSERT_EQ(yard.children().size(), 2u);
+    const auto& left = *yard.children()[0];
+    const auto& right = *yard.children()[1];
+    EXPECT_EQ(left.name(), "Left");
+    EXPECT_EQ(right.name(), "Cart");  // the template's own name unless the instance gives one
+    EXPECT_EQ(left.transform().localPosition(), glm::vec3(-5, 0, 0));
+    EXPECT_EQ(right.transform().localPosition(), glm::vec3(1, 0, 2));
+    auto* leftCrate = left.GetComponent<Crate>();
+    auto* rightCrate = right.GetComponent<Crate>();
+    ASSERT_TRUE(leftCrate && rightCrate);
+    EXPECT_EQ(leftCrate->target.Get(), left.children()[0].get());
+    EXPECT_EQ(rightCrate->target.Get(), right.children()[0].get());
+
+    auto bad = engine::SceneLoader::LoadTemplateText(
+        R"({"template": {"name": "Yard", "children": [{"name": "Gone", "template": "templates/NoSuch.json"}]}})",
+        "Yard.json");
+    ASSERT_FALSE(bad.ok());
+    ASSERT_EQ(bad.errors.size(), 1u);
+    EXPECT_EQ(bad.errors[0].object, "Yard/Gone");
+    EXPECT_EQ(bad.errors[0].field, "template");
+}
+}  // namespace

@@ -25,7 +25,7 @@ constexpr float kFighterRadius = 0.4f;
 // What LockTarget sets between two fighters of kFighterRadius.
 constexpr float kReach = kFighterRadius + kFighterRadius + 0.25f;
 
-struct FighterSpec {
+struct FighterDef {
     std::string name;
     int team = 2;
     int hp = 3;
@@ -64,7 +64,7 @@ inline engine::Text& MakeLabel(engine::Scene& scene, const std::string& name, en
 // Arena / Floor (a 20 m square mesh) and the fighters, every fighter listed in the
 // battlefield in the order given. `configure` sets the battlefield's other fields before
 // anything is created; `floorOutside` puts the floor beside the arena instead of in it.
-inline Arena BuildArena(engine::Scene& scene, const std::vector<FighterSpec>& specs,
+inline Arena BuildArena(engine::Scene& scene, const std::vector<FighterDef>& defs,
                         const std::function<void(Arena&)>& configure = {}, glm::vec3 at = {},
                         bool floorOutside = false) {
     Arena a;
@@ -76,17 +76,17 @@ inline Arena BuildArena(engine::Scene& scene, const std::vector<FighterSpec>& sp
     a.floor->source.floors.push_back({glm::vec3(0.0f), glm::vec2(20.0f)});
     a.field = &a.root->AddComponent<Brawl::Battlefield>();
     a.field->navmesh = a.floor;
-    for (const auto& spec : specs) {
-        auto& go = Dormant(scene, spec.name, &a.root->transform());
-        go.transform().SetLocalPosition(spec.at);
+    for (const auto& def : defs) {
+        auto& go = Dormant(scene, def.name, &a.root->transform());
+        go.transform().SetLocalPosition(def.at);
         go.SetActive(true);  // still inactive in the hierarchy: the arena is
         auto& agent = go.AddComponent<engine::NavMeshAgent>();
         agent.SetRadius(kFighterRadius);
         agent.SetSurface(a.floor);
         auto& animator = go.AddComponent<engine::Animator>();
         auto& f = go.AddComponent<Brawl::Fighter>();
-        f.team = spec.team;
-        f.hp = spec.hp;
+        f.team = def.team;
+        f.hp = def.hp;
         f.agent = &agent;
         f.animator = &animator;
         a.fighters.push_back(&f);

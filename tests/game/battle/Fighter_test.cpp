@@ -37,7 +37,7 @@ protected:
 TEST_F(FighterTest, LocksOnTheNearestLivingEnemyAndOnATieTheEarlierOne) {
     struct Case {
         const char* what;
-        std::vector<FighterSpec> enemies;
+        std::vector<FighterDef> enemies;
         const char* expected;
     };
     const Case cases[] = {
@@ -50,9 +50,9 @@ TEST_F(FighterTest, LocksOnTheNearestLivingEnemyAndOnATieTheEarlierOne) {
     float x = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<FighterSpec> specs{{"Warrior", 1, 3, {0, 0, 0}}};
-        specs.insert(specs.end(), c.enemies.begin(), c.enemies.end());
-        Arena a = BuildArena(scene, specs, {}, {x += 100, 0, 0});
+        std::vector<FighterDef> defs{{"Warrior", 1, 3, {0, 0, 0}}};
+        defs.insert(defs.end(), c.enemies.begin(), c.enemies.end());
+        Arena a = BuildArena(scene, defs, {}, {x += 100, 0, 0});
         eng.Tick();
 
         Fighter& warrior = a["Warrior"];

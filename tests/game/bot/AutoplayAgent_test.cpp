@@ -141,7 +141,7 @@ TEST(AutoplayAgent, FeedsAFacilityOnlyForTheProductsThatAreWanted) {
 
     ASSERT_TRUE(w.RunUntil([&] { return complete; }, 30));
     const int oreLeft = ore.Count();
-    EXPECT_GE(oreLeft, 10 - 4) << ::testing::PrintToString(w.BotLines());  // three ore, and at most one more that was under way
+    EXPECT_EQ(oreLeft, 10 - 3) << ::testing::PrintToString(w.BotLines());
     w.eng.RunSeconds(10);
     EXPECT_EQ(ore.Count(), oreLeft);
     EXPECT_EQ(w.player.bag->GetItemsCount("ore"), 0);
