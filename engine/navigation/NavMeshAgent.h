@@ -19,12 +19,12 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/navigation/NavAgentParams.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationHandles.h"
 
 namespace engine {
 
 class NavigationService;
-class NavMeshSurface;
 
 class NavMeshAgent : public Behaviour {
 public:
