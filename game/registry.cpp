@@ -77,6 +77,7 @@
 #include "game/core/Region.h"
 // ads, exit and analytics bridge; battle signals
 #include "game/battle/BattlePowerUI.h"
+#include "game/battle/AttackingShip.h"
 #include "game/battle/Battlefield.h"
 #include "game/battle/Fighter.h"
 #include "game/battle/SkeletonDeathFx.h"
@@ -238,6 +239,9 @@ void RegisterGameTypes() {
         .Operation("KillRandomEnemy", &Brawl::Battlefield::KillRandomEnemy);
     r.Register<Brawl::Fighter>("Fighter", Game).Operation("Play", &Brawl::Fighter::Play);
     r.Register<Brawl::SkeletonDeathFx>("SkeletonDeathFx", Game);
+    // StartScenario has no caller in code: scene data starts the encounter.
+    r.Register<Encounters::AttackingShip>("AttackingShip", Game)
+        .Operation("StartScenario", &Encounters::AttackingShip::StartScenario);
 }
 
 }  // namespace game
