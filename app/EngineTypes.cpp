@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/bot/InstallAutoplay.h"
 #include "game/registry.h"
 
 namespace forgeland {
@@ -30,6 +31,7 @@ void RegisterAllTypes() {
     engine::RegisterTweenTypes();
     engine::RegisterAnimationTypes();
     game::RegisterGameTypes();
+    game::InstallAutoplay();
 }
 
 int ValidateFiles(const std::vector<std::string>& files) { return engine::ValidateFiles(files); }

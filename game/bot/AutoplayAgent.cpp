@@ -28,6 +28,9 @@ constexpr float kArriveStepShare = 0.75f;
 constexpr double kHandOverPeriod = 0.1;
 constexpr double kHandOverSeconds = 0.2;
 constexpr float kSlowest = 0.1f;  // [Units: world units per second] below this, walking out takes for ever
+// How long items left behind on a pile are counted as carried: they arrive within a
+// hand-over period or two.
+constexpr double kIncomingSeconds = 0.35;
 
 glm::vec2 Floor(const glm::vec3& p) { return {p.x, p.z}; }
 
@@ -41,12 +44,13 @@ float HalfWidthOf(const PlayerDude& dude) {
     return kDefaultHalfWidth;
 }
 
-// Deliveries go where they unlock the most: buildings, then the arena, then facilities.
+// Facilities first: they take their time over what they are given, and the bot can do
+// the rest meanwhile. Then buildings, then the arena.
 int Rank(NeedView::Kind kind) {
     switch (kind) {
-        case NeedView::Kind::Build: return 0;
-        case NeedView::Kind::Arena: return 1;
-        case NeedView::Kind::Feed: return 2;
+        case NeedView::Kind::Feed: return 0;
+        case NeedView::Kind::Build: return 1;
+        case NeedView::Kind::Arena: return 2;
     }
     return 3;
 }
@@ -61,7 +65,7 @@ AutoplayAgent::AutoplayAgent(engine::Engine& e) : engine(e) {
 
 AutoplayAgent::~AutoplayAgent() {
     engine.RemoveHook(hook);
-    UnwatchBattle();
+    if (region) region->OnComplete.Unsubscribe(regionToken);
 }
 
 AutoplayAgent& AutoplayAgent::Install(engine::Engine& e) { return e.Service<AutoplayAgent>(); }
@@ -80,8 +84,8 @@ void AutoplayAgent::Tick() {
     if (!regionSeen || s.region != region) EnterRegion(s, now);
 
     PlayerDude* dude = s.character.Get();
-    const bool canWalk = dude && dude->bag && dude->characterMoveController &&
-                         dude->characterMoveController->isActiveAndEnabled();
+    const bool canWalk =
+        dude && dude->bag && dude->characterMoveController && dude->characterMoveController->isActiveAndEnabled();
     if (!s.inPlay || !canWalk) {
         // Loading, an intro or a scripted walk: nothing to steer, and no time lost.
         goal = {};
@@ -101,6 +105,7 @@ void AutoplayAgent::Tick() {
     }
 
     if (!GoalHolds(s, d, *dude, now)) {
+        NoteIncoming(s, d, *dude, now);
         Adopt(Choose(s, d, *dude, now), s, d, *dude, now);
     } else if (goal.kind == GoalKind::Finish) {
         // Something may have come up meanwhile (the merchant's next upgrade, a new pile).
@@ -108,8 +113,7 @@ void AutoplayAgent::Tick() {
         if (next.kind != GoalKind::Finish) Adopt(std::move(next), s, d, *dude, now);
     }
 
-    const bool battleRuns = battle->started && !battle->finished;
-    if (region && !finishedRegion && !battleRuns && now - progressAt > kStuckSeconds) {
+    if (region && !*regionDone && !pressedE && !BattleRuns() && now - progressAt > kStuckSeconds) {
         PressE("[bot] no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) + " s: region finished");
         Stand();
         return;
@@ -119,37 +123,25 @@ void AutoplayAgent::Tick() {
 
 void AutoplayAgent::EnterRegion(const LevelSurvey& s, double now) {
     const bool had = static_cast<bool>(region);
+    if (region) region->OnComplete.Unsubscribe(regionToken);
     region = s.region;
     regionSeen = true;
     goal = {};
-    finishedRegion = false;
+    // Shared with the listener, which may outlive the agent on a region that outlives it.
+    regionDone = std::make_shared<bool>(false);
+    pressedE = false;
+    if (region) regionToken = region->OnComplete.Subscribe([done = regionDone] { *done = true; });
     progressAt = now;
-    WatchBattle(region.Get());
-    if (region) Say("[bot] playing " + ShortLabel(region->gameObject()));
-    else if (had) Say("[bot] waiting for the next level");
+    battleSeenAt = -1;
+    if (region)
+        Say("[bot] playing " + ShortLabel(region->gameObject()));
+    else if (had)
+        Say("[bot] waiting for the next level");
 }
 
-void AutoplayAgent::WatchBattle(Core::Region* r) {
-    UnwatchBattle();
-    battle = std::make_shared<BattleState>();
-    if (!r || !r->battlefield) return;
-    battlefield = r->battlefield;
-    // The listeners share the state, not the agent: they may outlive it on a battlefield
-    // that outlives the engine's services.
-    auto state = battle;
-    startedToken = battlefield->onBattleStarted.AddListener([state] {
-        state->started = true;
-        state->startedAt = engine::Engine::Current().time().time;
-    });
-    finishedToken = battlefield->onBattleFinished.AddListener([state] { state->finished = true; });
-}
-
-void AutoplayAgent::UnwatchBattle() {
-    if (battlefield) {
-        battlefield->onBattleStarted.RemoveListener(startedToken);
-        battlefield->onBattleFinished.RemoveListener(finishedToken);
-    }
-    battlefield.Reset();
+bool AutoplayAgent::BattleRuns() const {
+    const Brawl::Battlefield* field = region ? region->battlefield.Get() : nullptr;
+    return field && field->Started() && field->EnemiesAlive() > 0;
 }
 
 bool AutoplayAgent::GoalHolds(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now) {
@@ -175,9 +167,11 @@ bool AutoplayAgent::GoalHolds(const LevelSurvey& s, const Demand& d, const Playe
             if (standing && pile->count == 0) {
                 // The last item leaves the pile a moment before it reaches the bag.
                 if (now - goal.lastProgress <= kHandOverSeconds) return true;
-                if (!pile->producing) return false;
-                // Rather deliver what is carried than wait long for a slow facility.
+                if (!pile->producing && pile->arriving == 0) return false;
+                // Rather deliver what is carried than wait long for a slow facility, and
+                // go as soon as one zone can have all it takes of the type.
                 if (d.UsefulCarry() > 0 && now - goal.lastProgress > kBatchSeconds) return false;
+                if (CompletesAZone(s, d, goal.type) || StarvesAFacility(s, d, goal.type)) return false;
             } else if (standing && now - goal.lastProgress > kStallSeconds) {
                 // The pile did not take us for a new visitor: come in again.
                 StepOut(pile->area, dude, "[bot] stepping off " + pile->label + " to take from it again");
@@ -189,7 +183,7 @@ bool AutoplayAgent::GoalHolds(const LevelSurvey& s, const Demand& d, const Playe
             if (!zone) return false;
             const size_t index = IndexOf(s, *zone);
             const bool takes = std::any_of(zone->needs.begin(), zone->needs.end(), [&](const NeedView& n) {
-                return d.Takes(index, n.type) > 0 && d.Carried(n.type) > 0;
+                return d.Takes(index, n.type) > 0 && Expected(d, n.type, now) > 0;
             });
             if (!takes) return false;
             // A zone gives one transfer per visit; one that has stopped taking though it
@@ -197,6 +191,36 @@ bool AutoplayAgent::GoalHolds(const LevelSurvey& s, const Demand& d, const Playe
             if (standing && !dude.IsMoving() && now - goal.lastProgress > kStallSeconds)
                 StepOut(zone->area, dude, "[bot] stepping out of " + zone->label + " to deliver again");
             return true;
+        }
+        case GoalKind::Stash: {
+            const StashView* stash = s.Find(goal.intake.Get());
+            if (!stash || stash->full || bag.GetTotalCount() == 0 || UsefulExpected(d, now) > 0) return false;
+            if (standing && !dude.IsMoving() && now - goal.lastProgress > kStallSeconds)
+                StepOut(stash->area, dude, "[bot] stepping out of " + stash->label + " to put things away again");
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AutoplayAgent::CompletesAZone(const LevelSurvey& s, const Demand& d, const std::string& type) const {
+    const int carried = d.Carried(type);
+    for (auto& zone : s.zones) {
+        if (zone.arena && !d.Arming()) continue;
+        const int takes = d.Takes(IndexOf(s, zone), type);
+        if (takes > 0 && carried >= takes) return true;
+    }
+    return false;
+}
+
+bool AutoplayAgent::StarvesAFacility(const LevelSurvey& s, const Demand& d, const std::string& type) const {
+    if (d.Carried(type) <= 0) return false;
+    for (auto& zone : s.zones) {
+        const size_t index = IndexOf(s, zone);
+        for (auto& need : zone.needs) {
+            if (need.kind != NeedView::Kind::Feed || need.type != type || d.Takes(index, type) <= 0) continue;
+            const FactoryView* facility = s.Find(need.facility.Get());
+            if (facility && facility->Starved()) return true;
         }
     }
     return false;
@@ -232,7 +256,7 @@ AutoplayAgent::Goal AutoplayAgent::Choose(const LevelSurvey& s, const Demand& d,
         float bestDistance = 0;
         for (auto& p : s.piles) {
             if (!p.takeable || d.Wanted(p.type) <= Coming(p, dude, now)) continue;
-            if (stocked ? p.count <= 0 : (p.count > 0 || !p.producing)) continue;
+            if (stocked ? p.count <= 0 : (p.count > 0 || (!p.producing && p.arriving == 0))) continue;
             const float distance = glm::distance(at, Floor(p.centre));
             if (!best || distance < bestDistance) {
                 best = &p;
@@ -248,18 +272,18 @@ AutoplayAgent::Goal AutoplayAgent::Choose(const LevelSurvey& s, const Demand& d,
         return g;
     };
 
-    if (!full)
-        if (const PileView* p = nearestPile(true)) return collect(*p);
-
-    if (d.UsefulCarry() > 0) {
+    // The zone that takes what the bag holds: the most urgent kind first, then the nearest.
+    auto bestZone = [&](bool arenas) -> const ZoneView* {
         const ZoneView* best = nullptr;
         int bestRank = INT_MAX;
         float bestDistance = 0;
         for (auto& zone : s.zones) {
+            if (zone.arena && !arenas) continue;
             const size_t index = IndexOf(s, zone);
             int rank = INT_MAX;
             for (auto& need : zone.needs)
-                if (d.Takes(index, need.type) > 0 && d.Carried(need.type) > 0) rank = std::min(rank, Rank(need.kind));
+                if (d.Takes(index, need.type) > 0 && Expected(d, need.type, now) > 0)
+                    rank = std::min(rank, Rank(need.kind));
             if (rank == INT_MAX) continue;
             const float distance = glm::distance(at, Floor(zone.centre));
             if (!best || rank < bestRank || (rank == bestRank && distance < bestDistance)) {
@@ -268,30 +292,81 @@ AutoplayAgent::Goal AutoplayAgent::Choose(const LevelSurvey& s, const Demand& d,
                 bestDistance = distance;
             }
         }
+        return best;
+    };
+    auto deliver = [&](const ZoneView& zone) {
+        g.kind = GoalKind::Deliver;
+        g.zone = zone.zone;
+        return g;
+    };
+    // Nothing in the bag is wanted, yet it leaves too little room for what is: put it all
+    // away, if there is a stash.
+    auto clogged = [&] {
+        if (UsefulExpected(d, now) > 0 || dude.Bag().GetTotalCount() == 0) return false;
+        if (full) return true;
+        const int room = dude.Bag().maxCapacity - dude.Bag().GetTotalCount();
+        return std::any_of(s.piles.begin(), s.piles.end(), [&](const PileView& p) {
+            return p.takeable && (p.count > 0 || p.producing) && d.Wanted(p.type) > room;
+        });
+    };
+    if (clogged()) {
+        const StashView* best = nullptr;
+        for (auto& stash : s.stashes)
+            if (!stash.full &&
+                (!best || glm::distance(at, Floor(stash.centre)) < glm::distance(at, Floor(best->centre))))
+                best = &stash;
         if (best) {
-            g.kind = GoalKind::Deliver;
-            g.zone = best->zone;
+            g.kind = GoalKind::Stash;
+            g.intake = best->intake;
             return g;
         }
     }
 
     if (!full)
+        if (const PileView* p = nearestPile(true)) return collect(*p);
+    const bool useful = UsefulExpected(d, now) > 0;
+    if (useful)
+        if (const ZoneView* zone = bestZone(d.Arming())) return deliver(*zone);
+    if (!full)
         if (const PileView* p = nearestPile(false)) return collect(*p);
+    // Held back for the buildings, but there is nothing else the bot can do: arm the arena
+    // rather than stand idle.
+    if (useful)
+        if (const ZoneView* zone = bestZone(true)) return deliver(*zone);
 
     g.kind = GoalKind::Finish;
     g.since = now;
     return g;
 }
 
+void AutoplayAgent::NoteIncoming(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now) {
+    incoming = {};
+    if (goal.kind != GoalKind::Collect) return;
+    const PileView* pile = s.Find(goal.pile.Get());
+    const int coming = pile ? Coming(*pile, dude, now) : 0;
+    if (coming <= 0) return;
+    incoming.type = goal.type;
+    incoming.from = d.Carried(goal.type);
+    incoming.count = coming;
+    incoming.until = now + kIncomingSeconds;
+}
+
+int AutoplayAgent::Expected(const Demand& d, const std::string& type, double now) const {
+    const int carried = d.Carried(type);
+    if (type != incoming.type || now > incoming.until) return carried;
+    return std::max(carried, incoming.from + incoming.count);
+}
+
+int AutoplayAgent::UsefulExpected(const Demand& d, double now) const {
+    int useful = d.UsefulCarry();
+    if (!incoming.type.empty() && now <= incoming.until) {
+        const int need = d.Need(incoming.type);
+        useful += std::min(need, Expected(d, incoming.type, now)) - std::min(need, d.Carried(incoming.type));
+    }
+    return useful;
+}
+
 void AutoplayAgent::Adopt(Goal next, const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now) {
-    // Leaving a pile early, the bot counts what is still on its way from it.
-    std::string comingType;
-    int coming = 0;
-    if (goal.kind == GoalKind::Collect)
-        if (const PileView* pile = s.Find(goal.pile.Get())) {
-            comingType = goal.type;
-            coming = Coming(*pile, dude, now);
-        }
     next.lastProgress = now;
     next.bagCount = -1;
     goal = std::move(next);
@@ -309,12 +384,17 @@ void AutoplayAgent::Adopt(Goal next, const LevelSurvey& s, const Demand& d, cons
             for (auto& need : zone->needs) {
                 if (std::find(listed.begin(), listed.end(), need.type) != listed.end()) continue;
                 listed.push_back(need.type);
-                const int carried = d.Carried(need.type) + (need.type == comingType ? coming : 0);
-                const int n = std::min(carried, d.Takes(index, need.type));
+                const int n = std::min(Expected(d, need.type, now), d.Takes(index, need.type));
                 if (n <= 0) continue;
                 list += (list.empty() ? "" : ", ") + std::to_string(n) + " " + need.type;
             }
             Say("[bot] delivering " + list + " to " + zone->label);
+            break;
+        }
+        case GoalKind::Stash: {
+            const StashView* stash = s.Find(goal.intake.Get());
+            Say("[bot] putting " + std::to_string(dude.Bag().GetTotalCount()) + " unneeded items away at " +
+                stash->label);
             break;
         }
         case GoalKind::None:
@@ -324,7 +404,7 @@ void AutoplayAgent::Adopt(Goal next, const LevelSurvey& s, const Demand& d, cons
 
 void AutoplayAgent::Pursue(const LevelSurvey& s, const PlayerDude& dude, double now) {
     glm::vec2 target;
-    const Bag::CollectibleItemStack* own = nullptr;
+    const FloorRect* own = nullptr;  // the target's own trigger: no obstacle on the way to it
     switch (goal.kind) {
         case GoalKind::None: Stand(); return;
         case GoalKind::Finish:
@@ -335,13 +415,20 @@ void AutoplayAgent::Pursue(const LevelSurvey& s, const PlayerDude& dude, double 
             const PileView* pile = s.Find(goal.pile.Get());
             if (!pile) return Stand();
             target = Floor(pile->centre);
-            own = pile->pile.Get();
+            own = &pile->area;
             break;
         }
         case GoalKind::Deliver: {
             const ZoneView* zone = s.Find(goal.zone.Get());
             if (!zone) return Stand();
             target = Floor(zone->centre);
+            break;
+        }
+        case GoalKind::Stash: {
+            const StashView* stash = s.Find(goal.intake.Get());
+            if (!stash) return Stand();
+            target = Floor(stash->centre);
+            own = &stash->area;
             break;
         }
     }
@@ -358,29 +445,32 @@ void AutoplayAgent::Pursue(const LevelSurvey& s, const PlayerDude& dude, double 
 }
 
 void AutoplayAgent::Finish(double now) {
-    if (!region || finishedRegion) return;  // nothing to finish, or finished already
-    if (battle->started && !battle->finished) {
-        const std::string line =
-            "[bot] waiting for the battle" + (battlefield ? " at " + ShortLabel(battlefield->gameObject()) : std::string());
-        if (said != line) Say(line);
-        if (now - battle->startedAt >= kBattleSeconds) PressE("[bot] the battle drags on: region finished");
+    if (!region || *regionDone || pressedE) return;  // nothing to finish, or finished already
+    const Brawl::Battlefield* field = region->battlefield.Get();
+    if (BattleRuns()) {
+        if (battleSeenAt < 0) {
+            battleSeenAt = now;
+            Say("[bot] waiting for the battle at " + ShortLabel(field->gameObject()));
+        }
+        if (now - battleSeenAt >= kBattleSeconds) PressE("[bot] the battle drags on: region finished");
         return;
     }
     if (now - goal.since < kSettleSeconds) return;
     // A won battle normally finishes its region by itself; one finished early by an E for
     // another region no longer listens to its battle, and needs the E as well.
-    PressE(battle->finished ? "[bot] battle won: region finished" : "[bot] nothing left to do: region finished");
+    const bool won = field && field->Started();
+    PressE(won ? "[bot] battle won: region finished" : "[bot] nothing left to do: region finished");
 }
 
 void AutoplayAgent::PressE(const std::string& why) {
     source->SetKey(engine::Key::E, true);
     releaseE = true;
-    finishedRegion = true;
+    pressedE = true;
     Say(why);
 }
 
-bool AutoplayAgent::Approach(const LevelSurvey& s, const PlayerDude& dude, glm::vec2 target,
-                             const Bag::CollectibleItemStack* own, bool& arrived) {
+bool AutoplayAgent::Approach(const LevelSurvey& s, const PlayerDude& dude, glm::vec2 target, const FloorRect* own,
+                             bool& arrived) {
     const glm::vec2 at = Floor(dude.transform().position());
     const float distance = glm::distance(at, target);
     const float step = dude.characterMoveController->CurrentSpeed() * engine.time().deltaTime;
@@ -394,8 +484,12 @@ bool AutoplayAgent::Approach(const LevelSurvey& s, const PlayerDude& dude, glm::
 
     const float halfWidth = HalfWidthOf(dude);
     std::vector<FloorRect> avoid;
+    auto keepOut = [&](const FloorRect& area) {
+        if (!own || !(area == *own)) avoid.push_back(area.Grown(halfWidth + kTouchTolerance));
+    };
     for (auto& pile : s.piles)
-        if (pile.takeable && pile.pile != own) avoid.push_back(pile.area.Grown(halfWidth + kTouchTolerance));
+        if (pile.touchable) keepOut(pile.area);
+    for (auto& area : s.keepClear) keepOut(area);
     const std::vector<glm::vec2> path = PlanPath(at, target, avoid, kCornerMargin);
     glm::vec2 next = path.front();
     if (path.size() > 1 && glm::distance(at, next) < kWaypointReached) next = path[1];
@@ -425,16 +519,13 @@ void AutoplayAgent::Push(glm::vec2 stick, const PlayerDude& dude) {
     // joystick reads nothing.
     auto* input = engine.FindService<engine::Input>();
     const auto& joystick = dude.characterMoveController->joystick;
-    if (stick != glm::vec2(0) && input && joystick && joystick->isActiveAndEnabled() && input->stick().vector == stick &&
-        joystick->Direction() == glm::vec2(0))
+    if (stick != glm::vec2(0) && input && joystick && joystick->isActiveAndEnabled() &&
+        input->stick().vector == stick && joystick->Direction() == glm::vec2(0))
         source->Push(engine::InputEvent::Stick(stick.x, stick.y));
 }
 
 void AutoplayAgent::Stand() { source->SetStick(0, 0); }
 
-void AutoplayAgent::Say(const std::string& line) {
-    said = line;
-    engine::Log::Info(line);
-}
+void AutoplayAgent::Say(const std::string& line) { engine::Log::Info(line); }
 
 }  // namespace game

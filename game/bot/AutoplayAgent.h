@@ -10,7 +10,10 @@
 //   deliver  walk into a zone that takes what the bag holds and stand still until it has
 //            taken it;
 //   wait     stand on an empty pile whose facility works: its products go straight into
-//            the bag; leave with what is carried after a few seconds without a new item;
+//            the bag; leave once the bag holds all that one zone takes, or something an
+//            idle facility waits for, or after a few seconds without a new item;
+//   stash    the bag holds only what nobody wants and too much of it to fetch what is
+//            wanted: put it all away in a stash, if the region has one;
 //   finish   nothing left to do: press and release E, which finishes the region. While the
 //            region's battle runs, wait for it first (and press E only if it drags on).
 // A zone or pile that stops giving or taking while it still could (the merchant after a
@@ -44,13 +47,13 @@ namespace game {
 class AutoplayAgent {
 public:
     // [Units: world units, seconds of game time]
-    static constexpr float kArriveRadius = 0.25f;    // stop this close to the target's centre
-    static constexpr float kLeaveMargin = 0.5f;      // walk again only when pushed this much further
-    static constexpr double kStallSeconds = 0.6;     // standing on a target that gives or takes nothing
-    static constexpr double kBatchSeconds = 3.0;     // waiting on an empty pile with something to deliver
-    static constexpr double kSettleSeconds = 1.0;    // nothing to do for this long: finish the region
-    static constexpr double kBattleSeconds = 60.0;   // the longest wait for a battle to end
-    static constexpr double kStuckSeconds = 45.0;    // no item moved for this long: finish the region
+    static constexpr float kArriveRadius = 0.25f;   // stop this close to the target's centre
+    static constexpr float kLeaveMargin = 0.5f;     // walk again only when pushed this much further
+    static constexpr double kStallSeconds = 0.6;    // standing on a target that gives or takes nothing
+    static constexpr double kBatchSeconds = 3.0;    // waiting on an empty pile with something to deliver
+    static constexpr double kSettleSeconds = 1.0;   // nothing to do for this long: finish the region
+    static constexpr double kBattleSeconds = 60.0;  // the longest wait for a battle to end
+    static constexpr double kStuckSeconds = 45.0;   // no item moved for this long: finish the region
 
     // Engine services are made with the engine: use Install.
     explicit AutoplayAgent(engine::Engine& engine);
@@ -61,16 +64,14 @@ public:
     // The engine's agent, created on first use; from then on it drives the engine's input.
     static AutoplayAgent& Install(engine::Engine& engine);
 
-    // The last line it logged ("" before its first decision).
-    const std::string& Doing() const { return said; }
-
 private:
-    enum class GoalKind { None, Collect, Deliver, Finish };
+    enum class GoalKind { None, Collect, Deliver, Stash, Finish };
     struct Goal {
         GoalKind kind = GoalKind::None;
         engine::Ref<Bag::CollectibleItemStack> pile;  // Collect
         std::string type;                             // Collect: the type it is there for
         engine::Ref<Building::CommitZone> zone;       // Deliver
+        engine::Ref<Bag::StashIntake> intake;         // Stash
         bool arrived = false;
         bool steppingOut = false;  // walking out of the target's trigger to come in again
         bool exitReached = false;
@@ -82,32 +83,37 @@ private:
         int bagCount = -1;
         double since = 0;  // Finish: when there was last something to do
     };
-    // What the region's battle has signalled, shared with the listeners on its lists.
-    struct BattleState {
-        bool started = false;
-        bool finished = false;
-        double startedAt = 0;  // game time
-    };
 
     void Tick();
     void EnterRegion(const LevelSurvey& survey, double now);
-    void WatchBattle(Core::Region* region);
-    void UnwatchBattle();
+    // The region's battle has started and is not yet won.
+    bool BattleRuns() const;
 
     bool GoalHolds(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now);
     // Items that would still reach the bag if the character left `pile` now (0 unless it
     // stands on it).
     int Coming(const PileView& pile, const PlayerDude& dude, double now) const;
+    // The bag holds all that some zone it may deliver to takes of the type.
+    bool CompletesAZone(const LevelSurvey& s, const Demand& d, const std::string& type) const;
+    // The bag holds some of the type for a facility that stands idle for want of it: what
+    // keeps the facilities down the chain busy is worth the walk.
+    bool StarvesAFacility(const LevelSurvey& s, const Demand& d, const std::string& type) const;
+    // Leaving a pile, remembers what is still on its way from it.
+    void NoteIncoming(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now);
+    // Items of the type in the bag, counting those on their way from the pile just left.
+    int Expected(const Demand& d, const std::string& type, double now) const;
+    // Demand::UsefulCarry, counting those too.
+    int UsefulExpected(const Demand& d, double now) const;
     Goal Choose(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now) const;
     void Adopt(Goal next, const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now);
     void Pursue(const LevelSurvey& s, const PlayerDude& dude, double now);
     void Finish(double now);
     void PressE(const std::string& why);
 
-    // Walks towards `target` (world x, z) around every pile but `own`; true (and `arrived`
-    // set) once within the arrival radius, and from then on until pushed well away.
-    bool Approach(const LevelSurvey& s, const PlayerDude& dude, glm::vec2 target, const Bag::CollectibleItemStack* own,
-                  bool& arrived);
+    // Walks towards `target` (world x, z) around every pile and stash but the one whose
+    // trigger is `own` (may be null); true (and `arrived` set) once within the arrival
+    // radius, and from then on until pushed well away.
+    bool Approach(const LevelSurvey& s, const PlayerDude& dude, glm::vec2 target, const FloorRect* own, bool& arrived);
     void StepOut(const FloorRect& area, const PlayerDude& dude, const std::string& line);
     void Push(glm::vec2 stick, const PlayerDude& dude);
     void Stand();
@@ -119,20 +125,27 @@ private:
     LevelSurvey::ProducerWatch watch;
 
     Goal goal;
+    // Items left behind on a pile that still reach the bag.
+    struct Incoming {
+        std::string type;
+        int from = 0;   // carried when the pile was left
+        int count = 0;  // still coming then
+        double until = 0;
+    } incoming;
     engine::Ref<Core::Region> region;
     bool regionSeen = false;
-    bool finishedRegion = false;  // E was pressed for this region
-    bool releaseE = false;        // E is down: let go in the next frame
+    // The region has finished (by its battle, or by E): the bot presses E at most once for
+    // it, and never after it finished by itself.
+    std::shared_ptr<bool> regionDone = std::make_shared<bool>(false);
+    engine::EventToken regionToken = 0;
+    bool pressedE = false;  // for this region
+    bool releaseE = false;  // E is down: let go in the next frame
 
-    std::shared_ptr<BattleState> battle = std::make_shared<BattleState>();
-    engine::Ref<Brawl::Battlefield> battlefield;
-    engine::EventToken startedToken = 0, finishedToken = 0;
+    double battleSeenAt = -1;  // game time the bot first waited for the region's battle
 
     // Items moved anywhere: the bag's count and the sum of what zones still take.
     std::pair<int, int> progress{-1, -1};
     double progressAt = 0;
-
-    std::string said;
 };
 
 }  // namespace game

@@ -31,10 +31,11 @@ Demand Demand::Of(const LevelSurvey& survey, const Bag::ABag& bag) {
     d.bag = &bag;
 
     auto carried = [&](const std::string& type) { return d.Carried(type); };
+    // What lies on piles or is about to: the bot can fetch it.
     auto onPiles = [&](const std::string& type) {
         int n = 0;
         for (auto& pile : survey.piles)
-            if (pile.takeable && pile.type == type) n += pile.count;
+            if (pile.takeable && pile.type == type) n += pile.count + pile.arriving;
         return n;
     };
     std::function<bool(const std::string&, int)> obtainable;
@@ -53,14 +54,15 @@ Demand Demand::Of(const LevelSurvey& survey, const Bag::ABag& bag) {
     obtainable = [&](const std::string& type, int depth) {
         return carried(type) > 0 || onPiles(type) > 0 || producible(type, depth);
     };
-    // Products already on their way: paid-for inputs and the cycle running.
+    // Products a facility will make from what it holds: its stocked inputs and the cycle
+    // it has paid for (a product past its cycle is already arriving on its pile).
     auto inPipeline = [&](const std::string& type) {
         int n = 0;
         for (auto& f : survey.factories) {
             if (f.product != type || f.inputs.empty()) continue;
             int covered = f.inputs.front().stocked / f.inputs.front().cost;
             for (auto& in : f.inputs) covered = std::min(covered, in.stocked / in.cost);
-            n += covered + (f.producing ? 1 : 0);
+            n += covered + (f.cycleRunning ? 1 : 0);
         }
         return n;
     };
@@ -83,25 +85,26 @@ Demand Demand::Of(const LevelSurvey& survey, const Bag::ABag& bag) {
             }
         }
     d.arming = !anyBuild;
-    if (d.arming)
-        for (size_t z = 0; z < survey.zones.size(); ++z)
-            for (size_t n = 0; n < survey.zones[z].needs.size(); ++n) {
-                const NeedView& need = survey.zones[z].needs[n];
-                if (need.kind == Kind::Arena && obtainable(need.type, 0)) take(z, n, need.open);
-            }
+    for (size_t z = 0; z < survey.zones.size(); ++z)
+        for (size_t n = 0; n < survey.zones[z].needs.size(); ++n) {
+            const NeedView& need = survey.zones[z].needs[n];
+            if (need.kind == Kind::Arena && obtainable(need.type, 0)) take(z, n, need.open);
+        }
 
     // Facility inputs, from the products wanted down the chain; each pass may make the
-    // next facility up the chain wanted.
+    // next facility up the chain wanted, and takes at least one need on, so there are at
+    // most as many passes as needs.
     for (bool changed = true; changed;) {
         changed = false;
         for (size_t z = 0; z < survey.zones.size(); ++z)
             for (size_t n = 0; n < survey.zones[z].needs.size(); ++n) {
                 const NeedView& need = survey.zones[z].needs[n];
                 if (need.kind != Kind::Feed || d.taken[z][n] > 0 || need.product.empty()) continue;
-                const int shortfall =
-                    Get(d.need, need.product) - carried(need.product) - onPiles(need.product) - inPipeline(need.product);
-                if (shortfall <= 0 || !obtainable(need.type, 0)) continue;
-                take(z, n, std::min(need.open, shortfall * need.cost));
+                const int shortfall = Get(d.need, need.product) - carried(need.product) - onPiles(need.product) -
+                                      inPipeline(need.product);
+                const int items = std::min(need.open, shortfall * need.cost);
+                if (items <= 0 || !obtainable(need.type, 0)) continue;
+                take(z, n, items);
                 changed = true;
             }
     }

@@ -4,14 +4,15 @@
 //
 // A requirement is worked on only when it can be met: the bag holds its type, a pile has
 // it, or a facility makes it (a working one, or one whose inputs can be brought in turn).
-// Among those:
-//   - building needs (sites, the merchant, plain zones) come first;
-//   - an arena's supply only once no building need can be met, since completing it starts
-//     the battle that ends the region;
-//   - a facility's input site only while its product is wanted beyond what already lies
-//     on piles, rides in the bag or waits in the facility's input; then for just as many
-//     items as that shortfall takes. Filling it for nothing would keep the bot busy for
-//     ever: the facility empties it again.
+// Building needs (sites, the merchant, plain zones) and an arena's supply count as they
+// are; a facility's input site only while its product is wanted beyond what already lies
+// on piles, rides in the bag or waits in the facility's input, and then for just as many
+// items as that shortfall takes. Filling it for nothing would keep the bot busy for ever:
+// the facility empties it again.
+//
+// So the arena's chain of facilities starts early, while the buildings are still going
+// up; but completing the arena's supply starts the battle that ends the region, so the bot
+// delivers there only once no building need can be met (Arming).
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "game/bot/InstallAutoplay.h"
 
-#include "app/GameHooks.h"
+#include "game/GameHooks.h"
 #include "game/bot/AutoplayAgent.h"
 
 namespace game {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "game/bag/StashOutlet.h"
 #include "game/battle/Battlefield.h"
 #include "game/building/StackResourceSiteWithUI.h"
 #include "game/factory/LoadableItemsFactory.h"
@@ -21,6 +22,9 @@ struct Found {
     std::vector<Bag::CollectibleItemStack*> piles;
     std::vector<Building::CommitZone*> zones;
     std::vector<Factory::BaseItemsFactory*> factories;
+    std::vector<Bag::StashIntake*> intakes;
+    std::vector<Bag::StashOutlet*> outlets;
+    std::vector<Brawl::Battlefield*> battlefields;
 };
 
 // Depth-first over the active objects under `o`, leaving out the grounds of every region
@@ -32,9 +36,18 @@ void Gather(const engine::GameObject& o, const Core::Region* keep, Found& out) {
     for (auto& c : o.components()) {
         auto* b = dynamic_cast<engine::Behaviour*>(c.get());
         if (!b || !Live(*b)) continue;
-        if (auto* pile = dynamic_cast<Bag::CollectibleItemStack*>(b)) out.piles.push_back(pile);
-        else if (auto* zone = dynamic_cast<Building::CommitZone*>(b)) out.zones.push_back(zone);
-        else if (auto* factory = dynamic_cast<Factory::BaseItemsFactory*>(b)) out.factories.push_back(factory);
+        if (auto* pile = dynamic_cast<Bag::CollectibleItemStack*>(b))
+            out.piles.push_back(pile);
+        else if (auto* zone = dynamic_cast<Building::CommitZone*>(b))
+            out.zones.push_back(zone);
+        else if (auto* factory = dynamic_cast<Factory::BaseItemsFactory*>(b))
+            out.factories.push_back(factory);
+        else if (auto* intake = dynamic_cast<Bag::StashIntake*>(b))
+            out.intakes.push_back(intake);
+        else if (auto* outlet = dynamic_cast<Bag::StashOutlet*>(b))
+            out.outlets.push_back(outlet);
+        else if (auto* field = dynamic_cast<Brawl::Battlefield*>(b))
+            out.battlefields.push_back(field);
     }
     for (auto& child : o.children()) Gather(*child, keep, out);
 }
@@ -79,9 +92,20 @@ std::string TopTypeOf(const Bag::CollectibleItemStack& pile) {
     return {};
 }
 
-// Completing a zone inside an arena starts that arena's battle.
-bool IsArenaZone(const Building::CommitZone& zone) {
-    return zone.gameObject().GetComponentInParent<Brawl::Battlefield>(true) != nullptr;
+int ItemsUnder(const Bag::CollectibleItemStack& pile) {
+    const engine::Transform& t = pile.transform();
+    int n = 0;
+    for (size_t i = 0; i < t.childCount(); ++i)
+        if (t.GetChild(i)->gameObject().GetComponent<Bag::CollectibleItem>()) ++n;
+    return n;
+}
+
+// Completing an arena's zone starts its battle: the zone a battlefield names, or one
+// inside an arena.
+bool IsArenaZone(const Building::CommitZone& zone, const std::vector<Brawl::Battlefield*>& battlefields) {
+    const bool named =
+        std::any_of(battlefields.begin(), battlefields.end(), [&](auto* f) { return f->zone.Get() == &zone; });
+    return named || zone.gameObject().GetComponentInParent<Brawl::Battlefield>(true) != nullptr;
 }
 }  // namespace
 
@@ -89,8 +113,10 @@ bool LevelSurvey::ProducerWatch::Working(const Factory::BaseItemsFactory& factor
     std::erase_if(lastSeen, [](auto& entry) { return !entry.first; });
     auto it = std::find_if(lastSeen.begin(), lastSeen.end(), [&](auto& entry) { return entry.first == &factory; });
     if (factory.Counter() > 0) {
-        if (it == lastSeen.end()) lastSeen.emplace_back(&factory, now);
-        else it->second = now;
+        if (it == lastSeen.end())
+            lastSeen.emplace_back(&factory, now);
+        else
+            it->second = now;
         return true;
     }
     return it != lastSeen.end() && now - it->second <= kProducerMemorySeconds;
@@ -107,7 +133,8 @@ LevelSurvey LevelSurvey::Take(engine::World& world, ProducerWatch& watch, double
         s.inPlay = static_cast<bool>(s.region);
         if (s.inPlay) {
             Gather(s.level->gameObject(), s.region.Get(), found);
-            if (!s.region->transform().IsChildOf(&s.level->transform())) Gather(s.region->gameObject(), s.region.Get(), found);
+            if (!s.region->transform().IsChildOf(&s.level->transform()))
+                Gather(s.region->gameObject(), s.region.Get(), found);
         }
     } else {
         s.region = FirstLive<Core::Region>(world);
@@ -121,7 +148,7 @@ LevelSurvey LevelSurvey::Take(engine::World& world, ProducerWatch& watch, double
     std::vector<const Bag::CollectibleItemStack*> inputPiles;
     struct Feeding {
         const Bag::CollectibleItemStack* pile;
-        const Factory::BaseItemsFactory* factory;
+        Factory::BaseItemsFactory* factory;
         int cost;
     };
     std::vector<Feeding> feeding;
@@ -139,10 +166,11 @@ LevelSurvey LevelSurvey::Take(engine::World& world, ProducerWatch& watch, double
 
     for (auto* zone : found.zones) {
         auto* trigger = TriggerOf(zone->gameObject());
-        const bool arena = IsArenaZone(*zone);
+        const bool arena = IsArenaZone(*zone, found.battlefields);
         ZoneView view;
         view.zone = zone;
         view.label = ShortLabel(zone->gameObject());
+        view.arena = arena;
         for (auto& [name, spotRef] : zone->Map()) {
             Building::AResourcesSpot* spot = spotRef.Get();
             if (!spot || spot->IsDestroying()) continue;
@@ -152,11 +180,13 @@ LevelSurvey LevelSurvey::Take(engine::World& world, ProducerWatch& watch, double
             need.kind = arena ? NeedView::Kind::Arena : NeedView::Kind::Build;
             if (auto* site = dynamic_cast<Building::StackResourceSiteWithUI*>(spot); site && site->stack) {
                 inputPiles.push_back(site->stack.Get());
-                auto fed = std::find_if(feeding.begin(), feeding.end(), [&](auto& f) { return f.pile == site->stack.Get(); });
+                auto fed =
+                    std::find_if(feeding.begin(), feeding.end(), [&](auto& f) { return f.pile == site->stack.Get(); });
                 if (fed != feeding.end()) {
                     need.kind = NeedView::Kind::Feed;
                     need.product = ProductOf(*fed->factory);
                     need.cost = fed->cost;
+                    need.facility = fed->factory;
                 }
             }
             if (need.open > 0) view.needs.push_back(std::move(need));
@@ -174,6 +204,7 @@ LevelSurvey LevelSurvey::Take(engine::World& world, ProducerWatch& watch, double
         view.factory = factory;
         view.product = ProductOf(*factory);
         view.producing = watch.Working(*factory, now);
+        view.cycleRunning = factory->Counter() > 0;
         if (auto* loadable = dynamic_cast<Factory::LoadableItemsFactory*>(factory)) {
             for (size_t i = 0; i < loadable->stacks.size(); ++i) {
                 const int cost = i < loadable->costs.size() ? loadable->costs[i] : 0;
@@ -186,7 +217,8 @@ LevelSurvey LevelSurvey::Take(engine::World& world, ProducerWatch& watch, double
                 // What its delivery site takes says it best, even while the pile is empty.
                 for (auto& zone : s.zones)
                     for (auto& [name, spot] : zone.zone->Map())
-                        if (auto* site = dynamic_cast<Building::StackResourceSiteWithUI*>(spot.Get()); site && site->stack == pile)
+                        if (auto* site = dynamic_cast<Building::StackResourceSiteWithUI*>(spot.Get());
+                            site && site->stack == pile)
                             input.type = name;
                 view.inputs.push_back(std::move(input));
             }
@@ -199,6 +231,7 @@ LevelSurvey LevelSurvey::Take(engine::World& world, ProducerWatch& watch, double
         view.pile = pile;
         view.label = ShortLabel(pile->gameObject());
         view.count = pile->Count();
+        view.arriving = std::max(0, ItemsUnder(*pile) - view.count);
         for (auto& factory : s.factories)
             if (factory.factory->stack == pile) {
                 view.producing = factory.producing;
@@ -207,6 +240,7 @@ LevelSurvey LevelSurvey::Take(engine::World& world, ProducerWatch& watch, double
         if (std::string top = TopTypeOf(*pile); !top.empty()) view.type = top;
         auto* trigger = TriggerOf(pile->gameObject());
         const bool input = std::find(inputPiles.begin(), inputPiles.end(), pile) != inputPiles.end();
+        view.touchable = trigger != nullptr;
         view.takeable = trigger && !input && !view.type.empty();
         if (trigger) {
             const engine::Aabb box = trigger->bounds();
@@ -215,6 +249,22 @@ LevelSurvey LevelSurvey::Take(engine::World& world, ProducerWatch& watch, double
         }
         s.piles.push_back(std::move(view));
     }
+
+    for (auto* intake : found.intakes) {
+        auto* trigger = TriggerOf(intake->gameObject());
+        if (!trigger) continue;  // switched off while its outlet works
+        const engine::Aabb box = trigger->bounds();
+        StashView view;
+        view.intake = intake;
+        view.label = ShortLabel(intake->gameObject());
+        view.centre = (box.min + box.max) * 0.5f;
+        view.area = FloorOf(box);
+        view.full = intake->IsFull();
+        s.keepClear.push_back(view.area);
+        s.stashes.push_back(std::move(view));
+    }
+    for (auto* outlet : found.outlets)
+        if (auto* trigger = TriggerOf(outlet->gameObject())) s.keepClear.push_back(FloorOf(trigger->bounds()));
     return s;
 }
 
@@ -222,6 +272,23 @@ const PileView* LevelSurvey::Find(const Bag::CollectibleItemStack* pile) const {
     for (auto& p : piles)
         if (p.pile == pile) return &p;
     return nullptr;
+}
+
+const FactoryView* LevelSurvey::Find(const Factory::BaseItemsFactory* factory) const {
+    for (auto& f : factories)
+        if (f.factory == factory) return &f;
+    return nullptr;
+}
+
+const StashView* LevelSurvey::Find(const Bag::StashIntake* intake) const {
+    for (auto& st : stashes)
+        if (st.intake == intake) return &st;
+    return nullptr;
+}
+
+bool FactoryView::Starved() const {
+    return !cycleRunning &&
+           std::any_of(inputs.begin(), inputs.end(), [](const Input& in) { return in.stocked < in.cost; });
 }
 
 const ZoneView* LevelSurvey::Find(const Building::CommitZone* zone) const {

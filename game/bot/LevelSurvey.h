@@ -18,6 +18,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "game/bag/CollectibleItemStack.h"
+#include "game/bag/StashIntake.h"
 #include "game/bot/PathPlanner.h"
 #include "game/building/CommitZone.h"
 #include "game/character/PlayerDude.h"
@@ -30,15 +31,19 @@ namespace game {
 // A pile in the world.
 struct PileView {
     engine::Ref<Bag::CollectibleItemStack> pile;
-    std::string label;   // "Mine/OrePile": the object and its parent
-    std::string type;    // what it hands out: its items' type, else its facility's product; "" unknown
+    std::string label;  // "Mine/OrePile": the object and its parent
+    std::string type;   // what it hands out: its items' type, else its facility's product; "" unknown
     int count = 0;
+    // Items under the pile but not on it yet: being made by its facility (shown by the
+    // emission animation), or being handed over. They are as good as there.
+    int arriving = 0;
     bool producing = false;  // its facility works: more items will come
     // Standing on it takes from it: it has a trigger, and no facility pays from it and no
     // site lays deliveries on it (taking those back would undo a delivery).
     bool takeable = false;
-    glm::vec3 centre{0};  // of its trigger
-    FloorRect area;       // its trigger's floor bounds
+    bool touchable = false;  // it has a trigger: touching it hands its items over
+    glm::vec3 centre{0};     // of its trigger
+    FloorRect area;          // its trigger's floor bounds
 };
 
 // One open requirement of a zone.
@@ -51,8 +56,9 @@ struct NeedView {
     std::string type;
     int open = 0;  // items still taken
     Kind kind = Kind::Build;
-    std::string product;  // Feed: what the facility makes of it
-    int cost = 1;         // Feed: items per product
+    std::string product;                              // Feed: what the facility makes of it
+    int cost = 1;                                     // Feed: items per product
+    engine::Ref<Factory::BaseItemsFactory> facility;  // Feed: the facility it fills
 };
 
 // A delivery zone the character can stand in.
@@ -62,6 +68,7 @@ struct ZoneView {
     glm::vec3 centre{0};
     FloorRect area;
     std::vector<NeedView> needs;  // the open ones, in the zone's spot order
+    bool arena = false;           // completing it starts a battle
 };
 
 // A facility.
@@ -69,12 +76,25 @@ struct FactoryView {
     struct Input {
         std::string type;  // "" when nothing tells what it takes
         int cost = 0;
-        int stocked = 0;   // items on its input pile
+        int stocked = 0;  // items on its input pile
     };
     engine::Ref<Factory::BaseItemsFactory> factory;
     std::string product;
-    bool producing = false;
+    bool producing = false;     // worked lately (LevelSurvey::ProducerWatch)
+    bool cycleRunning = false;  // a product is being made right now, its inputs paid
     std::vector<Input> inputs;  // a loadable facility's paid inputs (cost above 0)
+
+    // Idle for want of an input: whatever is brought sets it going.
+    bool Starved() const;
+};
+
+// Where carried items can be put away.
+struct StashView {
+    engine::Ref<Bag::StashIntake> intake;
+    std::string label;
+    glm::vec3 centre{0};
+    FloorRect area;
+    bool full = false;
 };
 
 class LevelSurvey {
@@ -102,9 +122,15 @@ public:
     std::vector<PileView> piles;
     std::vector<ZoneView> zones;
     std::vector<FactoryView> factories;
+    std::vector<StashView> stashes;
+    // Triggers that act on a character standing in them though nobody asked (a stash's
+    // intake and outlet): the way to a target keeps out of them.
+    std::vector<FloorRect> keepClear;
 
     const PileView* Find(const Bag::CollectibleItemStack* pile) const;
     const ZoneView* Find(const Building::CommitZone* zone) const;
+    const FactoryView* Find(const Factory::BaseItemsFactory* factory) const;
+    const StashView* Find(const Bag::StashIntake* intake) const;
 };
 
 // "Parent/Object", or the object's name at the root: how the bot names things in its log.

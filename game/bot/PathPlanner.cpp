@@ -50,7 +50,8 @@ std::vector<glm::vec2> PlanPath(glm::vec2 from, glm::vec2 to, const std::vector<
     for (const FloorRect& r : rects) {
         const FloorRect out = r.Grown(std::max(clearance, kMinClearance));
         for (glm::vec2 corner : {out.min, glm::vec2(out.max.x, out.min.y), out.max, glm::vec2(out.min.x, out.max.y)}) {
-            const bool buried = std::any_of(rects.begin(), rects.end(), [&](const FloorRect& o) { return o.Contains(corner); });
+            const bool buried =
+                std::any_of(rects.begin(), rects.end(), [&](const FloorRect& o) { return o.Contains(corner); });
             if (!buried) nodes.push_back(corner);
         }
     }

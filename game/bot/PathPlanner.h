@@ -4,8 +4,9 @@
 // grown by the character's own half width). Points are (x, z) of the world.
 //
 // It searches the visibility graph of the rectangles' corners, which holds the shortest
-// path among axis-aligned boxes; a few dozen boxes cost well under a millisecond. Walking
-// along an edge or through a corner of a rectangle does not count as entering it.
+// path among axis-aligned boxes, and tries the straight line first, so the common case
+// (nothing in the way) costs one test per rectangle. Walking along an edge or through a
+// corner of a rectangle does not count as entering it.
 //
 // Edge cases: a rectangle that holds the start (the character is leaving it) or the goal
 // (the goal lies in it) is ignored, since no path could avoid it. When the goal cannot be
@@ -20,6 +21,7 @@ struct FloorRect {
     glm::vec2 min{0, 0};  // [Units: world x, z]
     glm::vec2 max{0, 0};
 
+    bool operator==(const FloorRect&) const = default;
     bool Contains(glm::vec2 p) const { return p.x > min.x && p.x < max.x && p.y > min.y && p.y < max.y; }
     FloorRect Grown(float by) const { return {min - glm::vec2(by), max + glm::vec2(by)}; }
 };

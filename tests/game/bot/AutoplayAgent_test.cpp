@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "BotTestKit.h"
+#include "game/battle/BattleTestKit.h"
 #include "engine/input/Input.h"
+#include "game/bag/StashIntake.h"
 #include "game/battle/Battlefield.h"
+#include "game/core/Level.h"
 #include "game/core/Region.h"
 #include "game/factory/BaseItemsFactory.h"
 #include "game/merchant/Merchant.h"
@@ -76,6 +79,24 @@ TEST(AutoplayAgent, SteersToTheTargetWhateverTheCameraHeading) {
     }
 }
 
+// A joystick switched off and on lets go of the stick and reads nothing until the next
+// push; walking straight along an axis, the bot's push never changes, so it must push anew.
+TEST(AutoplayAgent, PushesAgainWhenTheJoystickLetsGo) {
+    BotWorld w;
+    bagtest::Fill(w.scene, *w.player.bag, 2, "ore");
+    auto& zone = w.Zone("Site", {6, 0, 0}, {{"ore", 2}});
+    bool complete = false;
+    zone.Complete.Subscribe([&] { complete = true; });
+    w.StartBot();
+    w.eng.RunSeconds(0.3);
+    ASSERT_GT(w.PlayerAt().x, 0.5f);
+
+    engine::Joystick& joystick = *w.player.mover->joystick;
+    joystick.SetEnabled(false);
+    joystick.SetEnabled(true);
+    EXPECT_TRUE(w.RunUntil([&] { return complete; }, 3));
+}
+
 // Walking straight over a pile of something nobody needs would fill the bag with it.
 TEST(AutoplayAgent, WalksAroundPilesItDoesNotWant) {
     BotWorld w;
@@ -91,8 +112,8 @@ TEST(AutoplayAgent, WalksAroundPilesItDoesNotWant) {
     EXPECT_EQ(w.player.bag->GetItemsCount("wood"), 0);
 }
 
-// After E nothing is left: the bot finishes the region with the key a player would use,
-// and only once its work is done.
+// When nothing is left to do, the bot finishes the region with the key a player would
+// use, and only once its work is done.
 TEST(AutoplayAgent, PressesEToFinishTheRegionWhenNothingIsLeft) {
     BotWorld w;
     auto& regionObject = w.scene.CreateObject("Meadow");
@@ -112,12 +133,53 @@ TEST(AutoplayAgent, PressesEToFinishTheRegionWhenNothingIsLeft) {
     EXPECT_FALSE(engine::Input::Current().GetKey(engine::Key::E));  // pressed and let go
 }
 
+// A level plays its regions one at a time, and the bot works only on the one being played:
+// the other region's ore lies nearer, but it is not for now. (E finishes every active
+// region, so each region is told it finished more than once; only the level's order counts.)
+TEST(AutoplayAgent, WorksOnTheRegionBeingPlayedOnly) {
+    BotWorld w;
+    auto& levelObject = bagtest::Dormant(w.scene, "Level");
+    auto& level = levelObject.AddComponent<Core::Level>();
+    std::vector<std::string> built;
+    std::vector<Bag::CollectibleItemStack*> piles;
+    auto makeRegion = [&](const std::string& name, const std::string& type, glm::vec3 at) -> Core::Region& {
+        auto& go = w.scene.CreateObject(name);
+        go.transform().SetParent(&levelObject.transform(), false);
+        go.transform().SetPosition(at);
+        auto& start = w.scene.CreateObject("Start");
+        start.transform().SetParent(&go.transform(), false);
+        auto& region = go.AddComponent<Core::Region>();
+        region.startCoords = &start.transform();
+        region.Inject(w.player.dude);
+        auto& pile = w.Pile(name + "Pile", type, 3, at + glm::vec3(2, 0, 2));
+        pile.transform().SetParent(&go.transform(), true);
+        piles.push_back(&pile);
+        auto& zone = w.Zone(name + "Site", at + glm::vec3(-2, 0, 2), {{type, 3}}, &go.transform());
+        zone.Complete.Subscribe([&, name] { built.push_back(name + " with " + std::to_string(piles[0]->Count())); });
+        return region;
+    };
+    auto& near = makeRegion("Near", "ore", {0, 0, 0});
+    auto& far = makeRegion("Far", "wood", {0, 0, 12});
+    level.regionList = {&near, &far};  // the last entry is played first
+    levelObject.SetActive(true);
+    bool levelComplete = false;
+    level.OnLevelComplete.Subscribe([&] { levelComplete = true; });
+    w.StartBot();
+    level.OnLevelLoaded("Test");
+
+    ASSERT_TRUE(w.RunUntil([&] { return levelComplete; }, 30));
+    // The near region's ore was all there when the far site was built.
+    EXPECT_EQ(built, (Lines{"Far with 3", "Near with 0"}));
+    EXPECT_EQ(w.BotLines().front(), "[bot] playing Level/Far");
+}
+
 // A facility's pile that is empty but filling: the bot stands on it, its products go
 // straight into the bag, and it delivers once it has what the zone takes.
 TEST(AutoplayAgent, WaitsOnAnEmptyPileWhileItsFacilityWorks) {
     BotWorld w;
     auto& pile = w.Pile("OrePile", "ore", 0, {4, 0, 0});
-    factorytest::MakeFactory<Factory::BaseItemsFactory>(w.scene, pile, "ore", [](auto& f) { f.itemsPerSec = 2; }, "Mine");
+    factorytest::MakeFactory<Factory::BaseItemsFactory>(
+        w.scene, pile, "ore", [](auto& f) { f.itemsPerSec = 2; }, "Mine");
     auto& zone = w.Zone("Site", {-4, 0, 0}, {{"ore", 4}});
     bool complete = false;
     zone.Complete.Subscribe([&] { complete = true; });
@@ -182,7 +244,30 @@ TEST(AutoplayAgent, ArmsTheArenaOnlyOnceTheBuildingsAreDone) {
     w.StartBot();
 
     w.eng.RunSeconds(25);
-    EXPECT_EQ(events, (Lines{"built", "armed"}));
+    EXPECT_EQ(events, (Lines{"built", "armed"})) << ::testing::PrintToString(w.BotLines());
+}
+
+// Arming the arena starts its battle; the region ends when it is won, and the bot must not
+// cut it short with E meanwhile.
+TEST(AutoplayAgent, LetsTheBattleFinishTheRegion) {
+    BotWorld w;
+    w.Pile("SwordPile", "sword", 1, {3, 0, 0});
+    auto& supply = w.Zone("Supply", {-3, 0, 0}, {{"sword", 1}});
+    auto arena = battle_test::BuildArena(w.scene, {{"Warrior", 1, 5, {-2, 0, 0}}, {"Skeleton", 2, 3, {2, 0, 0}}},
+                                         [&](battle_test::Arena& a) { a.field->zone = &supply; }, {0, 0, 20});
+    auto& regionObject = w.scene.CreateObject("Meadow");
+    auto& region = regionObject.AddComponent<Core::Region>();
+    region.battlefield = arena.field;
+    int finished = 0;
+    region.OnComplete.Subscribe([&] { ++finished; });
+    w.StartBot();
+
+    ASSERT_TRUE(w.RunUntil([&] { return arena.field->Started(); }, 10));
+    ASSERT_TRUE(w.RunUntil([&] { return finished > 0; }, 30));
+    EXPECT_EQ(arena.field->EnemiesAlive(), 0);
+    w.eng.RunSeconds(3);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(w.BotLines().back(), "[bot] waiting for the battle at Arena");
 }
 
 // The merchant sells one upgrade per visit: after a purchase the bot, still carrying ore
@@ -212,7 +297,31 @@ TEST(AutoplayAgent, ComesBackIntoTheMerchantForTheNextUpgrade) {
     ASSERT_TRUE(w.RunUntil([&] { return upgrades[1]->IsFinished(); }, 10));
     EXPECT_TRUE(upgrades[0]->IsFinished());
     EXPECT_EQ(w.player.bag->GetTotalCount(), 0);
-    EXPECT_EQ(w.BotLines(), (Lines{"[bot] delivering 3 ore to Merchant", "[bot] stepping out of Merchant to deliver again"}));
+    EXPECT_EQ(w.BotLines(),
+              (Lines{"[bot] delivering 3 ore to Merchant", "[bot] stepping out of Merchant to deliver again"}));
+}
+
+// A bag full of what nobody wants leaves no room for the ore the site needs; a stash takes
+// it all, and the bot goes on.
+TEST(AutoplayAgent, PutsUnwantedItemsAwayWhenTheyLeaveNoRoom) {
+    BotWorld w(0, 4);
+    bagtest::Fill(w.scene, *w.player.bag, 4, "wood");
+    auto& intakeObject = bagtest::Dormant(w.scene, "Intake");
+    intakeObject.transform().SetPosition({-4, 0, -2});
+    auto& box = intakeObject.AddComponent<engine::BoxCollider>();
+    box.isTrigger = true;
+    box.size = {2, 1, 2};
+    auto& intake = intakeObject.AddComponent<Bag::StashIntake>();
+    intakeObject.SetActive(true);
+    w.Pile("OrePile", "ore", 3, {4, 0, 0});
+    auto& zone = w.Zone("Site", {0, 0, 5}, {{"ore", 3}});
+    bool complete = false;
+    zone.Complete.Subscribe([&] { complete = true; });
+    w.StartBot();
+
+    ASSERT_TRUE(w.RunUntil([&] { return complete; }, 20));
+    EXPECT_EQ(intake.GetItemsCount("wood"), 4);
+    EXPECT_EQ(w.BotLines().front(), "[bot] putting 4 unneeded items away at Intake");
 }
 
 // The same scene played twice gives the same decisions at the same moments.
