@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -23,6 +24,7 @@ void RegisterUiTypes() {
     registry.Register<RawImage>("RawImage", "Engine");
     registry.Register<Text>("Text", "Engine");
     registry.Register<Button>("Button", "Engine");
+    registry.Register<LayoutGroup>("LayoutGroup", "Engine").Operation("Arrange", &LayoutGroup::Arrange);
 }
 
 }  // namespace engine
