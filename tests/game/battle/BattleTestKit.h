@@ -37,10 +37,11 @@ struct Arena {
     Brawl::Battlefield* field = nullptr;
     engine::NavMeshSurface* floor = nullptr;
     std::vector<Brawl::Fighter*> fighters;  // in the order given
+    std::vector<std::string> names;         // theirs, kept so a lookup never touches a dead one
 
     Brawl::Fighter& operator[](const std::string& name) const {
-        for (auto* f : fighters)
-            if (f->gameObject().name() == name) return *f;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return *fighters[i];
         throw std::out_of_range("no fighter " + name);
     }
 };
@@ -90,6 +91,7 @@ inline Arena BuildArena(engine::Scene& scene, const std::vector<FighterDef>& def
         f.agent = &agent;
         f.animator = &animator;
         a.fighters.push_back(&f);
+        a.names.push_back(f.gameObject().name());
         a.field->fighters.emplace_back(&f);
     }
     if (configure) configure(a);

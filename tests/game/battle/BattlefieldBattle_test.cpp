@@ -248,11 +248,17 @@ TEST_F(BattlefieldBattleTest, KillRandomEnemyOnAFightingEnemyKillsItOnceAndWinsO
     ASSERT_TRUE(Attacking(enemy));
 
     const int hitsBefore = 50 - a["Warrior"].hp;
+    // The winner's fighter goes once no enemy is left: read its health while it is there.
+    const engine::Ref<Fighter> warrior = &a["Warrior"];
+    int warriorHp = warrior->hp;
     field.KillRandomEnemy();
-    eng.RunSeconds(0.9);  // at most the rest of the strike's recovery
+    for (int i = 0; i < 54; ++i) {  // 0.9 s: at most the rest of the strike's recovery
+        eng.Tick();
+        if (warrior) warriorHp = warrior->hp;
+    }
     EXPECT_TRUE(ShowsDead(enemy));
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(50 - a["Warrior"].hp, hitsBefore) << "a dying enemy strikes no more";
+    EXPECT_EQ(50 - warriorHp, hitsBefore) << "a dying enemy strikes no more";
 
     eng.RunSeconds(3);
     EXPECT_EQ(deaths, 1);
