@@ -1,6 +1,5 @@
 #include "app/EngineTypes.h"
 
-#include "engine/assets/Validate.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/audio/AudioSource.h"
@@ -33,7 +32,5 @@ void RegisterAllTypes() {
     game::RegisterGameTypes();
     game::InstallAutoplay();
 }
-
-int ValidateFiles(const std::vector<std::string>& files) { return engine::ValidateFiles(files); }
 
 }  // namespace forgeland

@@ -8,6 +8,7 @@
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/StateDump.h"
+#include "engine/assets/Validate.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/audio/SoundHelper.h"
@@ -64,7 +65,7 @@ int GameRun::Execute() {
     RegisterAllTypes();
     assets_ = FindAssets();
     engine::AssetDatabase::SetRoot(assets_);
-    if (!options_.validate.empty()) return ValidateFiles(options_.validate);
+    if (!options_.validate.empty()) return engine::ValidateFiles(options_.validate);
     if (!Prepare()) return 1;
     if (!SetUpInput()) return 1;
     if (!OpenWindow()) return 1;
@@ -132,6 +133,7 @@ bool GameRun::OpenWindow() {
     engine::RendererConfig rc;
     rc.assetsDir = assets_;
     renderer_ = engine::Renderer::Create(*window_, rc);
+    drawList_ = std::make_unique<engine::DrawList>();
     if (!renderer_) {
         engine::Log::Error("forgeland: the renderer could not start");
         return false;
@@ -176,9 +178,8 @@ void GameRun::PumpWindow() {
 
 void GameRun::RenderFrame() {
     if (!renderer_) return;
-    engine::DrawList list;
-    engine::BuildDrawList(engine_->world(), list);
-    renderer_->Render(list);
+    engine::BuildDrawList(engine_->world(), *drawList_);
+    renderer_->Render(*drawList_);
     rendered_ = true;
 }
 

@@ -11,6 +11,7 @@ class Engine;
 class PrefStore;
 class Window;
 class Renderer;
+struct DrawList;
 class LiveSource;
 class Recorder;
 class AudioBackend;
@@ -48,6 +49,7 @@ private:
     std::shared_ptr<engine::java::DesktopBridgeBackend> bridge_;
     std::unique_ptr<engine::Window> window_;
     std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<engine::DrawList> drawList_;  // reused: Clear keeps its capacity
     engine::LiveSource* live_ = nullptr;
     std::unique_ptr<engine::Recorder> recorder_;
     bool rendered_ = false;
