@@ -284,11 +284,15 @@ Object* JsonFieldReader::ResolveRef(const json& j, std::string& targetId, std::s
         return nullptr;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "ref" || it.key() == "component") continue;
+        if (it.key() == "ref" || it.key() == "component" || it.key() == "path") continue;
         Error("unknown member \"" + it.key() + "\" in a reference");
         return nullptr;
     }
     targetId = j["ref"].get<std::string>();
+    if (j.contains("path") && !j["path"].is_string()) {
+        Error("expected a path \"Child/Grandchild\", got " + Describe(j["path"]));
+        return nullptr;
+    }
     if (j.contains("component")) {
         if (!j["component"].is_string()) {
             Error("expected a component type name, got " + Describe(j["component"]));
@@ -301,8 +305,43 @@ Object* JsonFieldReader::ResolveRef(const json& j, std::string& targetId, std::s
         return nullptr;
     }
     Object* target = ids_->Find(targetId);
-    if (!target) Error("no object or component with id \"" + targetId + "\"");
-    return target;
+    if (!target) {
+        Error("no object or component with id \"" + targetId + "\"");
+        return nullptr;
+    }
+    if (!j.contains("path")) return target;
+    // A path reaches into a template instance, whose own ids the outer file cannot see.
+    const std::string path = j["path"].get<std::string>();
+    GameObject* at = dynamic_cast<GameObject*>(target);
+    if (auto* component = dynamic_cast<Component*>(target)) at = &component->gameObject();
+    if (!at) {
+        Error("\"" + targetId + "\" names nothing a path can start from");
+        return nullptr;
+    }
+    GameObject* found = FindByPath(*at, path);
+    if (!found) Error("\"" + targetId + "\" has no object at path \"" + path + "\"");
+    return found;
+}
+
+GameObject* FindByPath(GameObject& from, const std::string& path) {
+    GameObject* at = &from;
+    size_t start = 0;
+    while (at && start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string name = path.substr(start, end - start);
+        GameObject* next = nullptr;
+        if (name.empty()) return nullptr;  // "a//b" or a trailing "/": a typo, not the object itself
+        for (auto& child : at->children())
+            if (child->name() == name) {
+                next = child.get();
+                break;
+            }
+        at = next;
+        start = end + 1;
+        if (end == path.size()) break;
+    }
+    return at;
 }
 
 void JsonFieldReader::Visit(const char* name, RefField& v) {

@@ -7,7 +7,8 @@
 // Value rules (docs/scene-format.md): bool, numbers (ints must be whole and in range),
 // strings, [x, y(, z)] vectors, rotations as [x, y, z] Euler degrees or [x, y, z, w],
 // colours as [r, g, b(, a)] or "#rrggbb(aa)", enums by name or number, references
-// {"ref": "id"} or {"ref": "objectId", "component": "Type"}, assets as a path under assets/,
+// {"ref": "id"} or {"ref": "objectId", "component": "Type"} (either with "path":
+// "Child/Grandchild" to reach below the named object, into a template instance), assets as a path under assets/,
 // lists as arrays, records as objects, event lists as [{"target", "component", "operation"}].
 #include <map>
 #include <string>
@@ -21,6 +22,11 @@
 namespace engine {
 
 class Object;
+class GameObject;
+
+// The object at a "/"-separated path of child names below `from` (the first child of each
+// name); "" is `from` itself. Null when a step is missing.
+GameObject* FindByPath(GameObject& from, const std::string& path);
 
 // The local ids of one file: what {"ref": "id"} may name.
 class LocalIds {

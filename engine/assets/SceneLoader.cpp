@@ -112,7 +112,8 @@ public:
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const json& value = it.value();
-            if (key == "name" || key == "components" || key == "children" || key == "rect" || key == "template")
+            if (key == "name" || key == "components" || key == "children" || key == "rect" || key == "template" ||
+                key == "overrides")
                 continue;
             if (key == "tag") {
                 if (value.is_string()) object->SetTag(value.get<std::string>());
@@ -154,6 +155,7 @@ public:
                         object->AdoptDetached(std::move(child));
             }
         }
+        if (j.contains("overrides")) ReadOverrides(j["overrides"], *object, path);
         return object;
     }
 
@@ -213,6 +215,84 @@ private:
                 message = "unknown field";
             }
             if (!message.empty()) Error(path, "", field, message);
+        }
+    }
+
+    // "overrides": field values for components below an object, mostly inside a template
+    // instance (a level sets its own merchant's prices). Each names the object by a path of
+    // child names ("" for the object itself) and the component by type (and "index" among
+    // several of that type, from 0); the fields given
+    // replace the instance's, the rest stay as the template has them. References in them
+    // are this file's.
+    void ReadOverrides(const json& list, GameObject& object, const std::string& path) {
+        if (!list.is_array())
+            return Error(path, "", "overrides", "expected a list, got " + JsonFieldReader::Describe(list));
+        for (size_t i = 0; i < list.size(); ++i) {
+            const json& o = list[i];
+            const std::string where = "overrides[" + std::to_string(i) + "]";
+            if (!o.is_object())
+                return Error(path, "", where, "expected {\"path\", \"component\", \"fields\"}, got " +
+                                                  JsonFieldReader::Describe(o));
+            bool bad = false;
+            for (auto it = o.begin(); it != o.end(); ++it)
+                if (it.key() != "path" && it.key() != "component" && it.key() != "index" && it.key() != "fields") {
+                    Error(path, "", where + "." + it.key(), "unknown member");
+                    bad = true;
+                }
+            std::string at;
+            if (o.contains("path")) {
+                if (o["path"].is_string()) at = o["path"].get<std::string>();
+                else {
+                    Error(path, "", where + ".path", "expected a path \"Child/Grandchild\", got " +
+                                                         JsonFieldReader::Describe(o["path"]));
+                    bad = true;
+                }
+            }
+            if (!o.contains("component") || !o["component"].is_string()) {
+                Error(path, "", where + ".component", "missing component type name");
+                bad = true;
+            }
+            if (!o.contains("fields") || !o["fields"].is_object()) {
+                Error(path, "", where + ".fields", "expected an object {...}");
+                bad = true;
+            }
+            int index = 0;
+            if (o.contains("index")) {
+                if (o["index"].is_number_integer() && o["index"].get<int64_t>() >= 0 && o["index"].get<int64_t>() < 1000)
+                    index = static_cast<int>(o["index"].get<int64_t>());
+                else {
+                    Error(path, "", where + ".index", "expected a whole number from 0, got " +
+                                                          JsonFieldReader::Describe(o["index"]));
+                    bad = true;
+                }
+            }
+            if (bad) continue;
+            GameObject* target = FindByPath(object, at);
+            if (!target) {
+                Error(path, "", where + ".path", "no object at path \"" + at + "\"");
+                continue;
+            }
+            const std::string typeName = o["component"].get<std::string>();
+            const ComponentType* type = TypeRegistry::Global().FindByName(typeName);
+            if (!type) {
+                Error(path, "", where + ".component", "unknown component type \"" + typeName + "\"");
+                continue;
+            }
+            Component* component = nullptr;
+            int seen = 0;
+            for (auto& c : target->components())
+                if (type->isInstance(*c) && seen++ == index) {
+                    component = c.get();
+                    break;
+                }
+            const std::string targetPath = at.empty() ? path : path + "/" + at;
+            if (!component) {
+                Error(targetPath, typeName, "", index == 0 ? "no " + typeName + " component to override"
+                                                           : "no " + typeName + " component number " +
+                                                                 std::to_string(index) + " to override");
+                continue;
+            }
+            pending_.push_back(Pending{component, &o["fields"], targetPath, typeName});
         }
     }
 

@@ -124,3 +124,106 @@ TEST_F(TemplateTest, ObjectsMayBeInstancesOfTemplateFiles) {
     EXPECT_EQ(bad.errors[0].field, "template");
 }
 }  // namespace
+
+namespace {
+// An arena made of fighter templates names the fighters' parts through the instances:
+// the ids inside a template stay its own, so a path of child names reaches below it.
+TEST_F(TemplateTest, ReferencesReachIntoInstancesByPath) {
+    auto result = engine::SceneLoader::LoadTemplateText(R"({"template": {"name": "Yard",
+        "components": [{"type": "AssetsTestCrate", "fields": {
+            "target": {"ref": "cart", "path": "Wheel"},
+            "anchor": {"ref": "second", "path": "Wheel"},
+            "partner": {"ref": "cart", "component": "AssetsTestCrate"},
+            "crates": [{"ref": "cart", "path": "Wheel", "component": "AssetsTestCrate"},
+                       {"ref": "second", "path": "Wheel"}],
+            "onOpened": [{"target": {"ref": "second", "path": "Wheel"}, "component": "AssetsTestCrate",
+                          "operation": "Open"}]}}],
+        "children": [
+            {"name": "A", "id": "cart", "template": "templates/Cart.json"},
+            {"name": "B", "id": "second", "template": "templates/Cart.json"}]}})", "Yard.json");
+    ASSERT_TRUE(result.ok()) << engine::JoinErrors(result.errors);
+    const auto& yard = result.loaded->root();
+    const auto& a = *yard.children()[0];
+    const auto& b = *yard.children()[1];
+    auto* crate = yard.GetComponent<Crate>();
+    EXPECT_EQ(crate->target.Get(), a.children()[0].get());
+    EXPECT_EQ(crate->anchor.Get(), &b.children()[0]->transform());
+    EXPECT_EQ(crate->partner.Get(), a.GetComponent<Crate>());
+    ASSERT_EQ(crate->crates.size(), 2u);
+    EXPECT_EQ(crate->crates[0].Get(), a.children()[0]->GetComponent<Crate>());
+    EXPECT_EQ(crate->crates[1].Get(), b.children()[0]->GetComponent<Crate>());
+    ASSERT_EQ(crate->onOpened.listeners.size(), 1u);
+    EXPECT_EQ(crate->onOpened.listeners[0].target.Get(), b.children()[0].get());
+
+    // A path that leads nowhere is an error naming the reference's id and the path.
+    for (const char* path : {"Wheel/Spoke", "Wheell", "Wheel//"}) {
+        const std::string text = std::string(R"({"template": {"name": "Yard",
+            "components": [{"type": "AssetsTestCrate", "fields": {"target": {"ref": "cart", "path": ")") +
+                                 path + R"("}}}],
+            "children": [{"name": "A", "id": "cart", "template": "templates/Cart.json"}]}})";
+        auto bad = engine::SceneLoader::LoadTemplateText(text, "Yard.json");
+        ASSERT_FALSE(bad.ok()) << path;
+        ASSERT_EQ(bad.errors.size(), 1u) << engine::JoinErrors(bad.errors);
+        EXPECT_EQ(bad.errors[0].field, "target");
+        EXPECT_NE(bad.errors[0].message.find(std::string("\"cart\" has no object at path \"") + path + "\""),
+                  std::string::npos)
+            << bad.errors[0].message;
+    }
+}
+
+// A level tunes the facilities and merchants it places: overrides set fields of components
+// inside an instance and leave the template, and every other field, as they were.
+TEST_F(TemplateTest, OverridesSetFieldsInsideAnInstanceOnly) {
+    auto result = engine::SceneLoader::LoadTemplateText(R"({"template": {"name": "Yard", "children": [
+        {"name": "A", "template": "templates/Cart.json", "overrides": [
+            {"path": "Wheel", "component": "AssetsTestCrate", "fields": {"count": 3, "target": {"ref": "post"}}},
+            {"component": "AssetsTestCrate", "fields": {"label": "tuned"}}]},
+        {"name": "B", "template": "templates/Cart.json"},
+        {"name": "Post", "id": "post"},
+        {"name": "Pair", "components": [{"type": "AssetsTestCrate"}, {"type": "AssetsTestCrate"}],
+         "overrides": [{"component": "AssetsTestCrate", "index": 1, "fields": {"count": 2}}]}]}})", "Yard.json");
+    ASSERT_TRUE(result.ok()) << engine::JoinErrors(result.errors);
+    const auto& yard = result.loaded->root();
+    const auto& a = *yard.children()[0];
+    const auto& b = *yard.children()[1];
+    auto* wheel = a.children()[0]->GetComponent<Crate>();
+    EXPECT_EQ(wheel->count, 3);
+    EXPECT_EQ(wheel->label, "wheel") << "fields the override leaves out keep the template's value";
+    EXPECT_EQ(wheel->target.Get(), yard.children()[2].get()) << "references name the outer file's ids";
+    EXPECT_EQ(a.GetComponent<Crate>()->label, "tuned");
+    EXPECT_EQ(a.GetComponent<Crate>()->partner.Get(), wheel) << "the copy's own references stay its own";
+    EXPECT_EQ(b.children()[0]->GetComponent<Crate>()->count, 7);
+    EXPECT_EQ(b.GetComponent<Crate>()->label, "crate");
+    const auto& pair = yard.children()[3]->components();
+    EXPECT_EQ(static_cast<Crate*>(pair[1].get())->count, 7);
+    EXPECT_EQ(static_cast<Crate*>(pair[2].get())->count, 2) << "index picks the second crate";
+
+    std::string error;
+    auto cart = engine::AssetDatabase::Load<engine::Template>("templates/Cart.json", error);
+    EXPECT_EQ(cart->root().children()[0]->GetComponent<Crate>()->count, 7);
+
+    struct Case {
+        const char* override;
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {R"({"path": "Hub", "component": "AssetsTestCrate", "fields": {}})", "overrides[0].path",
+         "no object at path \"Hub\""},
+        {R"({"path": "Wheel", "component": "AssetsTestLid", "fields": {}})", "", "no AssetsTestLid component"},
+        {R"({"path": "Wheel", "component": "AssetsTestCrate", "index": 1, "fields": {}})", "",
+         "no AssetsTestCrate component number 1"},
+        {R"({"path": "Wheel", "component": "AssetsTestCrate", "fields": {"cuont": 1}})", "cuont", "unknown field"},
+        {R"({"path": "Wheel", "component": "AssetsTestCrate"})", "overrides[0].fields", "expected an object"},
+    };
+    for (const Case& c : cases) {
+        auto bad = engine::SceneLoader::LoadTemplateText(
+            std::string(R"({"template": {"name": "Yard", "children": [{"name": "A", "template": "templates/Cart.json",
+                "overrides": [)") + c.override + "]}]}}",
+            "Yard.json");
+        ASSERT_FALSE(bad.ok()) << c.override;
+        ASSERT_EQ(bad.errors.size(), 1u) << engine::JoinErrors(bad.errors);
+        EXPECT_EQ(bad.errors[0].field, c.field) << c.override;
+        EXPECT_NE(bad.errors[0].message.find(c.message), std::string::npos) << bad.errors[0].message;
+    }
+}
+}  // namespace
