@@ -72,7 +72,9 @@ int GameRun::Execute() {
     if (!LoadScene()) return 1;
     Loop();
     Finish();
-    return 0;
+    // The bot says why it gave up; the run then fails.
+    const auto& hooks = GameHooks::Get();
+    return hooks.runFailed && hooks.runFailed() ? 1 : 0;
 }
 
 bool GameRun::Prepare() {

@@ -11,6 +11,7 @@ namespace forgeland {
 struct GameHooks {
     std::function<int()> levelsCompleted;             // levels finished in this run
     std::function<void(engine::Engine&)> installBot;  // the autoplay agent
+    std::function<bool()> runFailed;                  // the bot got stuck: the run exits with 1
     static GameHooks& Get();
 };
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "game/GameHooks.h"
 #include "game/bag/CharacterBag.h"
 #include "game/bot/PathPlanner.h"
 #include "game/bot/StickSteering.h"
@@ -66,6 +68,9 @@ AutoplayAgent::AutoplayAgent(engine::Engine& e) : engine(e) {
 AutoplayAgent::~AutoplayAgent() {
     engine.RemoveHook(hook);
     if (region) region->OnComplete.Unsubscribe(regionToken);
+    if (level) level->OnLevelComplete.Unsubscribe(levelToken);
+    // The run asks this agent whether it failed; a later run must not reach it.
+    forgeland::GameHooks::Get().runFailed = nullptr;
 }
 
 AutoplayAgent& AutoplayAgent::Install(engine::Engine& e) { return e.Service<AutoplayAgent>(); }
@@ -73,14 +78,11 @@ AutoplayAgent& AutoplayAgent::Install(engine::Engine& e) { return e.Service<Auto
 void AutoplayAgent::Tick() {
     auto* input = engine.FindService<engine::Input>();
     // Another source drives the input now (a replay took over): hands off.
-    if (!input || input->source() != source) return;
-    if (releaseE) {
-        source->SetKey(engine::Key::E, false);
-        releaseE = false;
-    }
+    if (!input || input->source() != source || failed) return;
 
     const double now = engine.time().time;
     LevelSurvey s = LevelSurvey::Take(engine.world(), watch, now);
+    if (s.level != level) WatchLevel(s.level.Get());
     if (!regionSeen || s.region != region) EnterRegion(s, now);
 
     PlayerDude* dude = s.character.Get();
@@ -98,7 +100,10 @@ void AutoplayAgent::Tick() {
     int open = 0;
     for (auto& zone : s.zones)
         for (auto& need : zone.needs) open += need.open;
-    const std::pair<int, int> moved{dude->Bag().GetTotalCount(), open};
+    int standing = 0;
+    if (const Brawl::Battlefield* field = region ? region->battlefield.Get() : nullptr)
+        standing = field->EnemiesAlive() + field->AliesAlive();
+    const std::tuple<int, int, int> moved{dude->Bag().GetTotalCount(), open, standing};
     if (moved != progress) {
         progress = moved;
         progressAt = now;
@@ -113,11 +118,7 @@ void AutoplayAgent::Tick() {
         if (next.kind != GoalKind::Finish) Adopt(std::move(next), s, d, *dude, now);
     }
 
-    if (region && !*regionDone && !pressedE && !BattleRuns() && now - progressAt > kStuckSeconds) {
-        PressE("[bot] no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) + " s: region finished");
-        Stand();
-        return;
-    }
+    if (region && !regionEndSaid && now - progressAt > kStuckSeconds) return GiveUp(s, now);
     Pursue(s, *dude, now);
 }
 
@@ -127,16 +128,41 @@ void AutoplayAgent::EnterRegion(const LevelSurvey& s, double now) {
     region = s.region;
     regionSeen = true;
     goal = {};
-    // Shared with the listener, which may outlive the agent on a region that outlives it.
-    regionDone = std::make_shared<bool>(false);
-    pressedE = false;
-    if (region) regionToken = region->OnComplete.Subscribe([done = regionDone] { *done = true; });
+    regionEndSaid = !region;
+    // The region raises OnComplete while the level moves on, so the line is said there and
+    // then: the run may stop before the next frame (--levels).
+    if (region) regionToken = region->OnComplete.Subscribe([this] { RegionEnded(); });
     progressAt = now;
     battleSeenAt = -1;
-    if (region)
+    if (region) {
+        Say("[bot] " + Stamp() + ": " + ShortLabel(region->gameObject()) + " started");
         Say("[bot] playing " + ShortLabel(region->gameObject()));
-    else if (had)
+    } else if (had) {
         Say("[bot] waiting for the next level");
+    }
+}
+
+void AutoplayAgent::WatchLevel(Core::Level* next) {
+    if (level) level->OnLevelComplete.Unsubscribe(levelToken);
+    level = next;
+    if (!level) return;
+    levelToken = level->OnLevelComplete.Subscribe([this] {
+        // The level hears of its last region's end before the bot does.
+        RegionEnded();
+        Say("[bot] " + Stamp() + ": " + level->gameObject().name() + " ended");
+    });
+}
+
+void AutoplayAgent::RegionEnded() {
+    if (regionEndSaid || !region) return;
+    regionEndSaid = true;
+    Say("[bot] " + Stamp() + ": " + ShortLabel(region->gameObject()) + " ended");
+}
+
+std::string AutoplayAgent::Stamp() const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", engine.clock().NowSeconds());
+    return text;
 }
 
 bool AutoplayAgent::BattleRuns() const {
@@ -409,7 +435,10 @@ void AutoplayAgent::Pursue(const LevelSurvey& s, const PlayerDude& dude, double 
         case GoalKind::None: Stand(); return;
         case GoalKind::Finish:
             Stand();
-            Finish(now);
+            if (BattleRuns() && battleSeenAt < 0) {
+                battleSeenAt = now;
+                Say("[bot] waiting for the battle at " + ShortLabel(region->battlefield->gameObject()));
+            }
             return;
         case GoalKind::Collect: {
             const PileView* pile = s.Find(goal.pile.Get());
@@ -444,29 +473,39 @@ void AutoplayAgent::Pursue(const LevelSurvey& s, const PlayerDude& dude, double 
     if (goal.arrived && !wasThere) goal.lastProgress = now;
 }
 
-void AutoplayAgent::Finish(double now) {
-    if (!region || *regionDone || pressedE) return;  // nothing to finish, or finished already
-    const Brawl::Battlefield* field = region->battlefield.Get();
-    if (BattleRuns()) {
-        if (battleSeenAt < 0) {
-            battleSeenAt = now;
-            Say("[bot] waiting for the battle at " + ShortLabel(field->gameObject()));
-        }
-        if (now - battleSeenAt >= kBattleSeconds) PressE("[bot] the battle drags on: region finished");
-        return;
-    }
-    if (now - goal.since < kSettleSeconds) return;
-    // A won battle normally finishes its region by itself; one finished early by an E for
-    // another region no longer listens to its battle, and needs the E as well.
-    const bool won = field && field->Started();
-    PressE(won ? "[bot] battle won: region finished" : "[bot] nothing left to do: region finished");
+void AutoplayAgent::GiveUp(const LevelSurvey& s, double now) {
+    Stand();
+    failed = true;
+    Say("[bot] " + Stamp() + ": stuck in " + ShortLabel(region->gameObject()) + ", nothing moved for " +
+        std::to_string(static_cast<int>(now - progressAt)) + " s: " + Why(s));
+    engine.RequestQuit();
 }
 
-void AutoplayAgent::PressE(const std::string& why) {
-    source->SetKey(engine::Key::E, true);
-    releaseE = true;
-    pressedE = true;
-    Say(why);
+std::string AutoplayAgent::Why(const LevelSurvey& s) const {
+    const Brawl::Battlefield* field = region->battlefield.Get();
+    if (BattleRuns() && field->AliesAlive() == 0)
+        return "every warrior at " + ShortLabel(field->gameObject()) + " has fallen";
+    if (BattleRuns())
+        return "the battle at " + ShortLabel(field->gameObject()) + " does not end (" +
+               std::to_string(field->AliesAlive()) + " warriors, " + std::to_string(field->EnemiesAlive()) +
+               " enemies standing)";
+    std::string open;
+    for (auto& zone : s.zones)
+        for (auto& need : zone.needs) {
+            if (need.open <= 0) continue;
+            if (!open.empty()) open += ", ";
+            open += std::to_string(need.open) + " " + need.type + " at " + zone.label;
+        }
+    std::string doing;
+    switch (goal.kind) {
+        case GoalKind::None:
+        case GoalKind::Finish: doing = "nothing left the bot can do"; break;
+        case GoalKind::Collect: doing = "waiting for " + goal.type + " that does not come"; break;
+        case GoalKind::Deliver: doing = "delivering to a zone that takes nothing"; break;
+        case GoalKind::Stash: doing = "putting things away in a stash that takes nothing"; break;
+    }
+    return doing + "; still open: " + (open.empty() ? "nothing" : open) + "; the bag holds " +
+           std::to_string(s.character ? s.character->Bag().GetTotalCount() : 0) + " items";
 }
 
 bool AutoplayAgent::Approach(const LevelSurvey& s, const PlayerDude& dude, glm::vec2 target, const FloorRect* own,

@@ -14,21 +14,28 @@
 //            idle facility waits for, or after a few seconds without a new item;
 //   stash    the bag holds only what nobody wants and too much of it to fetch what is
 //            wanted: put it all away in a stash, if the region has one;
-//   finish   nothing left to do: press and release E, which finishes the region. While the
-//            region's battle runs, wait for it first (and press E only if it drags on).
+//   finish   nothing left to do but the region's battle: stand and wait for it to be won,
+//            which finishes the region.
 // A zone or pile that stops giving or taking while it still could (the merchant after a
 // purchase, which wants the character to come in again) is stepped out of and re-entered.
-// With no progress at all for a long while the region is finished with E as well, so a
-// run never hangs on a level it cannot complete.
+//
+// The bot never presses E: a region ends only by its won battle. When nothing moves for
+// kStuckSeconds (no item into or out of the bag, no requirement met, no fighter down) it
+// logs why, marks the run failed (forgeland then exits with 1) and asks the engine to quit.
 //
 // Steering: to the centre of the target's trigger, stopping within a small radius of it
 // and then standing until the decision changes or the character is pushed well away (so
 // it never dithers at the trigger's edge). The way there keeps clear of the triggers of
 // other piles: touching one fills the bag with what nobody asked for.
 //
-// Log: one info line "[bot] ..." per decision. The bot reads only the world and game time,
-// so the same run gives the same lines.
+// Log: one info line "[bot] ..." per decision, and one line with the simulated time when a
+// region starts, when it ends and when a level ends:
+//   [bot] 12.4 s: Level2/Region1 started
+//   [bot] 75.0 s: Level2/Region1 ended
+//   [bot] 160.3 s: Level2 ended
+// The bot reads only the world and the simulated clock, so the same run gives the same lines.
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -51,9 +58,7 @@ public:
     static constexpr float kLeaveMargin = 0.5f;     // walk again only when pushed this much further
     static constexpr double kStallSeconds = 0.6;    // standing on a target that gives or takes nothing
     static constexpr double kBatchSeconds = 3.0;    // waiting on an empty pile with something to deliver
-    static constexpr double kSettleSeconds = 1.0;   // nothing to do for this long: finish the region
-    static constexpr double kBattleSeconds = 60.0;  // the longest wait for a battle to end
-    static constexpr double kStuckSeconds = 45.0;   // no item moved for this long: finish the region
+    static constexpr double kStuckSeconds = 60.0;   // nothing moved for this long: the run has failed
 
     // Engine services are made with the engine: use Install.
     explicit AutoplayAgent(engine::Engine& engine);
@@ -63,6 +68,9 @@ public:
 
     // The engine's agent, created on first use; from then on it drives the engine's input.
     static AutoplayAgent& Install(engine::Engine& engine);
+
+    // It got stuck: no progress for kStuckSeconds. The reason has been logged.
+    bool Failed() const { return failed; }
 
 private:
     enum class GoalKind { None, Collect, Deliver, Stash, Finish };
@@ -107,8 +115,13 @@ private:
     Goal Choose(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now) const;
     void Adopt(Goal next, const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now);
     void Pursue(const LevelSurvey& s, const PlayerDude& dude, double now);
-    void Finish(double now);
-    void PressE(const std::string& why);
+    // Nothing has moved for too long: say why, fail the run and quit.
+    void GiveUp(const LevelSurvey& s, double now);
+    std::string Why(const LevelSurvey& s) const;
+    void WatchLevel(Core::Level* level);
+    void RegionEnded();
+    // Simulated seconds since the run started, as the progress lines print them.
+    std::string Stamp() const;
 
     // Walks towards `target` (world x, z) around every pile and stash but the one whose
     // trigger is `own` (may be null); true (and `arrived` set) once within the arrival
@@ -134,17 +147,15 @@ private:
     } incoming;
     engine::Ref<Core::Region> region;
     bool regionSeen = false;
-    // The region has finished (by its battle, or by E): the bot presses E at most once for
-    // it, and never after it finished by itself.
-    std::shared_ptr<bool> regionDone = std::make_shared<bool>(false);
+    bool regionEndSaid = true;  // the "ended" line of `region` is out (or there is none)
     engine::EventToken regionToken = 0;
-    bool pressedE = false;  // for this region
-    bool releaseE = false;  // E is down: let go in the next frame
-
+    engine::Ref<Core::Level> level;  // the level whose end the bot listens for
+    engine::EventToken levelToken = 0;
+    bool failed = false;
     double battleSeenAt = -1;  // game time the bot first waited for the region's battle
 
-    // Items moved anywhere: the bag's count and the sum of what zones still take.
-    std::pair<int, int> progress{-1, -1};
+    // Anything moved: the bag's count, the sum of what zones still take, fighters standing.
+    std::tuple<int, int, int> progress{-1, -1, -1};
     double progressAt = 0;
 };
 

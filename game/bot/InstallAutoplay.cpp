@@ -6,7 +6,11 @@
 namespace game {
 
 void InstallAutoplay() {
-    forgeland::GameHooks::Get().installBot = [](engine::Engine& engine) { AutoplayAgent::Install(engine); };
+    auto& hooks = forgeland::GameHooks::Get();
+    hooks.installBot = [](engine::Engine& engine) {
+        AutoplayAgent& agent = AutoplayAgent::Install(engine);
+        forgeland::GameHooks::Get().runFailed = [&agent] { return agent.Failed(); };
+    };
 }
 
 }  // namespace game

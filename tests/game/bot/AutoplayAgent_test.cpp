@@ -112,30 +112,38 @@ TEST(AutoplayAgent, WalksAroundPilesItDoesNotWant) {
     EXPECT_EQ(w.player.bag->GetItemsCount("wood"), 0);
 }
 
-// When nothing is left to do, the bot finishes the region with the key a player would
-// use, and only once its work is done.
-TEST(AutoplayAgent, PressesEToFinishTheRegionWhenNothingIsLeft) {
+// A region ends only by its battle. When nothing moves for a minute (here the site wants one
+// ore more than there is), the bot says why it is stuck and fails the run.
+TEST(AutoplayAgent, GivesUpSayingWhyWhenNothingMovesForAMinute) {
     BotWorld w;
     auto& regionObject = w.scene.CreateObject("Meadow");
     auto& region = regionObject.AddComponent<Core::Region>();
-    std::vector<std::string> events;
-    region.OnComplete.Subscribe([&] { events.push_back("region complete"); });
-    w.Pile("OrePile", "ore", 3, {3, 0, 0});
-    auto& zone = w.Zone("Site", {-3, 0, 0}, {{"ore", 3}}, &regionObject.transform());
-    zone.Complete.Subscribe([&] { events.push_back("zone complete"); });
-    w.StartBot();
+    int finished = 0;
+    region.OnComplete.Subscribe([&] { ++finished; });
+    w.Pile("OrePile", "ore", 2, {3, 0, 0});
+    w.Zone("Site", {-3, 0, 0}, {{"ore", 3}}, &regionObject.transform());
+    auto& agent = w.StartBot();
 
-    w.eng.RunSeconds(15);
-    EXPECT_EQ(events, (Lines{"zone complete", "region complete"}));
-    ASSERT_FALSE(w.BotLines().empty());
-    EXPECT_EQ(w.BotLines().front(), "[bot] playing Meadow");
-    EXPECT_EQ(w.BotLines().back(), "[bot] nothing left to do: region finished");
-    EXPECT_FALSE(engine::Input::Current().GetKey(engine::Key::E));  // pressed and let go
+    ASSERT_TRUE(w.RunUntil([&] { return agent.Failed(); }, 90));
+    EXPECT_GE(w.eng.time().time, game::AutoplayAgent::kStuckSeconds);
+    EXPECT_TRUE(w.eng.quitRequested());
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(engine::Input::Current().GetKey(engine::Key::E));
+    const Lines lines = w.BotLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(": stuck in Meadow, nothing moved for 60 s: nothing left the bot can do; still open: "
+                                "1 ore at Meadow/Site; the bag holds 0 items"),
+              std::string::npos)
+        << lines.back();
+    const size_t said = lines.size();
+    w.eng.RunSeconds(5);
+    EXPECT_EQ(w.BotLines().size(), said) << "a bot that gave up stays quiet";
 }
 
 // A level plays its regions one at a time, and the bot works only on the one being played:
-// the other region's ore lies nearer, but it is not for now. (E finishes every active
-// region, so each region is told it finished more than once; only the level's order counts.)
+// the other region's ore lies nearer, but it is not for now. Each region's battle is won
+// as soon as its site is built; the bot says when each region starts and ends, and when
+// the level ends.
 TEST(AutoplayAgent, WorksOnTheRegionBeingPlayedOnly) {
     BotWorld w;
     auto& levelObject = bagtest::Dormant(w.scene, "Level");
@@ -151,11 +159,16 @@ TEST(AutoplayAgent, WorksOnTheRegionBeingPlayedOnly) {
         auto& region = go.AddComponent<Core::Region>();
         region.startCoords = &start.transform();
         region.Inject(w.player.dude);
+        auto& field = go.AddComponent<Brawl::Battlefield>();
+        region.battlefield = &field;
         auto& pile = w.Pile(name + "Pile", type, 3, at + glm::vec3(2, 0, 2));
         pile.transform().SetParent(&go.transform(), true);
         piles.push_back(&pile);
         auto& zone = w.Zone(name + "Site", at + glm::vec3(-2, 0, 2), {{type, 3}}, &go.transform());
-        zone.Complete.Subscribe([&, name] { built.push_back(name + " with " + std::to_string(piles[0]->Count())); });
+        zone.Complete.Subscribe([&, name, f = &field] {
+            built.push_back(name + " with " + std::to_string(piles[0]->Count()));
+            f->onBattleFinished.Invoke();
+        });
         return region;
     };
     auto& near = makeRegion("Near", "ore", {0, 0, 0});
@@ -170,7 +183,11 @@ TEST(AutoplayAgent, WorksOnTheRegionBeingPlayedOnly) {
     ASSERT_TRUE(w.RunUntil([&] { return levelComplete; }, 30));
     // The near region's ore was all there when the far site was built.
     EXPECT_EQ(built, (Lines{"Far with 3", "Near with 0"}));
-    EXPECT_EQ(w.BotLines().front(), "[bot] playing Level/Far");
+    Lines progress;
+    for (auto& line : w.BotLines())
+        if (line.find(" s: ") != std::string::npos) progress.push_back(line.substr(line.find(" s: ") + 4));
+    EXPECT_EQ(progress, (Lines{"Level/Far started", "Level/Far ended", "Level/Near started", "Level/Near ended",
+                               "Level ended"}));
 }
 
 // A facility's pile that is empty but filling: the bot stands on it, its products go
@@ -225,7 +242,7 @@ TEST(AutoplayAgent, LeavesAFacilityAloneWhenNothingWantsWhatItMakes) {
     w.eng.RunSeconds(10);
     EXPECT_EQ(ore.Count(), 10);
     EXPECT_EQ(w.player.bag->GetTotalCount(), 0);
-    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(finished, 0) << "only a battle ends a region";
 }
 
 // Completing the arena's supply starts the battle that ends the region, so the building
@@ -247,8 +264,7 @@ TEST(AutoplayAgent, ArmsTheArenaOnlyOnceTheBuildingsAreDone) {
     EXPECT_EQ(events, (Lines{"built", "armed"})) << ::testing::PrintToString(w.BotLines());
 }
 
-// Arming the arena starts its battle; the region ends when it is won, and the bot must not
-// cut it short with E meanwhile.
+// Arming the arena starts its battle; the region ends when it is won.
 TEST(AutoplayAgent, LetsTheBattleFinishTheRegion) {
     BotWorld w;
     w.Pile("SwordPile", "sword", 1, {3, 0, 0});
@@ -267,7 +283,10 @@ TEST(AutoplayAgent, LetsTheBattleFinishTheRegion) {
     EXPECT_EQ(arena.field->EnemiesAlive(), 0);
     w.eng.RunSeconds(3);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(w.BotLines().back(), "[bot] waiting for the battle at Arena");
+    const Lines lines = w.BotLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "[bot] waiting for the battle at Arena");
+    EXPECT_NE(lines.back().find(" s: Meadow ended"), std::string::npos) << lines.back();
 }
 
 // The merchant sells one upgrade per visit: after a purchase the bot, still carrying ore
