@@ -3,6 +3,7 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -29,6 +30,12 @@ LoadErrors ValidateFile(const std::string& file) {
             return ReadDataAsset(parsed, label, *asset);
         }
         case DataFileKind::Unknown:
+            // Animator controllers have a format of their own: loading one checks it.
+            if (parsed.is_object() && parsed.contains("states")) {
+                std::string error;
+                if (!AnimatorController::LoadAsset(file, error)) errors.push_back(LoadError{label, "", "", "", error});
+                return errors;
+            }
             break;
     }
     errors.push_back(LoadError{label, "", "", "",
