@@ -140,6 +140,25 @@ TEST(AutoplayAgent, GivesUpSayingWhyWhenNothingMovesForAMinute) {
     EXPECT_EQ(w.BotLines().size(), said) << "a bot that gave up stays quiet";
 }
 
+// There is no defeat: a battle whose warriors have all fallen never ends. The bot names it.
+TEST(AutoplayAgent, GivesUpOnABattleTheWarriorsHaveLost) {
+    BotWorld w;
+    w.Pile("SwordPile", "sword", 1, {3, 0, 0});
+    auto& supply = w.Zone("Supply", {-3, 0, 0}, {{"sword", 1}});
+    auto arena = battle_test::BuildArena(w.scene, {{"Warrior", 1, 1, {-2, 0, 0}}, {"Skeleton", 2, 30, {2, 0, 0}}},
+                                         [&](battle_test::Arena& a) { a.field->zone = &supply; }, {0, 0, 20});
+    auto& regionObject = w.scene.CreateObject("Meadow");
+    auto& region = regionObject.AddComponent<Core::Region>();
+    region.battlefield = arena.field;
+    auto& agent = w.StartBot();
+
+    ASSERT_TRUE(w.RunUntil([&] { return agent.Failed(); }, 120));
+    EXPECT_EQ(arena.field->AliesAlive(), 0);
+    EXPECT_NE(w.BotLines().back().find("stuck in Meadow, nothing moved for 60 s: every warrior at Arena has fallen"),
+              std::string::npos)
+        << w.BotLines().back();
+}
+
 // A level plays its regions one at a time, and the bot works only on the one being played:
 // the other region's ore lies nearer, but it is not for now. Each region's battle is won
 // as soon as its site is built; the bot says when each region starts and ends, and when
