@@ -14,7 +14,8 @@ TEST(Autoplay, TheBotWinsTheFirstLevel) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("[bot] delivering 5 ore, 3 plank to BuildingSite/Site"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("[bot] waiting for the battle at Region1/Arena"), std::string::npos);
-    EXPECT_NE(r.out.find("[bot] playing Level1/Region2"), std::string::npos);
+    EXPECT_NE(r.out.find(" s: Level1/Region2 started"), std::string::npos);
+    EXPECT_NE(r.out.find(" s: Level1 ended"), std::string::npos);
     auto prefs = ReadJson(dir.path() / "prefs.json");
     auto doc = nlohmann::ordered_json::parse(prefs["p"].get<std::string>());
     EXPECT_EQ(doc["cl"], 1);
