@@ -139,9 +139,21 @@ TEST(AnimationCurve, SamplesHoldOutsideTheKeysAndEaseWhenSmooth) {
     }
 }
 
+TEST(AnimatorController, EveryShippedControllerLoads) {
+    const std::filesystem::path dir = std::filesystem::path(FORGELAND_SOURCE_ASSETS) / "animators";
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        ++count;
+        std::string error;
+        EXPECT_TRUE(AnimatorController::LoadAsset(entry.path(), error)) << error;
+    }
+    EXPECT_GE(count, 6) << "the forge, sawmill, smeltery, character, fighter and intro controllers";
+}
+
 TEST(AnimatorController, TheValidatorChecksControllerFilesAndTheirCurves) {
     RegisterAnimationTypes();
-    const std::filesystem::path shipped = std::filesystem::path(FORGELAND_SOURCE_ASSETS) / "animators/Forge.json";
+    const std::filesystem::path shipped = std::filesystem::path(FORGELAND_SOURCE_ASSETS) / "animators/Fighter.json";
     EXPECT_TRUE(ValidateFile(shipped.string()).empty());
 
     const auto broken = std::filesystem::path(::testing::TempDir()) / "forgeland_bad_controller.json";
