@@ -254,7 +254,6 @@ void Animator::BindPaths() {
     keyed_.assign(bound_->channels().size(), -1);
     for (size_t p = 0; p < paths_.size(); ++p) {
         if (ResolvePath(static_cast<int>(p))) continue;
-        paths_[p].warned = true;
         Log::Warning("Animator on " + gameObject().Path() + ": no object \"" + bound_->paths()[p] +
                      "\" below it for the clips of controller " + controller.path + "; its curves wait for it");
     }
@@ -284,7 +283,6 @@ bool Animator::ResolvePath(int path) {
         if (bound_->channels()[i].path != path) continue;
         ChannelPose& pose = channels_[i];
         pose = ChannelPose{};
-        pose.hasRest = true;
         switch (bound_->channels()[i].property) {
             case AnimatedProperty::Position: pose.rest = t->localPosition(); break;
             case AnimatedProperty::Rotation: pose.restRotation = t->localRotation(); break;

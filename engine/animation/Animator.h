@@ -99,13 +99,13 @@ private:
     void EnterState(int state, float fade = 0);
     void FireEvents(double from, double to);
     void AdvanceState(double clipSeconds);  // events and at most one transition
+    void CallOperation(const std::string& operation);
     // Clips.
     void BindPaths();
     void RestoreDriven();
-    Transform* PathTransform(int path);
+    Transform* PathTransform(int path);  // looks for a missing object again once per entry
     bool ResolvePath(int path);
     void Sample();
-    void CallOperation(const std::string& operation);
 
     const AnimatorController* bound_ = nullptr;
     std::vector<Value> values_;  // few: a linear search beats a map
@@ -119,14 +119,12 @@ private:
     struct BoundPath {
         Ref<Transform> transform;
         uint64_t triedAtEntry = 0;  // a missing object is looked for once per state entry
-        bool warned = false;
     };
     struct ChannelPose {
         glm::vec3 rest{0};  // position or scale
         glm::quat restRotation{1, 0, 0, 0};
         glm::vec3 from{0};  // where the fade started
         glm::quat fromRotation{1, 0, 0, 0};
-        bool hasRest = false;
         bool driven = false;  // moved off its rest value by this animator
         bool fading = false;
     };
