@@ -3,10 +3,23 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/SceneLoader.h"
-#include "engine/animation/AnimatorController.h"
 #include "engine/log/Log.h"
 
 namespace engine {
+namespace {
+
+std::vector<FileCheck>& FileChecks() {
+    static std::vector<FileCheck> checks;
+    return checks;
+}
+
+}  // namespace
+
+void RegisterFileCheck(FileCheck check) {
+    for (const FileCheck& c : FileChecks())
+        if (c.name == check.name) return;
+    FileChecks().push_back(std::move(check));
+}
 
 LoadErrors ValidateFile(const std::string& file) {
     const std::string label = DisplayPath(file);
@@ -30,12 +43,8 @@ LoadErrors ValidateFile(const std::string& file) {
             return ReadDataAsset(parsed, label, *asset);
         }
         case DataFileKind::Unknown:
-            // Animator controllers have a format of their own: loading one checks it.
-            if (parsed.is_object() && parsed.contains("states")) {
-                std::string error;
-                if (!AnimatorController::LoadAsset(file, error)) errors.push_back(LoadError{label, "", "", "", error});
-                return errors;
-            }
+            for (const FileCheck& check : FileChecks())
+                if (check.holds(parsed)) return check.check(file, label);
             break;
     }
     errors.push_back(LoadError{label, "", "", "",

@@ -52,15 +52,6 @@ TEST(Validate, FilesOfUnknownKindOrDataTypeAreErrors) {
     auto unknownType = engine::ValidateFile(write("forgeland_validate_type.json", R"({"asset": "Nonesuch"})"));
     ASSERT_EQ(unknownType.size(), 1u);
     EXPECT_EQ(unknownType[0].message, R"(unknown data asset type "Nonesuch")");
-
-    // Animator controllers are checked by their own loader.
-    EXPECT_TRUE(engine::ValidateFile(write("forgeland_validate_anim.json", R"({"parameters": [],
-        "states": [{"name": "Idle", "clip": "Idle", "length": 1.0, "loop": true}], "defaultState": "Idle"})"))
-                    .empty());
-    auto badAnimator = engine::ValidateFile(write("forgeland_validate_badanim.json", R"({"parameters": [],
-        "states": [{"name": "Idle", "clip": "Idle", "length": 1.0}], "defaultState": "Idel"})"));
-    ASSERT_EQ(badAnimator.size(), 1u);
-    EXPECT_NE(badAnimator[0].message.find("Idel"), std::string::npos) << badAnimator[0].message;
 }
 
 }  // namespace
