@@ -325,21 +325,22 @@ Object* JsonFieldReader::ResolveRef(const json& j, std::string& targetId, std::s
 
 GameObject* FindByPath(GameObject& from, const std::string& path) {
     GameObject* at = &from;
+    if (path.empty()) return at;
     size_t start = 0;
-    while (at && start < path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
+    while (at) {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
         const std::string name = path.substr(start, end - start);
-        GameObject* next = nullptr;
         if (name.empty()) return nullptr;  // "a//b" or a trailing "/": a typo, not the object itself
+        GameObject* next = nullptr;
         for (auto& child : at->children())
             if (child->name() == name) {
                 next = child.get();
                 break;
             }
         at = next;
-        start = end + 1;
-        if (end == path.size()) break;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
     }
     return at;
 }

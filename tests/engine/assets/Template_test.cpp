@@ -156,7 +156,7 @@ TEST_F(TemplateTest, ReferencesReachIntoInstancesByPath) {
     EXPECT_EQ(crate->onOpened.listeners[0].target.Get(), b.children()[0].get());
 
     // A path that leads nowhere is an error naming the reference's id and the path.
-    for (const char* path : {"Wheel/Spoke", "Wheell", "Wheel//"}) {
+    for (const char* path : {"Wheel/Spoke", "Wheell", "Wheel/", "/Wheel"}) {
         const std::string text = std::string(R"({"template": {"name": "Yard",
             "components": [{"type": "AssetsTestCrate", "fields": {"target": {"ref": "cart", "path": ")") +
                                  path + R"("}}}],
