@@ -35,3 +35,9 @@ void BridgeStandIn::ClickShownAds() {
 void BridgeStandIn::FailNextCall(const std::string& method) {
     if (control_) control_->CallStatic("failNextCall", {method});
 }
+
+std::optional<long> BridgeStandIn::JniGlobalRefs() {
+    auto text = control_ ? control_->CallStaticString("jniGlobalRefs") : std::nullopt;
+    if (!text || text->empty()) return std::nullopt;
+    return std::stol(*text);
+}

@@ -7,6 +7,7 @@
 // start of every frame, makes the callbacks that fell due on the stand-in's own thread, so
 // a headless run gives the same lines, in the same order, as the in-process simulation.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/java/DesktopBridgeBackend.h"
@@ -35,6 +36,8 @@ public:
     void ClickShownAds();
     // The next call of the bridge method `method` throws, as a broken library would.
     void FailNextCall(const std::string& method);
+    // The JVM's own count of JNI global references; empty where the JVM does not report it.
+    std::optional<long> JniGlobalRefs();
 
 private:
     std::shared_ptr<engine::java::JavaClass> control_;

@@ -175,6 +175,23 @@ public final class StandIn {
         return onBridgeThread(() -> exitConfirmed);
     }
 
+    /**
+     * The JVM's own count of JNI global references, from its thread dump (HotSpot's), as
+     * text; empty when this JVM does not report it. Lets the desktop's tests see leaks that
+     * the game's own bookkeeping would miss.
+     */
+    public static String jniGlobalRefs() {
+        try {
+            javax.management.MBeanServer server = java.lang.management.ManagementFactory.getPlatformMBeanServer();
+            String dump = (String) server.invoke(new javax.management.ObjectName("com.sun.management:type=DiagnosticCommand"),
+                    "threadPrint", new Object[] {null}, new String[] {String[].class.getName()});
+            java.util.regex.Matcher m = java.util.regex.Pattern.compile("JNI global refs: (\\d+)").matcher(dump);
+            return m.find() ? m.group(1) : "";
+        } catch (Exception e) {
+            return "";
+        }
+    }
+
     // ---- what the bridge's classes call ----
 
     public static void enter(String method) {
