@@ -227,13 +227,15 @@ Shared* SharedTypes(JNIEnv* env, jclass support) {
 }
 
 std::string ClassNameOf(JNIEnv* env, jobject obj) {
+    std::string out = "java.lang.Object";
     jobject cls = env->CallObjectMethod(obj, g_shared->getClass);
-    auto name = static_cast<jstring>(cls ? env->CallObjectMethod(cls, g_shared->getName) : nullptr);
-    if (env->ExceptionCheck()) {
+    if (env->ExceptionCheck() || !cls) {
         env->ExceptionClear();
-        return "java.lang.Object";
+        return out;
     }
-    std::string out = FromJava(env, name);
+    auto name = static_cast<jstring>(env->CallObjectMethod(cls, g_shared->getName));
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    else if (name) out = FromJava(env, name);
     env->DeleteLocalRef(name);
     env->DeleteLocalRef(cls);
     return out;
