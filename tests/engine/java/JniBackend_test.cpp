@@ -147,17 +147,29 @@ TEST_F(JniBackendTest, GlobalReferencesAndProxiesStayFlatOverTenThousandCalls) {
     EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(JniBackendTest, ABackendLetsGoOfEverythingItHeldWhenDestroyed) {
+// A phone hands over its activity's class loader; the system's stands in for it here.
+TEST_F(JniBackendTest, ABackendGivenAClassLoaderLooksUpThroughItAndLetsGoOfAllItHeldWhenDestroyed) {
+    std::string error;
+    JavaVM* vm = DesktopJvm(FORGELAND_JNI_CLASSPATH, error);
+    JNIEnv* env = nullptr;
+    ASSERT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
+    jclass loaderClass = env->FindClass("java/lang/ClassLoader");
+    jmethodID system = env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
+    jobject loader = env->CallStaticObjectMethod(loaderClass, system);
+    ASSERT_NE(loader, nullptr);
+
     const std::size_t before = JniBackend::GlobalRefCount();
     {
-        std::string error;
-        auto second = JniBackend::Create(DesktopJvm(FORGELAND_JNI_CLASSPATH, error), dispatcher, error);
+        auto second = JniBackend::Create(vm, dispatcher, error, loader);
         ASSERT_NE(second, nullptr) << error;
-        second->CallStaticString(kString, "valueOf", {true});
+        EXPECT_TRUE(second->HasClass("engine.jni.JniSupport"));
+        EXPECT_EQ(second->CallStaticString(kString, "valueOf", {true}), "true");
         JavaObject out = second->GetStaticObject(kSystem, "out");
         EXPECT_GT(JniBackend::GlobalRefCount(), before);
     }
     EXPECT_EQ(JniBackend::GlobalRefCount(), before);
+    env->DeleteLocalRef(loader);
+    env->DeleteLocalRef(loaderClass);
 }
 
 }  // namespace
