@@ -4,6 +4,9 @@
 #include <string>
 
 #include "support/RunGame.h"
+#if FORGELAND_HAS_JNI
+#include "engine/java/jni/JniBackend.h"
+#endif
 
 using testing_support::RunGame;
 using testing_support::TempDir;
@@ -18,6 +21,8 @@ testing_support::GameRunResult RunWithBridge(const std::string& bridge, const Te
 
 #if FORGELAND_HAS_JNI
 TEST(BridgeChoice, JvmBridgePrintsTheDesktopBridgesLinesInTheSameOrder) {
+    std::string why;
+    if (!engine::java::DesktopJvmRunsHere(why)) GTEST_SKIP() << why;
     TempDir desktopDir, jvmDir;
     auto desktop = RunWithBridge("desktop", desktopDir);
     auto jvm = RunWithBridge("jvm", jvmDir);

@@ -681,11 +681,24 @@ std::size_t JniBackend::GlobalRefCount() { return g_globalRefs.load(); }
 
 // ---- the desktop's JVM ----
 
+bool DesktopJvmRunsHere(std::string& why) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool sanitized = true;
+#elif defined(__has_feature)
+    constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+    constexpr bool sanitized = false;
+#endif
+    if (sanitized) why = "the desktop JVM does not run under AddressSanitizer (its leak check cannot stop the JVM's threads)";
+    return !sanitized;
+}
+
 JavaVM* DesktopJvm(const std::string& classPath, std::string& error) {
     static std::mutex mutex;
     static JavaVM* vm = nullptr;
     std::lock_guard lock(mutex);
     if (vm) return vm;
+    if (!DesktopJvmRunsHere(error)) return nullptr;
 
     std::vector<std::string> candidates;
     if (const char* home = std::getenv("JAVA_HOME"); home && *home)

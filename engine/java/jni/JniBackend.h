@@ -94,4 +94,8 @@ private:
 // reason in `error`, when no JVM can be started.
 JavaVM* DesktopJvm(const std::string& classPath, std::string& error);
 
+// False, with the reason, where DesktopJvm refuses to start one: under AddressSanitizer,
+// whose leak check at exit cannot stop the JVM's threads and kills the process.
+bool DesktopJvmRunsHere(std::string& why);
+
 }  // namespace engine::java

@@ -34,6 +34,7 @@ class JniBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
+        if (!DesktopJvmRunsHere(error)) GTEST_SKIP() << error;
         JavaVM* vm = DesktopJvm(FORGELAND_JNI_CLASSPATH, error);
         if (vm) backend = JniBackend::Create(vm, dispatcher, error);
         ASSERT_NE(backend, nullptr) << error;

@@ -30,14 +30,23 @@ enum class Backend { Desktop, Jvm };
 
 inline const char* BackendName(Backend b) { return b == Backend::Desktop ? "desktop" : "jvm"; }
 
-// The backends this build can run: the JVM only where a JDK was found.
+// The backends this build can run: the JVM only where a JDK was found and it can start.
 inline std::vector<Backend> BuiltBackends() {
 #if FORGELAND_HAS_JNI
-    return {Backend::Desktop, Backend::Jvm};
-#else
-    return {Backend::Desktop};
+    std::string why;
+    if (engine::java::DesktopJvmRunsHere(why)) return {Backend::Desktop, Backend::Jvm};
 #endif
+    return {Backend::Desktop};
 }
+
+// Skips the calling test, with the reason, where the JVM backend cannot run.
+#if FORGELAND_HAS_JNI
+#define SKIP_WITHOUT_JVM()                                                       \
+    do {                                                                         \
+        std::string why_;                                                        \
+        if (!engine::java::DesktopJvmRunsHere(why_)) GTEST_SKIP() << why_;       \
+    } while (0)
+#endif
 
 // The simulation's controls, the same on both backends.
 class BridgeDriver {

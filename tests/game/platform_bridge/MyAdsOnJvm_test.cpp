@@ -14,6 +14,7 @@ namespace {
 JvmDriver& Jvm(BridgeRig& rig) { return static_cast<JvmDriver&>(rig.driver()); }
 
 TEST(MyAdsOnJvm, AJavaExceptionInABridgeMethodIsAnErrorNamingItAndTheGameGoesOn) {
+    SKIP_WITHOUT_JVM();
     BridgeRig rig(Backend::Jvm);
     ASSERT_TRUE(rig.ok());
     Jvm(rig).standIn.FailNextCall("showBannerAd");
@@ -48,6 +49,7 @@ TEST(MyAdsOnJvm, AJavaExceptionInABridgeMethodIsAnErrorNamingItAndTheGameGoesOn)
 }
 
 TEST(MyAdsOnJvm, TenThousandBridgeCallsLeaveGlobalReferencesAndProxiesFlat) {
+    SKIP_WITHOUT_JVM();
     BridgeRig rig(Backend::Jvm);
     ASSERT_TRUE(rig.ok());
     JvmDriver& jvm = Jvm(rig);
