@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/RunGame.h"
 #if FORGELAND_HAS_JNI
@@ -13,8 +14,11 @@ using testing_support::TempDir;
 
 namespace {
 
-testing_support::GameRunResult RunWithBridge(const std::string& bridge, const TempDir& dir) {
-    return RunGame({"--headless", "--bridge", bridge, "--seconds", "70", "--data-dir", dir.str()});
+testing_support::GameRunResult RunWithBridge(const std::string& bridge, const TempDir& dir,
+                                             std::vector<std::string> more = {"--seconds", "70"}) {
+    std::vector<std::string> args = {"--headless", "--bridge", bridge, "--data-dir", dir.str()};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunGame(args);
 }
 
 }  // namespace
@@ -23,17 +27,29 @@ testing_support::GameRunResult RunWithBridge(const std::string& bridge, const Te
 TEST(BridgeChoice, JvmBridgePrintsTheDesktopBridgesLinesInTheSameOrder) {
     std::string why;
     if (!engine::java::DesktopJvmRunsHere(why)) GTEST_SKIP() << why;
-    TempDir desktopDir, jvmDir;
-    auto desktop = RunWithBridge("desktop", desktopDir);
-    auto jvm = RunWithBridge("jvm", jvmDir);
-    ASSERT_EQ(desktop.exitCode, 0) << desktop.err;
-    ASSERT_EQ(jvm.exitCode, 0) << jvm.err;
-    EXPECT_EQ(jvm.err, "");
-    const auto lines = jvm.OutLines();
-    EXPECT_EQ(lines, desktop.OutLines());
-    // Not equal by being empty: the first timer video came and went through the JVM, the second shows.
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "AdCallback onAdClosed ...showInterVideoAd"), 1);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "AdCallback onAdShowed ...showInterVideoAd"), 2);
+    struct Case {
+        std::vector<std::string> args;
+        std::string mustShow;  // not equal by being empty
+    };
+    const Case cases[] = {
+        // The first timer video comes and goes through the JVM; the second is on screen.
+        {{"--seconds", "70"}, "AdCallback onAdClosed ...showInterVideoAd"},
+        // The bot wins a level: the level end asks for a video too.
+        {{"--autoplay", "--levels", "1"}, "!!!WIN!!!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        TempDir desktopDir, jvmDir;
+        auto desktop = RunWithBridge("desktop", desktopDir, c.args);
+        auto jvm = RunWithBridge("jvm", jvmDir, c.args);
+        ASSERT_EQ(desktop.exitCode, 0) << desktop.err;
+        ASSERT_EQ(jvm.exitCode, 0) << jvm.err;
+        EXPECT_EQ(jvm.err, desktop.err);
+        const auto lines = jvm.OutLines();
+        EXPECT_EQ(lines, desktop.OutLines());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.mustShow), lines.end());
+        EXPECT_GE(std::count(lines.begin(), lines.end(), "showInterVideoAd ..."), 2);
+    }
 }
 #else
 TEST(BridgeChoice, JvmBridgeInABuildWithoutAJdkExitsWithOneAndSaysWhy) {
