@@ -148,6 +148,16 @@ TEST_F(JniBackendTest, GlobalReferencesAndProxiesStayFlatOverTenThousandCalls) {
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(JniBackendTest, AnObjectDroppedOnAThreadTheJvmNeverSawReleasesItsReference) {
+    backend->GetStaticObject(kSystem, "out");  // the class is cached now
+    const std::size_t before = JniBackend::GlobalRefCount();
+    JavaObject out = backend->GetStaticObject(kSystem, "out");
+    ASSERT_EQ(JniBackend::GlobalRefCount(), before + 1);
+    // The thread is attached to release it, and detached again when it ends.
+    std::thread([object = std::move(out)]() mutable { object = JavaObject(); }).join();
+    EXPECT_EQ(JniBackend::GlobalRefCount(), before);
+}
+
 // A phone hands over its activity's class loader; the system's stands in for it here.
 TEST_F(JniBackendTest, ABackendGivenAClassLoaderLooksUpThroughItAndLetsGoOfAllItHeldWhenDestroyed) {
     std::string error;
@@ -157,6 +167,7 @@ TEST_F(JniBackendTest, ABackendGivenAClassLoaderLooksUpThroughItAndLetsGoOfAllIt
     jclass loaderClass = env->FindClass("java/lang/ClassLoader");
     jmethodID system = env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
     jobject loader = env->CallStaticObjectMethod(loaderClass, system);
+    ASSERT_FALSE(env->ExceptionCheck());
     ASSERT_NE(loader, nullptr);
 
     const std::size_t before = JniBackend::GlobalRefCount();
