@@ -55,7 +55,7 @@ if [ -z "$log" ]; then
   log="$(cd "$(dirname "$0")/.." && pwd)/build/setup.log"
 fi
 noun=packages; [ ${#missing[@]} -eq 1 ] && noun=package
-echo "setup: installing ${#missing[@]} $noun (${missing[*]})"
+echo "setup: installing ${#missing[@]} $noun"
 if ! install_missing >>"$log" 2>&1; then
   echo "setup: installing packages failed; the full log is $log" >&2
   tail -n 5 "$log" | sed 's/^/  /' >&2
