@@ -398,7 +398,7 @@ TEST_F(RealWindow, KeysMoveTheCharacterAndFocusPausesAndResumes) {
     EXPECT_TRUE(pressedD) << events.dump();
 }
 
-TEST_F(RealWindow, TheWindowShowsWhatTheOffscreenScreenshotShows) {
+TEST_F(RealWindow, TheWindowShowsTheOffscreenPictureLetterboxedAndRemembersItsShape) {
     auto offscreenShot = dir.path() / "offscreen.png";
     auto offscreen = testing_support::RunGame({"--headless", "--scene", "scenes/RenderDemo.json", "--seconds", "1",
                                                "--data-dir", (dir.path() / "headless").string(), "--screenshot",
@@ -413,12 +413,44 @@ TEST_F(RealWindow, TheWindowShowsWhatTheOffscreenScreenshotShows) {
     ::Window window = server->FindWindow("Forgeland", game, 10);
     ASSERT_NE(window, 0u);
     engine::RgbaImage seen = server->SettledPicture(window, game, 20);
-    EXPECT_EQ(game.Stop(20), 0) << Errors();
     ASSERT_EQ(seen.width, expected->width);
     ASSERT_EQ(seen.height, expected->height);
     double differing = DifferingFraction(seen, *expected, 16);
     if (differing >= 0.01) engine::WritePng(seen, dir.path() / "window.png");
     EXPECT_LT(differing, 0.01) << "the window's picture differs from the offscreen one";
+
+    // Resized by the player to a wider shape: the portrait picture stays whole, in the
+    // middle, between bars. (This X server has no window manager, so the test resizes
+    // the window itself; for the same reason fullscreen changes no size here.)
+    // (Moved to the corner too: a window partly off the screen cannot be read back.)
+    XMoveResizeWindow(server->display(), window, 0, 0, 1200, 1600);
+    XFlush(server->display());
+    engine::RgbaImage wide;
+    for (auto until = After(20); wide.width != 1200 && SteadyClock::now() < until;)
+        wide = server->SettledPicture(window, game, 5);
+    ASSERT_EQ(wide.width, 1200);
+    ASSERT_EQ(wide.height, 1600);
+    const int bar = (1200 - 1600 * 9 / 16) / 2;  // a frame of 900 x 1600, bars of 150
+    glm::u8vec4 barColour = wide.At(bar / 2, 800);
+    for (int y : {10, 800, 1590}) {
+        EXPECT_EQ(wide.At(bar / 2, y), barColour) << "left bar at " << y;
+        EXPECT_EQ(wide.At(1200 - bar / 2, y), barColour) << "right bar at " << y;
+    }
+    glm::u8vec4 sky = expected->At(540, 20);
+    EXPECT_NE(barColour, sky);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(wide.At(600, 15)[c], sky[c], 16) << "the picture is not in the middle";
+    EXPECT_NE(wide.At(bar + 4, 15), barColour) << "the picture does not reach the bar";
+
+    server->Key(XK_F11, true);
+    server->Key(XK_F11, false);
+    EXPECT_TRUE(game.WaitFor("Window: fullscreen", 10)) << game.output() << Errors();
+    EXPECT_EQ(game.Stop(20), 0) << Errors();
+
+    // Left in fullscreen: remembered so, with the windowed size to come back to.
+    auto prefs = testing_support::ReadJson(dir.path() / "data" / "prefs.json");
+    EXPECT_EQ(prefs["fullscreen"], 1);
+    EXPECT_EQ(prefs["windowWidth"], 1200);
+    EXPECT_EQ(prefs["windowHeight"], 1600);
 }
 
 #else
