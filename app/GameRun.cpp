@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/BridgeChoice.h"
 #include "app/EngineTypes.h"
 #include "app/GameHooks.h"
 #include "app/WindowSession.h"
@@ -18,7 +19,6 @@
 #include "engine/input/LiveSource.h"
 #include "engine/input/Recorder.h"
 #include "engine/input/ReplaySource.h"
-#include "engine/java/DesktopBridgeBackend.h"
 #include "engine/java/JavaBackend.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DefaultDataDir.h"
@@ -40,9 +40,12 @@ GameRun::~GameRun() {
     // The scene goes before the services it calls into; the renderer before its window.
     session_.reset();
     renderer_.reset();
+    // A JVM may call the bridge's proxies from its own threads until the backend is gone,
+    // and those calls post to the engine's dispatcher: the backend goes first.
+    engine::java::SetBackend(nullptr);
+    bridge_.reset();
     engine_.reset();
     window_.reset();
-    engine::java::SetBackend(nullptr);
     engine::SoundHelper::Use(nullptr);
     audio_.reset();
     engine::PlayerPrefs::Use(nullptr);
@@ -93,11 +96,12 @@ bool GameRun::Prepare() {
     else audio_ = std::make_unique<engine::SdlMixerBackend>();
     engine::SoundHelper::Use(audio_.get());
 
-    engine::java::DesktopBridgeSettings bridge;
-    bridge.adCloseAfter = options_.adCloseAfter;
-    bridge_ = std::make_shared<engine::java::DesktopBridgeBackend>(engine_->dispatcher(), bridge);
+    auto bridge = MakeBridge(options_, *engine_);
+    if (!bridge) return false;
+    bridge_ = bridge->backend;
     engine::java::SetBackend(bridge_);
-    engine_->AddHook(engine::Phase::FrameStart, [this] { bridge_->Update(engine_->clock().NowSeconds()); });
+    engine_->AddHook(engine::Phase::FrameStart,
+                     [this, step = std::move(bridge->step)] { step(engine_->clock().NowSeconds()); });
     return true;
 }
 

@@ -36,6 +36,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--assets", o.assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--ad-close-after", o.adCloseAfter, "Simulated ads close S seconds after showing (0: never)")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--bridge", o.bridge,
+                   "Java layer: desktop (in-process simulation) or jvm (JNI into the Java stand-in of the bridge)")
+        ->check(CLI::IsMember({"desktop", "jvm"}));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles it)");
     std::string windowSize;
     app.add_option("--window", windowSize, "Start windowed at WxH screen points, e.g. 540x960")
