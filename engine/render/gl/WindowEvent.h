@@ -29,7 +29,7 @@ enum class WindowEventType {
     PointerMove,  // only while the pointer is down: a hovering mouse reports nothing
     PointerUp,
     PadAdded,     // pointer: the controller's id, also for the pad events below
-    PadRemoved,   // its buttons are not reported released: whoever tracks them lets go
+    PadRemoved,   // whoever tracks the pad lets go of what it held
     PadStick,     // stick: the left stick, raw (no dead zone)
     PadButtonDown,
     PadButtonUp,
