@@ -128,10 +128,14 @@ TEST(WorldLabelTemplates, TheirLabelsAreDrawnTheRightWayRound) {
     }
 }
 
-// The water strip shows its tile several times over and keeps it moving.
+// The water strip lies flat with its readable side up, shows its tile several times over
+// and keeps it moving.
 TEST(WorldLabelTemplates, TheWaterStripRepeatsItsTextureAndScrollsIt) {
     Placed placed("templates/props/Water.json");
     ASSERT_NE(placed.root, nullptr);
+    auto canvases = placed.root->GetComponentsInChildren<engine::Canvas>();
+    ASSERT_EQ(canvases.size(), 1u);
+    EXPECT_NEAR(canvases[0]->transform().forward().y, 1.0f, 1e-5f);
     auto waterQuad = [&] {
         placed.eng.RunSeconds(0.5);
         engine::DrawList list;
