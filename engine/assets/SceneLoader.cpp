@@ -90,16 +90,20 @@ public:
         // "template": an instance of a template file, copied in its loaded form; this object's
         // own members then override its name and placement and add components and children.
         std::unique_ptr<GameObject> object;
+        bool templateFailed = false;
         if (j.contains("template")) {
             const json& t = j["template"];
             const std::string where2 = parentPath.empty() ? name : parentPath + "/" + name;
             if (!t.is_string()) {
                 Error(where2, "", "template", "expected a template path, got " + JsonFieldReader::Describe(t));
+                templateFailed = true;
             } else {
                 std::string error;
                 auto tmpl = AssetDatabase::Load<Template>(t.get<std::string>(), error);
-                if (!tmpl) Error(where2, "", "template", error);
-                else {
+                if (!tmpl) {
+                    Error(where2, "", "template", error);
+                    templateFailed = true;
+                } else {
                     object = CloneDetached(tmpl->root());
                     if (!j.contains("name")) name = object->name();
                     object->SetName(name);
@@ -155,7 +159,8 @@ public:
                         object->AdoptDetached(std::move(child));
             }
         }
-        if (j.contains("overrides")) ReadOverrides(j["overrides"], *object, path);
+        // Overrides of a template that did not load would only repeat its error.
+        if (j.contains("overrides") && !templateFailed) ReadOverrides(j["overrides"], *object, path);
         return object;
     }
 

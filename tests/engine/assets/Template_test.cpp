@@ -116,10 +116,11 @@ TEST_F(TemplateTest, ObjectsMayBeInstancesOfTemplateFiles) {
     EXPECT_EQ(rightCrate->target.Get(), right.children()[0].get());
 
     auto bad = engine::SceneLoader::LoadTemplateText(
-        R"({"template": {"name": "Yard", "children": [{"name": "Gone", "template": "templates/NoSuch.json"}]}})",
+        R"({"template": {"name": "Yard", "children": [{"name": "Gone", "template": "templates/NoSuch.json",
+            "overrides": [{"path": "Wheel", "component": "AssetsTestCrate", "fields": {"count": 1}}]}]}})",
         "Yard.json");
     ASSERT_FALSE(bad.ok());
-    ASSERT_EQ(bad.errors.size(), 1u);
+    ASSERT_EQ(bad.errors.size(), 1u) << "the overrides of a missing template add nothing to its error";
     EXPECT_EQ(bad.errors[0].object, "Yard/Gone");
     EXPECT_EQ(bad.errors[0].field, "template");
 }
