@@ -7,6 +7,24 @@
 
 namespace engine {
 
+namespace {
+struct FileKind {
+    std::string member;
+    FileCheck check;
+};
+// Registration order decides which kind a file with several such members is.
+std::vector<FileKind>& FileKinds() {
+    static std::vector<FileKind> kinds;
+    return kinds;
+}
+}  // namespace
+
+void RegisterFileKind(const std::string& member, FileCheck check) {
+    for (auto& kind : FileKinds())
+        if (kind.member == member) return;
+    FileKinds().push_back(FileKind{member, std::move(check)});
+}
+
 LoadErrors ValidateFile(const std::string& file) {
     const std::string label = DisplayPath(file);
     LoadErrors errors;
@@ -29,6 +47,9 @@ LoadErrors ValidateFile(const std::string& file) {
             return ReadDataAsset(parsed, label, *asset);
         }
         case DataFileKind::Unknown:
+            if (parsed.is_object())
+                for (auto& kind : FileKinds())
+                    if (parsed.contains(kind.member)) return kind.check(file, label);
             break;
     }
     errors.push_back(LoadError{label, "", "", "",

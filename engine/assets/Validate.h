@@ -3,6 +3,7 @@
 // asset, told by its content), logs every error line of every file and runs nothing.
 // Asset paths inside the files resolve against AssetDatabase::Root(), which the caller sets
 // first; the game's component and data asset types must be registered before.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,12 @@ namespace engine {
 int ValidateFiles(const std::vector<std::string>& files);
 // The errors of one file (empty when it is sound).
 LoadErrors ValidateFile(const std::string& file);
+
+// Files that are neither scenes, templates nor {"asset": ...} data assets (an animator
+// controller) are told by a top-level member that their module registers here, with the
+// check that loads them; `label` is the file as errors name it. Registering a member twice
+// keeps the first.
+using FileCheck = std::function<LoadErrors(const std::string& file, const std::string& label)>;
+void RegisterFileKind(const std::string& member, FileCheck check);
 
 }  // namespace engine
