@@ -197,7 +197,8 @@ private:
 
     // A template instance's changes to its copy. The template's ids stay private, so a file
     // that must wire into a copy (bind a site's event list, add a component to a pile) names
-    // the part by its path of child names and gives it an id of its own.
+    // the part by its path of child names and gives it an id of its own; it may also move
+    // the part (the members of "transform" given), switch it, add components or set fields.
     void ApplyParts(const json& parts, GameObject& root, const std::string& rootPath) {
         if (!parts.is_object())
             return Error(rootPath, "", "parts", "expected an object {\"Child/Path\": {...}}, got " +
@@ -228,6 +229,8 @@ private:
                     }
                     for (size_t i = 0; i < m->size(); ++i)
                         AddComponent((*m)[i], *part, path, "components[" + std::to_string(i) + "]");
+                } else if (m.key() == "transform") {
+                    ReadTransform(*m, part->transform(), path);
                 } else if (m.key() == "fields") {
                     ApplyFields(*m, *part, path, "fields");
                 } else {

@@ -134,7 +134,7 @@ TEST_F(TemplateTest, InstancesNamePartsAndChangeTheirFields) {
         {"name": "Cart", "template": "templates/Cart.json",
          "fields": {"AssetsTestCrate": {"label": "root", "onOpened": [
              {"target": {"ref": "lamp"}, "component": "AssetsTestCrate", "operation": "Open"}]}},
-         "parts": {"Wheel": {"id": "wheel", "active": false,
+         "parts": {"Wheel": {"id": "wheel", "active": false, "transform": {"position": [0, 2, 0]},
                              "components": [{"type": "AssetsTestLid", "fields": {"hinges": 5}}],
                              "fields": {"AssetsTestCrate": {"count": 3}}}}},
         {"name": "Lamp", "id": "lamp", "components": [
@@ -153,6 +153,8 @@ TEST_F(TemplateTest, InstancesNamePartsAndChangeTheirFields) {
     EXPECT_EQ(rootCrate->onOpened.listeners[0].target.Get(), &lamp);
 
     EXPECT_FALSE(wheel.activeSelf());
+    EXPECT_EQ(wheel.transform().localPosition(), glm::vec3(0, 2, 0));
+    EXPECT_EQ(wheel.transform().localScale(), glm::vec3(0.5f)) << "what the part does not give stays";
     EXPECT_EQ(wheel.GetComponent<Crate>()->count, 3);
     EXPECT_EQ(wheel.GetComponent<Crate>()->label, "wheel");
     ASSERT_NE(wheel.GetComponent<Lid>(), nullptr);
