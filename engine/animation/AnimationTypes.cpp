@@ -13,7 +13,12 @@ void RegisterAnimationTypes() {
     RegisterFileKind("states", [](const std::string& file, const std::string& label) {
         LoadErrors errors;
         std::string error;
-        if (!AnimatorController::LoadAsset(file, error)) errors.push_back(LoadError{label, "", "", "", error});
+        if (!AnimatorController::LoadAsset(file, error)) {
+            // The loader names the file itself; the line names it once, as the validator shows it.
+            const std::string prefix = file + ": ";
+            if (error.rfind(prefix, 0) == 0) error.erase(0, prefix.size());
+            errors.push_back(LoadError{label, "", "", "", error});
+        }
         return errors;
     });
 }
