@@ -6,23 +6,19 @@
 #include "engine/log/Log.h"
 
 namespace engine {
-
 namespace {
-struct FileKind {
-    std::string member;
-    FileCheck check;
-};
-// Registration order decides which kind a file with several such members is.
-std::vector<FileKind>& FileKinds() {
-    static std::vector<FileKind> kinds;
-    return kinds;
+
+std::vector<FileCheck>& FileChecks() {
+    static std::vector<FileCheck> checks;
+    return checks;
 }
+
 }  // namespace
 
-void RegisterFileKind(const std::string& member, FileCheck check) {
-    for (auto& kind : FileKinds())
-        if (kind.member == member) return;
-    FileKinds().push_back(FileKind{member, std::move(check)});
+void RegisterFileCheck(FileCheck check) {
+    for (const FileCheck& c : FileChecks())
+        if (c.name == check.name) return;
+    FileChecks().push_back(std::move(check));
 }
 
 LoadErrors ValidateFile(const std::string& file) {
@@ -47,9 +43,8 @@ LoadErrors ValidateFile(const std::string& file) {
             return ReadDataAsset(parsed, label, *asset);
         }
         case DataFileKind::Unknown:
-            if (parsed.is_object())
-                for (auto& kind : FileKinds())
-                    if (parsed.contains(kind.member)) return kind.check(file, label);
+            for (const FileCheck& check : FileChecks())
+                if (check.holds(parsed)) return check.check(file, label);
             break;
     }
     errors.push_back(LoadError{label, "", "", "",

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/LoadError.h"
 
 namespace engine {
@@ -16,11 +18,14 @@ int ValidateFiles(const std::vector<std::string>& files);
 // The errors of one file (empty when it is sound).
 LoadErrors ValidateFile(const std::string& file);
 
-// Files that are neither scenes, templates nor {"asset": ...} data assets (an animator
-// controller) are told by a top-level member that their module registers here, with the
-// check that loads them; `label` is the file as errors name it. Registering a member twice
-// keeps the first.
-using FileCheck = std::function<LoadErrors(const std::string& file, const std::string& label)>;
-void RegisterFileKind(const std::string& member, FileCheck check);
+// Files of a kind this module cannot load itself (animator controllers live in a module
+// above it): the owning module registers how to tell them by content and how to check them.
+// Tried in registration order on files that are neither scene, template nor data asset.
+struct FileCheck {
+    std::string name;  // unique; a second registration of a name is ignored
+    std::function<bool(const nlohmann::ordered_json& parsed)> holds;
+    std::function<LoadErrors(const std::string& file, const std::string& label)> check;
+};
+void RegisterFileCheck(FileCheck check);
 
 }  // namespace engine
