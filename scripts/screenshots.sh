@@ -90,9 +90,9 @@ def battle_started(dump):
 bot = ["--autoplay"]
 shots = [
     # The mock character plays the intro; the real one waits, the bag panel is away.
-    ("intro.png", [], 2.5),
-    ("tutorial_edge.png", bot, first_time(bot, lambda d: pointer_shown(d, True), 3.2, 30, 0.2)),
-    ("tutorial_target.png", bot, first_time(bot, lambda d: pointer_shown(d, False), 3.2, 60, 0.25)),
+    ("intro.png", [], 2.7),
+    ("tutorial_edge.png", bot, first_time(bot, lambda d: pointer_shown(d, True), 5.0, 30, 0.2)),
+    ("tutorial_target.png", bot, first_time(bot, lambda d: pointer_shown(d, False), 5.0, 60, 0.25)),
     ("site_labels.png", bot, first_time(bot, site_partly_filled, 4, 120, 0.1)),
     # The fighters meet about three seconds after the battle begins.
     ("arena_battle.png", bot, first_time(bot, battle_started, 10, 150, 0.5) + 3.0),

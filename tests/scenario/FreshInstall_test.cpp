@@ -59,11 +59,12 @@ bool Active(const json& dump, const std::string& path) {
 const std::string kBagPanel = "Canvas/SafeArea/BagAnchor/BagPanel";
 }  // namespace
 
-// The intro lasts its mock character's 3-second clip: the real character waits hidden and
+// The intro lasts its mock character's clip (a still start behind the load screen, then
+// three seconds of show, 4.9 s in all): the real character waits hidden and
 // the bag panel a third of the screen above its rest; then the character stands where the
 // mock stood, which is where the first region starts it, and the panel is back.
 TEST(FreshInstall, TheIntroHoldsTheCharacterThenHandsItOverWhereTheRegionStartsIt) {
-    const json during = DumpAfter("2.5");
+    const json during = DumpAfter("4.5");
     EXPECT_FALSE(Active(during, "Player"));
     EXPECT_TRUE(Active(during, "MockDude"));
     EXPECT_FALSE(Active(during, "Canvas/TutorHand"));
@@ -71,7 +72,7 @@ TEST(FreshInstall, TheIntroHoldsTheCharacterThenHandsItOverWhereTheRegionStartsI
     ASSERT_TRUE(panel);
     EXPECT_EQ(Fields(*panel, "RectTransform")["anchoredPosition"], json::parse("[0.0, 640.0]"));
 
-    const json after = DumpAfter("3.5");
+    const json after = DumpAfter("5.4");
     EXPECT_TRUE(Active(after, "Player"));
     EXPECT_FALSE(Active(after, "MockDude"));
     EXPECT_TRUE(Active(after, "Canvas/TutorHand"));
@@ -98,13 +99,12 @@ TEST(FreshInstall, TheTutorialLeadsAlongTheFirstRegionsRoadAndTheBattlesAreWon) 
     }
     const std::string at = "pointing at Level1/Region1/";
     const std::vector<std::string> road = {
-        // As the level loads, each tutorial pile takes the pointer as it starts; the region's
-        // start signal then gives it to the first pile.
-        at + "Facilities/Mine/OrePile", at + "Facilities/Sawmill/PlankPile", at + "Facilities/Mine/OrePile",
+        // As the level loads, the tutorial pile takes the pointer as it starts, and the
+        // region's start signal gives it to the pile again.
+        at + "Facilities/Mine/OrePile", at + "Facilities/Mine/OrePile",
         // Then one step at a time, each taken before its target is finished and taken away:
-        // the ore pile emptied, the plank pile emptied, the house built, the battle begun.
-        at + "Facilities/Sawmill/PlankPile", at + "Facilities/BuildingSite/Site", at + "Arena/SupplyZone",
-        "pointer hidden"};
+        // the ore pile emptied, the house built, the battle begun.
+        at + "Facilities/BuildingSite/Site", at + "Arena/SupplyZone", "pointer hidden"};
     EXPECT_EQ(tutorial, road) << r.out;
 
     ASSERT_NE(firstWin, std::string::npos) << r.out;
