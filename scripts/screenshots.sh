@@ -88,10 +88,15 @@ def battle_started(dump):
 
 
 bot = ["--autoplay"]
+# After the intro, walk away from the first pile (right and back), so it leaves the screen.
+away = os.path.join(tempfile.mkdtemp(), "away.json")
+with open(away, "w") as f:
+    json.dump({"events": [{"t": 5.0, "stick": [1, -1]}, {"t": 6.4, "stick": [0, 0]}]}, f)
+walk = ["--replay", away]
 shots = [
     # The mock character plays the intro; the real one waits, the bag panel is away.
     ("intro.png", [], 2.7),
-    ("tutorial_edge.png", bot, first_time(bot, lambda d: pointer_shown(d, True), 5.0, 30, 0.2)),
+    ("tutorial_edge.png", walk, first_time(walk, lambda d: pointer_shown(d, True), 5.0, 8, 0.2)),
     ("tutorial_target.png", bot, first_time(bot, lambda d: pointer_shown(d, False), 5.0, 60, 0.25)),
     ("site_labels.png", bot, first_time(bot, site_partly_filled, 4, 120, 0.1)),
     # The fighters meet about three seconds after the battle begins.
