@@ -2,8 +2,10 @@
 
 #include <iostream>
 
+#include "app/BridgeChoice.h"
 #include "app/EngineTypes.h"
 #include "app/GameHooks.h"
+#include "app/WindowSession.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
@@ -17,7 +19,6 @@
 #include "engine/input/LiveSource.h"
 #include "engine/input/Recorder.h"
 #include "engine/input/ReplaySource.h"
-#include "engine/java/DesktopBridgeBackend.h"
 #include "engine/java/JavaBackend.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DefaultDataDir.h"
@@ -37,10 +38,14 @@ GameRun::GameRun(Options options) : options_(std::move(options)) {}
 
 GameRun::~GameRun() {
     // The scene goes before the services it calls into; the renderer before its window.
+    session_.reset();
     renderer_.reset();
+    // A JVM may call the bridge's proxies from its own threads until the backend is gone,
+    // and those calls post to the engine's dispatcher: the backend goes first.
+    engine::java::SetBackend(nullptr);
+    bridge_.reset();
     engine_.reset();
     window_.reset();
-    engine::java::SetBackend(nullptr);
     engine::SoundHelper::Use(nullptr);
     audio_.reset();
     engine::PlayerPrefs::Use(nullptr);
@@ -91,11 +96,12 @@ bool GameRun::Prepare() {
     else audio_ = std::make_unique<engine::SdlMixerBackend>();
     engine::SoundHelper::Use(audio_.get());
 
-    engine::java::DesktopBridgeSettings bridge;
-    bridge.adCloseAfter = options_.adCloseAfter;
-    bridge_ = std::make_shared<engine::java::DesktopBridgeBackend>(engine_->dispatcher(), bridge);
+    auto bridge = MakeBridge(options_, *engine_);
+    if (!bridge) return false;
+    bridge_ = bridge->backend;
     engine::java::SetBackend(bridge_);
-    engine_->AddHook(engine::Phase::FrameStart, [this] { bridge_->Update(engine_->clock().NowSeconds()); });
+    engine_->AddHook(engine::Phase::FrameStart,
+                     [this, step = std::move(bridge->step)] { step(engine_->clock().NowSeconds()); });
     return true;
 }
 
@@ -125,6 +131,20 @@ bool GameRun::OpenWindow() {
     if (options_.headless && options_.screenshot.empty()) return true;
     engine::WindowConfig config;
     config.offscreen = options_.headless;
+    if (!options_.headless) {
+        // The flags set the first state; without them the window opens as it was left.
+        WindowState state = LoadWindowState(*prefs_);
+        if (options_.window) {
+            state.width = options_.window->first;
+            state.height = options_.window->second;
+            state.fullscreen = false;
+        }
+        if (options_.fullscreen) state.fullscreen = true;
+        config.width = state.width;
+        config.height = state.height;
+        config.fullscreen = state.fullscreen;
+        config.gamepads = true;
+    }
     window_ = engine::Window::Create(config);
     if (!window_) {
         engine::Log::Error("forgeland: no window could be opened (try --headless)");
@@ -137,6 +157,10 @@ bool GameRun::OpenWindow() {
     if (!renderer_) {
         engine::Log::Error("forgeland: the renderer could not start");
         return false;
+    }
+    if (!options_.headless) {
+        session_ = std::make_unique<WindowSession>(*engine_, *window_, live_, prefs_.get());
+        session_->Remember();
     }
     return true;
 }
@@ -154,31 +178,19 @@ bool GameRun::LoadScene() {
 }
 
 void GameRun::PumpWindow() {
-    if (!window_ || options_.headless) return;
+    if (!session_) return;
     std::vector<engine::WindowEvent> events;
-    window_->PollEvents(events);
-    for (auto& e : events) {
-        using T = engine::WindowEventType;
-        switch (e.type) {
-            case T::Quit: engine_->RequestQuit(); break;
-            case T::FocusLost:
-            case T::Minimised: engine_->SetApplicationPaused(true); break;
-            case T::FocusGained:
-            case T::Restored: engine_->SetApplicationPaused(false); break;
-            case T::KeyDown:
-            case T::KeyUp:
-                if (live_) live_->OnKey(ToKey(e.key), e.type == T::KeyDown);
-                break;
-            case T::PointerDown: if (live_) live_->OnPointerDown(e.position.x, e.position.y); break;
-            case T::PointerMove: if (live_) live_->OnPointerMove(e.position.x, e.position.y); break;
-            case T::PointerUp: if (live_) live_->OnPointerUp(e.position.x, e.position.y); break;
-        }
-    }
+    // Paused, nothing moves: wait for the player instead of drawing the same frame at full speed.
+    if (session_->Paused()) window_->WaitEvents(events, 100);
+    else window_->PollEvents(events);
+    for (auto& e : events) session_->Handle(e);
 }
 
 void GameRun::RenderFrame() {
     if (!renderer_) return;
     engine::BuildDrawList(engine_->world(), *drawList_);
+    // Paused by the window or by a replay: the panel says so over the picture.
+    if (engine_->applicationPaused()) AppendPausePanel(*drawList_);
     renderer_->Render(*drawList_);
     rendered_ = true;
 }
@@ -190,7 +202,8 @@ void GameRun::Loop() {
         if (options_.seconds && engine_->clock().NowSeconds() - start >= *options_.seconds - 1e-9) break;
         if (options_.levels && hooks.levelsCompleted && hooks.levelsCompleted() >= *options_.levels) break;
         PumpWindow();
-        engine_->Tick();
+        // The pause screen freezes the game, as a phone does an app in the background.
+        if (!(session_ && session_->Paused())) engine_->Tick();
         if (window_ && !options_.headless) {
             RenderFrame();
             window_->Swap();
@@ -205,6 +218,7 @@ void GameRun::Finish() {
         if (renderer_->SavePng(options_.screenshot)) engine::Log::Info("Screenshot written: " + options_.screenshot);
     }
     if (!options_.dumpState.empty()) engine::WriteStateDump(engine_->world(), options_.dumpState);
+    if (session_) session_->Remember();
     if (recorder_) {
         std::string error;
         if (!recorder_->Save(options_.record, error)) engine::Log::Error(error);

@@ -16,11 +16,13 @@ class LiveSource;
 class Recorder;
 class AudioBackend;
 namespace java {
-class DesktopBridgeBackend;
+class JavaBackend;
 }
 }  // namespace engine
 
 namespace forgeland {
+
+class WindowSession;
 
 class GameRun {
 public:
@@ -46,12 +48,13 @@ private:
     std::unique_ptr<engine::PrefStore> prefs_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::AudioBackend> audio_;
-    std::shared_ptr<engine::java::DesktopBridgeBackend> bridge_;
+    std::shared_ptr<engine::java::JavaBackend> bridge_;
     std::unique_ptr<engine::Window> window_;
     std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<engine::DrawList> drawList_;  // reused: Clear keeps its capacity
     engine::LiveSource* live_ = nullptr;
     std::unique_ptr<engine::Recorder> recorder_;
+    std::unique_ptr<WindowSession> session_;  // on screen only
     bool rendered_ = false;
 };
 

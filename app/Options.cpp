@@ -5,6 +5,18 @@
 #include <iostream>
 
 namespace forgeland {
+namespace {
+
+// "WxH" in screen points, each side 100 to 16384.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+    if (w < 100 || h < 100 || w > 16384 || h > 16384) return std::nullopt;
+    return std::pair{w, h};
+}
+
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Forgeland: collect, build, arm and win."};
@@ -24,6 +36,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--assets", o.assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--ad-close-after", o.adCloseAfter, "Simulated ads close S seconds after showing (0: never)")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--bridge", o.bridge,
+                   "Java layer: desktop (in-process simulation) or jvm (JNI into the Java stand-in of the bridge)")
+        ->check(CLI::IsMember({"desktop", "jvm"}));
+    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles it)");
+    std::string windowSize;
+    app.add_option("--window", windowSize, "Start windowed at WxH screen points, e.g. 540x960")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                return ParseWindowSize(value) ? "" : "expected WxH with each side 100 to 16384, e.g. 540x960, got '" + value + "'";
+            },
+            "WxH"));
     app.add_option("--validate", o.validate, "Check scene, template and asset files; run nothing")
         ->expected(1, -1);
     try {
@@ -38,6 +61,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         std::cerr << "forgeland: " << e.what() << "\n" << "Run 'forgeland --help' for the options.\n";
         return 2;
     }
+    if (!windowSize.empty()) o.window = ParseWindowSize(windowSize);
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // The command line. Keep it exactly as documented in the README: outside tools rely on it.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace forgeland {
@@ -20,7 +21,10 @@ struct Options {
     std::string dumpState;
     std::string assets;  // empty: found next to the program or in the source tree
     double adCloseAfter = 5.0;
+    std::string bridge = "desktop";  // the Java layer's backend: "desktop" or "jvm"
     std::vector<std::string> validate;
+    bool fullscreen = false;                       // start in desktop fullscreen
+    std::optional<std::pair<int, int>> window;     // start windowed at this size in points
 };
 
 // Parses argv. Returns an exit code when the program should stop at once: 0 after --help

@@ -1,6 +1,7 @@
 // The shipped screen: the panels a player reads (the bag's counters where they rest, the
-// army's power, the mute button, the merchant's offer) cover none of the others and stay
-// inside the safe area, on the 9:16 frame and on a taller phone with a notch.
+// army's power, the mute button, and the merchant's offer while it is a screen panel) cover
+// none of the others and stay inside the safe area, on the 9:16 frame and on a taller phone
+// with a notch.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +84,10 @@ TEST(ScreenLayout, ThePanelsCoverNoneOfTheOthersAndStayInTheSafeArea) {
             for (const auto& s : eng.world().scenes())
                 if (!widget) widget = s->Find(name);
             ASSERT_NE(widget, nullptr) << name;
+            auto* rect = widget->GetComponent<engine::RectTransform>();
+            ASSERT_TRUE(rect && rect->canvas()) << name;
+            // A panel shown above its site in the world takes no room on the screen.
+            if (rect->canvas()->isWorldSpace()) continue;
             const engine::Rect r = OnScreen(*widget);
             EXPECT_TRUE(Inside(r, frame.safeArea)) << name << " at " << r.x << ", " << r.y << " size " << r.width
                                                    << " x " << r.height;
