@@ -41,8 +41,10 @@ public:
     // The first registered holder whose exact class is T (a subclass does not match).
     template <class T>
     std::shared_ptr<T> GetHolder() const {
-        for (auto& r : holders)
-            if (typeid(*r.holder) == typeid(T)) return std::static_pointer_cast<T>(r.holder);
+        for (auto& r : holders) {
+            const IPlayerDataHolder& holder = *r.holder;
+            if (typeid(holder) == typeid(T)) return std::static_pointer_cast<T>(r.holder);
+        }
         return nullptr;
     }
 

@@ -40,7 +40,7 @@ protected:
 private:
     int zeroLvlInd = 0;
     int levelsCount = 0;
-    int skipLevels = 0;  // kept as given; nothing reads it
+    [[maybe_unused]] int skipLevels = 0;  // kept as given; nothing reads it
 };
 
 }  // namespace Tamsky::Player
