@@ -115,16 +115,22 @@ void PrefStore::Load() {
         return;
     }
 
+    std::string refused;
+    if (!ReadText(text.str(), file.string(), refused)) MoveFileAside(file, refused);
+}
+
+bool PrefStore::ReadText(const std::string& text, const std::string& source, std::string& why) {
+    std::lock_guard lock(mutex_);
     ordered_json doc;
     try {
-        doc = ordered_json::parse(text.str());
-    } catch (const nlohmann::json::exception& e) {  // parse errors, and any other refusal
-        MoveFileAside(file, e.what());
-        return;
+        doc = ordered_json::parse(text);
+    } catch (const nlohmann::json::exception& e) {  // syntax, and numbers beyond a double (1e400)
+        why = e.what();
+        return false;
     }
     if (!doc.is_object()) {
-        MoveFileAside(file, std::string("the top level is a ") + doc.type_name() + ", not an object");
-        return;
+        why = std::string("the top level is a ") + doc.type_name() + ", not an object";
+        return false;
     }
 
     // Values of other types come from hand edits; they are kept as text, after the sound
@@ -137,11 +143,17 @@ void PrefStore::Load() {
     for (auto& [key, value] : odd) {
         const std::string kind =
             value->is_number_integer() ? std::string("number out of the int range") : std::string(value->type_name());
-        const std::string text = value->dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-        const std::string aside = KeepAsideLocked(key, text);
-        Log::Warning("Preferences: \"" + key + "\" in " + file.string() + " is a " + kind + " (" + text +
+        const std::string kept = value->dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+        const std::string aside = KeepAsideLocked(key, kept);
+        Log::Warning("Preferences: \"" + key + "\" in " + source + " is a " + kind + " (" + kept +
                      "), neither an int nor a string; kept as text under \"" + aside + "\" and read as missing");
     }
+    return true;
+}
+
+std::string PrefStore::Text() const {
+    std::lock_guard lock(mutex_);
+    return values_.dump(2, ' ', false, ordered_json::error_handler_t::replace);
 }
 
 std::string PrefStore::KeepAside(const std::string& key, const std::string& text) {
@@ -238,7 +250,7 @@ bool PrefStore::Flush() {
             Log::Error("Preferences: not saving to " + FilePath().string() +
                        ": the store there could not be read or moved aside, and saving would destroy it");
     } else {
-        ok = WriteFile(values_.dump(2, ' ', false, ordered_json::error_handler_t::replace));
+        ok = WriteFile(values_.dump(2, ' ', false, ordered_json::error_handler_t::replace));  // Text(), under the lock held
     }
     if (ok && failing_) Log::Info("Preferences: saving to " + FilePath().string() + " works again");
     failing_ = !ok;

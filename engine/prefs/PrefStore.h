@@ -78,6 +78,13 @@ public:
     // it). Returns how many were removed.
     static int RemoveStaleTempFiles(const std::filesystem::path& dataDir);
 
+    // Adds the members of stored text (the file's form) as a load does, wrong-typed ones
+    // kept aside; `source` names the text in warnings. False, with `why` and nothing
+    // added, when the text is not a JSON object.
+    bool ReadText(const std::string& text, const std::string& source, std::string& why);
+    // The text a flush would write.
+    std::string Text() const;
+
     // Empty for an in-memory store.
     const std::filesystem::path& DataDir() const { return dataDir_; }
     std::filesystem::path FilePath() const;
