@@ -2,6 +2,8 @@
 // exit code, and loses nothing that was saved.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -112,6 +114,34 @@ TEST(BadInput, UnusableDataOrOutputFoldersExitWithOneBeforeTheFirstFrame) {
         EXPECT_NE(r.err.find((dir.path() / c.named).string()), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("Loading player"), std::string::npos) << "nothing was played";
     }
+}
+
+// Root ignores permission bits: as root the program runs as "nobody" for this case.
+TEST(BadInput, AReadOnlyDataFolderExitsWithOneNamingIt) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string as = ::geteuid() == 0 ? "runuser -u nobody -- " : "";
+    const std::string cmd = as + "env SDL_AUDIODRIVER=dummy '" + std::string(FORGELAND_BINARY) +
+                            "' --headless --seconds 0.5 --data-dir '" + data.string() + "' 2>&1; echo \"exit=$?\"";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    ::pclose(pipe);
+    fs::permissions(data, fs::perms::owner_all);
+    if (out.find("exit=126") != std::string::npos || out.find("exit=127") != std::string::npos ||
+        out.find("runuser:") != std::string::npos)
+        GTEST_SKIP() << "cannot run the program without privileges here: " << out;
+
+    EXPECT_NE(out.find("exit=1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(data.string() + " cannot be"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Loading player"), std::string::npos) << "nothing was played: " << out;
 }
 
 TEST(BadInput, ASecondCopyOnOneDataFolderIsRefusedAndTouchesNothing) {
