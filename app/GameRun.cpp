@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/BridgeChoice.h"
 #include "app/EngineTypes.h"
 #include "app/GameHooks.h"
 #include "engine/assets/AssetDatabase.h"
@@ -19,7 +20,6 @@
 #include "engine/input/LiveSource.h"
 #include "engine/input/Recorder.h"
 #include "engine/input/ReplaySource.h"
-#include "engine/java/DesktopBridgeBackend.h"
 #include "engine/java/JavaBackend.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DataDirLock.h"
@@ -41,9 +41,12 @@ GameRun::GameRun(Options options) : options_(std::move(options)) {}
 GameRun::~GameRun() {
     // The scene goes before the services it calls into; the renderer before its window.
     renderer_.reset();
+    // A JVM may call the bridge's proxies from its own threads until the backend is gone,
+    // and those calls post to the engine's dispatcher: the backend goes first.
+    engine::java::SetBackend(nullptr);
+    bridge_.reset();
     engine_.reset();
     window_.reset();
-    engine::java::SetBackend(nullptr);
     engine::SoundHelper::Use(nullptr);
     audio_.reset();
     engine::PlayerPrefs::Use(nullptr);
@@ -126,11 +129,12 @@ bool GameRun::Prepare() {
     else audio_ = std::make_unique<engine::SdlMixerBackend>();
     engine::SoundHelper::Use(audio_.get());
 
-    engine::java::DesktopBridgeSettings bridge;
-    bridge.adCloseAfter = options_.adCloseAfter;
-    bridge_ = std::make_shared<engine::java::DesktopBridgeBackend>(engine_->dispatcher(), bridge);
+    auto bridge = MakeBridge(options_, *engine_);
+    if (!bridge) return false;
+    bridge_ = bridge->backend;
     engine::java::SetBackend(bridge_);
-    engine_->AddHook(engine::Phase::FrameStart, [this] { bridge_->Update(engine_->clock().NowSeconds()); });
+    engine_->AddHook(engine::Phase::FrameStart,
+                     [this, step = std::move(bridge->step)] { step(engine_->clock().NowSeconds()); });
     return true;
 }
 

@@ -17,7 +17,7 @@ class LiveSource;
 class Recorder;
 class AudioBackend;
 namespace java {
-class DesktopBridgeBackend;
+class JavaBackend;
 }
 }  // namespace engine
 
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<engine::PrefStore> prefs_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::AudioBackend> audio_;
-    std::shared_ptr<engine::java::DesktopBridgeBackend> bridge_;
+    std::shared_ptr<engine::java::JavaBackend> bridge_;
     std::unique_ptr<engine::Window> window_;
     std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<engine::DrawList> drawList_;  // reused: Clear keeps its capacity

@@ -76,6 +76,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--assets", o.assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--ad-close-after", o.adCloseAfter, "Simulated ads close S seconds after showing (0: never)")
         ->check(NumberAtLeast(0, "seconds"));
+    app.add_option("--bridge", o.bridge,
+                   "Java layer: desktop (in-process simulation) or jvm (JNI into the Java stand-in of the bridge)")
+        ->check(CLI::IsMember({"desktop", "jvm"}));
     app.add_option("--validate", o.validate, "Check scene, template and asset files; run nothing")
         ->expected(1, -1);
     try {

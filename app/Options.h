@@ -20,6 +20,7 @@ struct Options {
     std::string dumpState;
     std::string assets;  // empty: found next to the program or in the source tree
     double adCloseAfter = 5.0;
+    std::string bridge = "desktop";  // the Java layer's backend: "desktop" or "jvm"
     std::vector<std::string> validate;
 };
 

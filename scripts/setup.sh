@@ -8,6 +8,7 @@ packages=(
   python3-glad libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   librecast-dev nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  openjdk-17-jdk-headless
 )
 
 missing=()

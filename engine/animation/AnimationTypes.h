@@ -1,5 +1,6 @@
 #pragma once
 namespace engine {
-// Registers the animation module's component types (Animator) in the global type registry.
+// Registers the animation module's component types (Animator) in the global type registry
+// and teaches `--validate` to check animator controller files.
 void RegisterAnimationTypes();
 }  // namespace engine

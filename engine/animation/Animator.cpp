@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -68,8 +69,12 @@ int Animator::StringToHash(std::string_view name) {
 void Animator::Bind() {
     const AnimatorController* c = controller.get();
     if (c == bound_) return;
+    RestoreDriven();  // the old controller's pose must not stick
     bound_ = c;
     state_ = -1;
+    paths_.clear();
+    channels_.clear();
+    keyed_.clear();
     if (!c) return;
     for (const AnimatorParameter& p : c->parameters()) {
         Value* v = FindValue(p.id);
@@ -91,6 +96,7 @@ void Animator::Bind() {
     for (const Value& v : values_)
         if (c->FindParameter(v.id) < 0) Warn(v.id, "is not a parameter of controller " + controller.path);
     EnterState(c->defaultState());
+    BindPaths();
 }
 
 Animator::Value* Animator::FindValue(int id) {
@@ -213,11 +219,131 @@ void Animator::Play(const std::string& stateName) {
     EnterState(s);
 }
 
-void Animator::EnterState(int state) {
+void Animator::EnterState(int state, float fade) {
     state_ = state;
     stateTime_ = 0;
     justEntered_ = true;
     ++entries_;
+    // The pose as it stands, mid-fade or not, is where the next fade starts.
+    fadeDuration_ = fade;
+    fadeElapsed_ = 0;
+    if (!bound_ || channels_.empty()) return;
+    std::fill(keyed_.begin(), keyed_.end(), -1);
+    for (const AnimationCurve& curve : bound_->states()[state].curves) keyed_[curve.channel] = 0;
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        ChannelPose& pose = channels_[i];
+        pose.fading = false;
+        // What the old state moved and what the new one will move both fade.
+        if (fade <= 0 || !(pose.driven || keyed_[i] >= 0)) continue;
+        Transform* t = paths_[bound_->channels()[i].path].transform.Get();
+        if (!t) continue;
+        switch (bound_->channels()[i].property) {
+            case AnimatedProperty::Position: pose.from = t->localPosition(); break;
+            case AnimatedProperty::Rotation: pose.fromRotation = t->localRotation(); break;
+            case AnimatedProperty::Scale: pose.from = t->localScale(); break;
+        }
+        pose.fading = true;
+    }
+}
+
+// ---- clips ----
+
+void Animator::BindPaths() {
+    paths_.assign(bound_->paths().size(), BoundPath{});
+    channels_.assign(bound_->channels().size(), ChannelPose{});
+    keyed_.assign(bound_->channels().size(), -1);
+    for (size_t p = 0; p < paths_.size(); ++p) {
+        if (ResolvePath(static_cast<int>(p))) continue;
+        Log::Warning("Animator on " + gameObject().Path() + ": no object \"" + bound_->paths()[p] +
+                     "\" below it for the clips of controller " + controller.path + "; its curves wait for it");
+    }
+}
+
+bool Animator::ResolvePath(int path) {
+    BoundPath& bound = paths_[path];
+    bound.triedAtEntry = entries_;
+    // Child names step by step: a path means one object, never the first namesake found.
+    Transform* t = &transform();
+    const std::string& text = bound_->paths()[path];
+    for (size_t start = 0; t && start <= text.size();) {
+        const size_t slash = std::min(text.find('/', start), text.size());
+        const std::string_view name(text.data() + start, slash - start);
+        Transform* next = nullptr;
+        for (size_t i = 0; i < t->childCount() && !next; ++i)
+            if (t->GetChild(i)->gameObject().name() == name) next = t->GetChild(i);
+        t = next;
+        start = slash + 1;
+    }
+    if (!t) return false;
+    const bool same = bound.transform.Get() == t;
+    bound.transform = t;
+    if (same) return true;
+    // A new object: its authored values are its rest pose.
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        if (bound_->channels()[i].path != path) continue;
+        ChannelPose& pose = channels_[i];
+        pose = ChannelPose{};
+        switch (bound_->channels()[i].property) {
+            case AnimatedProperty::Position: pose.rest = t->localPosition(); break;
+            case AnimatedProperty::Rotation: pose.restRotation = t->localRotation(); break;
+            case AnimatedProperty::Scale: pose.rest = t->localScale(); break;
+        }
+    }
+    return true;
+}
+
+Transform* Animator::PathTransform(int path) {
+    BoundPath& bound = paths_[path];
+    if (Transform* t = bound.transform.Get()) return t;
+    if (bound.triedAtEntry == entries_ || !ResolvePath(path)) return nullptr;
+    return bound.transform.Get();
+}
+
+void Animator::RestoreDriven() {
+    if (!bound_) return;
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        ChannelPose& pose = channels_[i];
+        Transform* t = pose.driven ? paths_[bound_->channels()[i].path].transform.Get() : nullptr;
+        if (!t) continue;
+        switch (bound_->channels()[i].property) {
+            case AnimatedProperty::Position: t->SetLocalPosition(pose.rest); break;
+            case AnimatedProperty::Rotation: t->SetLocalRotation(pose.restRotation); break;
+            case AnimatedProperty::Scale: t->SetLocalScale(pose.rest); break;
+        }
+        pose.driven = false;
+    }
+}
+
+void Animator::Sample() {
+    if (channels_.empty() || state_ < 0) return;
+    const AnimatorState& state = bound_->states()[state_];
+    std::fill(keyed_.begin(), keyed_.end(), -1);
+    for (size_t k = 0; k < state.curves.size(); ++k) keyed_[state.curves[k].channel] = static_cast<int>(k);
+    const float time = state.loop ? static_cast<float>(std::fmod(stateTime_, static_cast<double>(state.length)))
+                                  : static_cast<float>(std::min(stateTime_, static_cast<double>(state.length)));
+    const float weight =
+        fadeDuration_ > 0 ? static_cast<float>(std::min(1.0, fadeElapsed_ / static_cast<double>(fadeDuration_))) : 1.0f;
+
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        ChannelPose& pose = channels_[i];
+        const int curve = keyed_[i];
+        if (curve < 0 && !pose.driven) continue;
+        const AnimatedChannel& channel = bound_->channels()[i];
+        Transform* t = PathTransform(channel.path);
+        if (!t) continue;
+        const bool blend = pose.fading && weight < 1;
+        if (channel.property == AnimatedProperty::Rotation) {
+            glm::quat target = curve < 0 ? pose.restRotation : QuatFromEuler(state.curves[curve].Sample(time));
+            t->SetLocalRotation(blend ? glm::slerp(pose.fromRotation, target, weight) : target);
+        } else {
+            glm::vec3 target = curve < 0 ? pose.rest : state.curves[curve].Sample(time);
+            if (blend) target = glm::mix(pose.from, target, weight);
+            if (channel.property == AnimatedProperty::Position) t->SetLocalPosition(target);
+            else t->SetLocalScale(target);
+        }
+        pose.driven = curve >= 0 || blend;
+        if (!blend) pose.fading = false;
+    }
 }
 
 bool Animator::Holds(const AnimatorCondition& c) const {
@@ -251,6 +377,12 @@ void Animator::Update() {
 void Animator::Advance(double clipSeconds) {
     Bind();
     if (!bound_ || state_ < 0) return;
+    fadeElapsed_ += std::max(0.0, clipSeconds);
+    AdvanceState(clipSeconds);
+    if (bound_ && controller.get() == bound_) Sample();
+}
+
+void Animator::AdvanceState(double clipSeconds) {
     // Just entered: an event at 0 s still lies ahead.
     const double from = justEntered_ ? -1.0 : stateTime_;
     justEntered_ = false;
@@ -274,7 +406,7 @@ void Animator::Advance(double clipSeconds) {
                 const AnimatorParameter& p = c.parameters()[k.parameter];
                 if (p.type == AnimatorParameterType::Trigger) FindValue(p.id)->b = false;
             }
-            EnterState(t.to);
+            EnterState(t.to, t.duration);
             return;
         }
     }

@@ -1,13 +1,20 @@
 #pragma once
 // Animator: plays an AnimatorController's states on its object. Parameters are set by id
 // (StringToHash, computed once per name) or by name; every Update the current state's clip
-// advances by Time::deltaTime() x `speed`, events on the clip fire, and at most one
-// transition is taken. No clips are sampled: states carry only a clip name and length, and
-// what the game observes is the state, its normalized time and the events.
+// advances by Time::deltaTime() x `speed`, events on the clip fire, at most one transition
+// is taken, and then the current state's curves are sampled onto the transforms below the
+// animator's object.
+//
+// Poses: a transition fades from the pose the objects had when it was taken to the new
+// state's over the transition's duration (clip time). A property the new state does not key
+// fades back to its rest value, the local value it had when its path was first resolved, and
+// is then left alone. Play and the default state cut without a fade.
+// Paths resolve when the controller binds; one that finds no object warns once, and a path
+// whose object is missing (not there yet, or destroyed) is looked up again at each state entry.
 //
 // Events call an operation by name (registered in the type registry) on every component of
 // the animator's own object that has it, in component order.
-// A disabled animator, or one on an inactive object, does not advance.
+// A disabled animator, or one on an inactive object, does not advance: its pose holds.
 // Parameters not declared by the controller are still stored (so code and tests can read
 // back what was set) and a warning is logged once per name when a controller is assigned.
 #include <cstdint>
@@ -15,9 +22,12 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/animation/AnimatorController.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -85,9 +95,17 @@ private:
     float Default(int id, AnimatorParameterType type) const;
     void Warn(int id, const std::string& what);  // once per parameter
     bool Holds(const AnimatorCondition& c) const;
-    void EnterState(int state);
+    // `fade`: seconds over which the pose moves from where it is to the new state's.
+    void EnterState(int state, float fade = 0);
     void FireEvents(double from, double to);
+    void AdvanceState(double clipSeconds);  // events and at most one transition
     void CallOperation(const std::string& operation);
+    // Clips.
+    void BindPaths();
+    void RestoreDriven();
+    Transform* PathTransform(int path);  // looks for a missing object again once per entry
+    bool ResolvePath(int path);
+    void Sample();
 
     const AnimatorController* bound_ = nullptr;
     std::vector<Value> values_;  // few: a linear search beats a map
@@ -97,6 +115,24 @@ private:
     uint64_t entries_ = 0;  // counts state entries: tells when a call changed the state
     double stateTime_ = 0;
     bool justEntered_ = false;  // events at 0 fire on the first advance after entering
+
+    struct BoundPath {
+        Ref<Transform> transform;
+        uint64_t triedAtEntry = 0;  // a missing object is looked for once per state entry
+    };
+    struct ChannelPose {
+        glm::vec3 rest{0};  // position or scale
+        glm::quat restRotation{1, 0, 0, 0};
+        glm::vec3 from{0};  // where the fade started
+        glm::quat fromRotation{1, 0, 0, 0};
+        bool driven = false;  // moved off its rest value by this animator
+        bool fading = false;
+    };
+    std::vector<BoundPath> paths_;        // per AnimatorController::paths()
+    std::vector<ChannelPose> channels_;   // per AnimatorController::channels()
+    std::vector<int> keyed_;              // per channel: the current state's curve, or -1
+    float fadeDuration_ = 0;
+    double fadeElapsed_ = 0;
 };
 
 }  // namespace engine

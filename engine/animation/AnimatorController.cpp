@@ -1,7 +1,11 @@
 #include "engine/animation/AnimatorController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
+
+#include <glm/common.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -25,7 +29,39 @@ std::string Seconds(float s) {
     return out.str();
 }
 
+// [x, y, z] numbers; a scale may also be one number for all three.
+bool ReadVec3(const Json& j, bool allowUniform, glm::vec3& out) {
+    if (allowUniform && j.is_number()) {
+        out = glm::vec3(j.get<float>());
+        return true;
+    }
+    if (!j.is_array() || j.size() != 3) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+bool ValidPath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    return path.find("//") == std::string::npos;
+}
+
 }  // namespace
+
+glm::vec3 AnimationCurve::Sample(float time) const {
+    if (time <= keys.front().time) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    // The first key after `time`; there is one before it.
+    auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                 [](float t, const AnimationKey& k) { return t < k.time; });
+    const AnimationKey& b = *next;
+    const AnimationKey& a = *(next - 1);
+    float u = (time - a.time) / (b.time - a.time);
+    if (smooth) u = u * u * (3 - 2 * u);
+    return glm::mix(a.value, b.value, u);
+}
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(const std::filesystem::path& file,
                                                                   std::string& error) {
@@ -68,6 +104,77 @@ int AnimatorController::FindState(const std::string& name) const {
     for (size_t i = 0; i < states_.size(); ++i)
         if (states_[i].name == name) return static_cast<int>(i);
     return -1;
+}
+
+int AnimatorController::Channel(const std::string& path, AnimatedProperty property) {
+    auto p = std::find(paths_.begin(), paths_.end(), path);
+    const int pathIndex = static_cast<int>(p - paths_.begin());
+    if (p == paths_.end()) paths_.push_back(path);
+    for (size_t i = 0; i < channels_.size(); ++i)
+        if (channels_[i].path == pathIndex && channels_[i].property == property) return static_cast<int>(i);
+    channels_.push_back(AnimatedChannel{pathIndex, property});
+    return static_cast<int>(channels_.size() - 1);
+}
+
+bool AnimatorController::ParseCurves(const Json& curves, const std::string& at, AnimatorState& state,
+                                     std::string& where, std::string& error) {
+    auto fail = [&](std::string w, std::string e) {
+        where = std::move(w);
+        error = std::move(e);
+        return false;
+    };
+    if (!curves.is_array()) return fail(at, "must be a list of curves");
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const Json& c = curves[i];
+        const std::string cat = at + "[" + std::to_string(i) + "]";
+        if (!c.is_object()) return fail(cat, "must be an object");
+        const Json* path = Member(c, "path");
+        if (!path || !path->is_string() || !ValidPath(path->get<std::string>()))
+            return fail(cat + ".path", "needs a path of child names below the animator's object (\"Body/LegL\")");
+        const Json* property = Member(c, "property");
+        if (!property || !property->is_string()) return fail(cat, "needs a \"property\": position, rotation or scale");
+        const std::string prop = property->get<std::string>();
+        AnimatedProperty animated;
+        if (prop == "position") animated = AnimatedProperty::Position;
+        else if (prop == "rotation") animated = AnimatedProperty::Rotation;
+        else if (prop == "scale") animated = AnimatedProperty::Scale;
+        else return fail(cat + ".property", "unknown property " + Quoted(prop) + " (position, rotation or scale)");
+        AnimationCurve curve;
+        if (const Json* interpolation = Member(c, "interpolation")) {
+            const std::string how = interpolation->is_string() ? interpolation->get<std::string>() : "";
+            if (how == "smooth") curve.smooth = true;
+            else if (how != "linear") return fail(cat + ".interpolation", "must be \"linear\" or \"smooth\"");
+        }
+        const Json* keys = Member(c, "keys");
+        if (!keys || !keys->is_array() || keys->empty()) return fail(cat, "needs \"keys\": a list of at least one key");
+        for (size_t k = 0; k < keys->size(); ++k) {
+            const Json& key = (*keys)[k];
+            const std::string kat = cat + ".keys[" + std::to_string(k) + "]";
+            if (!key.is_object()) return fail(kat, "must be an object: {\"time\": seconds, \"value\": [x, y, z]}");
+            const Json* time = Member(key, "time");
+            if (!time || !time->is_number()) return fail(kat, "needs a \"time\" in seconds");
+            AnimationKey parsed;
+            parsed.time = time->get<float>();
+            if (parsed.time < 0 || parsed.time > state.length)
+                return fail(kat + ".time", "must lie within the clip (0 to " + Seconds(state.length) + " s)");
+            if (!curve.keys.empty() && parsed.time <= curve.keys.back().time)
+                return fail(kat + ".time", "keys out of order: " + Seconds(parsed.time) + " s does not come after " +
+                                               Seconds(curve.keys.back().time) + " s");
+            const Json* value = Member(key, "value");
+            if (!value || !ReadVec3(*value, animated == AnimatedProperty::Scale, parsed.value))
+                return fail(kat + ".value", animated == AnimatedProperty::Scale
+                                                ? "must be [x, y, z] or one number"
+                                                : "must be [x, y, z]");
+            curve.keys.push_back(parsed);
+        }
+        curve.channel = Channel(path->get<std::string>(), animated);
+        for (const AnimationCurve& other : state.curves)
+            if (other.channel == curve.channel)
+                return fail(cat, "a second curve for " + Quoted(path->get<std::string>()) + " " + prop +
+                                     " in this state");
+        state.curves.push_back(std::move(curve));
+    }
+    return true;
 }
 
 int AnimatorController::FindParameter(int id) const {
@@ -156,6 +263,8 @@ bool AnimatorController::Parse(const Json& doc, std::string& where, std::string&
             state.loop = loop->get<bool>();
         }
         if (state.loop && state.length <= 0) return fail(at, "a looping state needs a length above 0");
+        if (const Json* curves = Member(s, "curves"))
+            if (!ParseCurves(*curves, at + ".curves", state, where, error)) return false;
         states_.push_back(std::move(state));
     }
     auto stateIndex = [&](const Json* j, const std::string& at, bool allowAny, int& out) {
@@ -196,6 +305,11 @@ bool AnimatorController::Parse(const Json& doc, std::string& where, std::string&
             if (const Json* self = Member(t, "canTransitionToSelf")) {
                 if (!self->is_boolean()) return fail(at + ".canTransitionToSelf", "must be true or false");
                 tr.canTransitionToSelf = self->get<bool>();
+            }
+            if (const Json* duration = Member(t, "duration")) {
+                if (!duration->is_number() || duration->get<float>() < 0)
+                    return fail(at + ".duration", "must be seconds of cross-fade, 0 or more");
+                tr.duration = duration->get<float>();
             }
             if (tr.hasExitTime && tr.from == AnimatorTransition::kAnyState)
                 return fail(at, "a transition from \"any\" cannot wait for an exit time");

@@ -1,22 +1,38 @@
 #pragma once
-// AnimatorController: an animator's state machine, a data asset (assets/animators/*.json).
+// AnimatorController: an animator's state machine and its clips, a data asset
+// (assets/animators/*.json).
 //
 //   {
 //     "parameters": [ {"name": "Speed", "type": "float", "default": 0},
 //                     {"name": "Fire", "type": "trigger"} ],
 //     "states": [ {"name": "Idle", "clip": "Idle", "length": 1.0, "loop": true},
+//                 {"name": "Run", "length": 0.6, "loop": true, "curves": [
+//                    {"path": "Body/LegL", "property": "rotation", "interpolation": "smooth",
+//                     "keys": [ {"time": 0, "value": [30, 0, 0]},
+//                               {"time": 0.3, "value": [-30, 0, 0]},
+//                               {"time": 0.6, "value": [30, 0, 0]} ]} ]},
 //                 {"name": "Strike", "clip": "Strike", "length": 1.33} ],
 //     "defaultState": "Idle",                      // optional: the first state otherwise
 //     "transitions": [
 //       {"from": "any", "to": "Strike", "conditions": [{"parameter": "Fire"}]},
 //       {"from": "Strike", "to": "Idle", "hasExitTime": true},
-//       {"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "greater": 0.5}]}
+//       {"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "greater": 0.5}],
+//        "duration": 0.2}
 //     ],
 //     "events": [ {"state": "Strike", "at": "end", "operation": "OnStrikeEnd"} ]
 //   }
 //
 // A state's "clip" is optional (its name by default), "loop" too (false); "length" is the
 // clip's length in seconds at speed 1.
+// Curves (optional) animate transforms below the animator's object. "path" names children
+// from that object down, one name per step ("Body/LegL"; never empty, never the object
+// itself, which its mover owns). "property" is "position" or "scale" (local, [x, y, z]; a
+// scale may be one number) or "rotation" (local, Euler degrees [x, y, z] as in scene files).
+// "keys" are at least one {"time", "value"}, times strictly increasing within the clip
+// [Limits: 0 <= time <= length]; before the first key the first value holds, after the last
+// the last. "interpolation" is "linear" (default) or "smooth" (eased in and out at every
+// key, so each key is a turning point: cheap pendulum swings). One path and property per
+// state at most. A property that the current state does not key keeps its authored value.
 // Parameter types: float, int, bool, trigger; "default" is optional (0 / false).
 // Conditions: a trigger is set ({"parameter": "Fire"}); a bool equals ({"equals": true});
 // an int equals or differs ({"equals": 2} / {"notEquals": 2}); a float or int is greater or
@@ -27,12 +43,15 @@
 // each in file order; the first that holds is taken and consumes the triggers it tested.
 // A transition from "any" skips the state the animator is already in, unless it says
 // "canTransitionToSelf": true (then a held bool would restart the state every frame).
+// "duration": seconds of clip time over which the old pose fades into the new state's
+// [Limits: >= 0; default 0.12; 0 cuts at once].
 // Events: "at" is "end" or seconds into the clip [Limits: 0 <= at <= length].
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
 #include <nlohmann/json_fwd.hpp>
 
 namespace engine {
@@ -55,11 +74,35 @@ struct AnimatorCondition {
     float threshold = 0;  // bools as 0 / 1
 };
 
+enum class AnimatedProperty { Position, Rotation, Scale };
+
+// One animated transform property of one object: what the curves of every state share, so
+// an animator resolves each path once and knows which properties to restore.
+struct AnimatedChannel {
+    int path = 0;  // index into AnimatorController::paths()
+    AnimatedProperty property = AnimatedProperty::Position;
+};
+
+struct AnimationKey {
+    float time = 0;  // [Units: seconds into the clip]
+    glm::vec3 value{0};  // position, scale, or Euler degrees
+};
+
+struct AnimationCurve {
+    int channel = 0;  // index into AnimatorController::channels()
+    bool smooth = false;
+    std::vector<AnimationKey> keys;  // never empty; times strictly increasing
+
+    // The value at `time` seconds into the clip; held flat outside the keys.
+    glm::vec3 Sample(float time) const;
+};
+
 struct AnimatorState {
     std::string name;
     std::string clip;
     float length = 0;  // [Units: seconds at speed 1] [Limits: >= 0; > 0 when looping]
     bool loop = false;
+    std::vector<AnimationCurve> curves;  // at most one per channel
 };
 
 struct AnimatorTransition {
@@ -71,6 +114,8 @@ struct AnimatorTransition {
     float exitTime = 1;  // normalized time of `from`'s clip
     // From "any" only: may re-enter the state it is in (a trigger that restarts a strike).
     bool canTransitionToSelf = false;
+    static constexpr float kDefaultDuration = 0.12f;
+    float duration = kDefaultDuration;  // [Units: seconds of clip time] cross-fade; 0 cuts
 };
 
 struct AnimatorEvent {
@@ -93,6 +138,9 @@ public:
     const std::vector<AnimatorState>& states() const { return states_; }
     const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
     const std::vector<AnimatorEvent>& events() const { return events_; }
+    // Distinct curve paths and (path, property) pairs over all states, in file order.
+    const std::vector<std::string>& paths() const { return paths_; }
+    const std::vector<AnimatedChannel>& channels() const { return channels_; }
     int defaultState() const { return defaultState_; }
 
     // Index, or -1.
@@ -101,11 +149,16 @@ public:
 
 private:
     bool Parse(const nlohmann::json& doc, std::string& where, std::string& error);
+    bool ParseCurves(const nlohmann::json& curves, const std::string& at, AnimatorState& state, std::string& where,
+                     std::string& error);
+    int Channel(const std::string& path, AnimatedProperty property);
 
     std::vector<AnimatorParameter> parameters_;
     std::vector<AnimatorState> states_;
     std::vector<AnimatorTransition> transitions_;
     std::vector<AnimatorEvent> events_;
+    std::vector<std::string> paths_;
+    std::vector<AnimatedChannel> channels_;
     int defaultState_ = 0;
 };
 

@@ -6,6 +6,20 @@
 #include "engine/log/Log.h"
 
 namespace engine {
+namespace {
+
+std::vector<FileCheck>& FileChecks() {
+    static std::vector<FileCheck> checks;
+    return checks;
+}
+
+}  // namespace
+
+void RegisterFileCheck(FileCheck check) {
+    for (const FileCheck& c : FileChecks())
+        if (c.name == check.name) return;
+    FileChecks().push_back(std::move(check));
+}
 
 LoadErrors ValidateFile(const std::string& file) {
     const std::string label = DisplayPath(file);
@@ -29,6 +43,8 @@ LoadErrors ValidateFile(const std::string& file) {
             return ReadDataAsset(parsed, label, *asset);
         }
         case DataFileKind::Unknown:
+            for (const FileCheck& check : FileChecks())
+                if (check.holds(parsed)) return check.check(file, label);
             break;
     }
     errors.push_back(LoadError{label, "", "", "",

@@ -3,8 +3,11 @@
 // asset, told by its content), logs every error line of every file and runs nothing.
 // Asset paths inside the files resolve against AssetDatabase::Root(), which the caller sets
 // first; the game's component and data asset types must be registered before.
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/LoadError.h"
 
@@ -14,5 +17,15 @@ namespace engine {
 int ValidateFiles(const std::vector<std::string>& files);
 // The errors of one file (empty when it is sound).
 LoadErrors ValidateFile(const std::string& file);
+
+// Files of a kind this module cannot load itself (animator controllers live in a module
+// above it): the owning module registers how to tell them by content and how to check them.
+// Tried in registration order on files that are neither scene, template nor data asset.
+struct FileCheck {
+    std::string name;  // unique; a second registration of a name is ignored
+    std::function<bool(const nlohmann::ordered_json& parsed)> holds;
+    std::function<LoadErrors(const std::string& file, const std::string& label)> check;
+};
+void RegisterFileCheck(FileCheck check);
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// What the Java layer calls through: the desktop simulation now, a JNI backend on Android
-// later. Class names are fully qualified with dots ("com.example.Foo"); a JNI backend maps
-// them to its own form. All calls come from the main thread.
+// What the Java layer calls through: the in-process desktop simulation, or JniBackend
+// (engine/java/jni) into a real JVM. Class names are fully qualified with dots
+// ("com.example.Foo"); a JNI backend maps them to its own form. All calls come from the
+// main thread.
 #include <memory>
 #include <optional>
 #include <string>

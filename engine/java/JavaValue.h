@@ -1,6 +1,6 @@
 #pragma once
-// One argument of a call across the Java boundary: null, boolean, int, string, an object
-// reference or a C++ proxy standing for a Java interface.
+// One argument of a call across the Java boundary: null, boolean, int, double, string, an
+// object reference or a C++ proxy standing for a Java interface.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,9 +16,9 @@ class JavaProxy;
 
 // Java's int is 32 bits: pass enums as std::int32_t. A string literal converts to std::string.
 using JavaValue =
-    std::variant<std::nullptr_t, bool, std::int32_t, std::string, JavaObject, std::shared_ptr<JavaProxy>>;
+    std::variant<std::nullptr_t, bool, std::int32_t, double, std::string, JavaObject, std::shared_ptr<JavaProxy>>;
 
-// Short text of a value for call records and log lines: null, true, 3, "text",
+// Short text of a value for call records and log lines: null, true, 3, 2.5, "text",
 // the object's class name, or "proxy " and the interface name.
 std::string Describe(const JavaValue& value);
 // The values described and joined with ", ".

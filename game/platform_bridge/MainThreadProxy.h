@@ -1,10 +1,11 @@
 #pragma once
 // MainThreadProxy: a Java interface proxy whose handlers only ever run on the main thread.
 //
-// The desktop backend already posts every callback through the main-thread dispatcher, but
-// a JNI backend receives them on a Java thread; the handlers touch game state and start
-// frame tasks without locking, so a call that arrives on any other thread is posted to the
-// dispatcher and runs at its next drain. A call on the main thread runs at once.
+// Both backends post every callback through the main-thread dispatcher (the JNI backend
+// receives them on Java threads), but the handlers touch game state and start frame tasks
+// without locking, so the game does not rely on that: a call that arrives on any other
+// thread is posted to the dispatcher and runs at its next drain. A call on the main thread
+// runs at once.
 //
 // Hazard: the proxy keeps the dispatcher of the engine it was created under. An off-thread
 // call after that engine is gone would post into freed memory; the Java side stops calling

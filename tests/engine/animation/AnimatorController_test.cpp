@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "engine/animation/AnimationTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetRef.h"
+#include "engine/assets/Validate.h"
 
 namespace {
 
@@ -56,12 +61,110 @@ TEST(AnimatorController, BrokenDocumentsSayWhereAndWhat) {
          "events[0].at: must lie within the clip"},
         {R"({"states": [{"name": "A", "length": 1}], "events": [{"state": "A", "at": "end"}]})",
          "events[0]: needs an \"operation\""},
+        {R"({"states": [{"name": "A", "length": 1}, {"name": "B", "length": 1}],
+            "transitions": [{"from": "A", "to": "B", "hasExitTime": true, "duration": -0.1}]})",
+         "transitions[0].duration: must be seconds of cross-fade, 0 or more"},
+        // Curves.
+        {R"({"states": [{"name": "A", "length": 1, "curves": {"path": "Arm"}}]})", "states[0].curves: must be a list"},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [{"property": "rotation", "keys": [{"time": 0, "value": [0, 0, 0]}]}]}]})",
+         "states[0].curves[0].path: needs a path of child names"},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [{"path": "Body//Arm", "property": "rotation", "keys": [{"time": 0, "value": [0, 0, 0]}]}]}]})",
+         "states[0].curves[0].path: needs a path of child names"},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [{"path": "Arm", "property": "rotaton", "keys": [{"time": 0, "value": [0, 0, 0]}]}]}]})",
+         "states[0].curves[0].property: unknown property \"rotaton\" (position, rotation or scale)"},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [{"path": "Arm", "property": "rotation", "keys": []}]}]})",
+         "states[0].curves[0]: needs \"keys\": a list of at least one key"},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [{"path": "Arm", "property": "rotation", "keys": [{"time": 0, "value": [0, 0]}]}]}]})",
+         "states[0].curves[0].keys[0].value: must be [x, y, z]"},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [{"path": "Arm", "property": "position", "keys": [{"time": 0, "value": 1}]}]}]})",
+         "states[0].curves[0].keys[0].value: must be [x, y, z]"},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [{"path": "Arm", "property": "scale", "keys": [{"value": 1}]}]}]})",
+         "states[0].curves[0].keys[0]: needs a \"time\" in seconds"},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [{"path": "Arm", "property": "scale", "keys": [[0, 1]]}]}]})",
+         "states[0].curves[0].keys[0]: must be an object"},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [{"path": "Arm", "property": "scale", "keys": [
+            {"time": 0.5, "value": 1}, {"time": 0.2, "value": 2}]}]}]})",
+         "states[0].curves[0].keys[1].time: keys out of order: 0.2 s does not come after 0.5 s"},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [{"path": "Arm", "property": "scale", "keys": [
+            {"time": 0.5, "value": 1}, {"time": 0.5, "value": 2}]}]}]})",
+         "states[0].curves[0].keys[1].time: keys out of order"},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [{"path": "Arm", "property": "scale", "keys": [{"time": 1.5, "value": 1}]}]}]})",
+         "states[0].curves[0].keys[0].time: must lie within the clip (0 to 1 s)"},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [{"path": "Arm", "property": "scale", "interpolation": "cubic",
+            "keys": [{"time": 0, "value": 1}]}]}]})",
+         "states[0].curves[0].interpolation: must be \"linear\" or \"smooth\""},
+        {R"({"states": [{"name": "A", "length": 1, "curves": [
+            {"path": "Arm", "property": "scale", "keys": [{"time": 0, "value": 1}]},
+            {"path": "Arm", "property": "scale", "keys": [{"time": 0, "value": 2}]}]}]})",
+         "states[0].curves[1]: a second curve for \"Arm\" scale in this state"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(AnimatorController::FromText(c.text, "mem", error)) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
     }
+}
+
+TEST(AnimatorController, CurvesShareOneChannelPerPathAndPropertyAcrossStates) {
+    std::string error;
+    auto c = AnimatorController::FromText(R"({"states": [
+        {"name": "A", "length": 1, "curves": [
+          {"path": "Body/Arm", "property": "rotation", "keys": [{"time": 0, "value": [0, 0, 0]}]},
+          {"path": "Body/Leg", "property": "position", "keys": [{"time": 0, "value": [0, 1, 0]}]}]},
+        {"name": "B", "length": 1, "curves": [
+          {"path": "Body/Leg", "property": "position", "keys": [{"time": 0, "value": [0, 2, 0]}]},
+          {"path": "Body/Arm", "property": "scale", "keys": [{"time": 0, "value": 2}]}]}]})",
+                                          "mem", error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->paths(), (std::vector<std::string>{"Body/Arm", "Body/Leg"}));
+    ASSERT_EQ(c->channels().size(), 3u);
+    EXPECT_EQ(c->states()[1].curves[0].channel, c->states()[0].curves[1].channel) << "Body/Leg position, twice";
+    EXPECT_EQ(c->channels()[c->states()[1].curves[1].channel].path, 0);
+    EXPECT_EQ(c->channels()[c->states()[1].curves[1].channel].property, AnimatedProperty::Scale);
+}
+
+TEST(AnimationCurve, SamplesHoldOutsideTheKeysAndEaseWhenSmooth) {
+    AnimationCurve curve;
+    curve.keys = {{0.5f, {0, 0, 0}}, {1.5f, {10, 0, -10}}, {2.0f, {0, 0, 0}}};
+    struct Case {
+        bool smooth;
+        float time;
+        float x;
+    };
+    for (const Case c : {Case{false, 0.0f, 0}, Case{false, 1.0f, 5}, Case{false, 1.75f, 5}, Case{false, 9.0f, 0},
+                         Case{true, 0.75f, 1.5625f}, Case{true, 1.0f, 5}, Case{true, 1.5f, 10}}) {
+        curve.smooth = c.smooth;
+        const glm::vec3 v = curve.Sample(c.time);
+        EXPECT_NEAR(v.x, c.x, 1e-5f) << "smooth " << c.smooth << " at " << c.time;
+        EXPECT_NEAR(v.z, -c.x, 1e-5f) << "smooth " << c.smooth << " at " << c.time;
+    }
+}
+
+TEST(AnimatorController, EveryShippedControllerLoads) {
+    const std::filesystem::path dir = std::filesystem::path(FORGELAND_SOURCE_ASSETS) / "animators";
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        ++count;
+        std::string error;
+        EXPECT_TRUE(AnimatorController::LoadAsset(entry.path(), error)) << error;
+    }
+    EXPECT_GE(count, 6) << "the forge, sawmill, smeltery, character, fighter and intro controllers";
+}
+
+TEST(AnimatorController, TheValidatorChecksControllerFilesAndTheirCurves) {
+    RegisterAnimationTypes();
+    const std::filesystem::path shipped = std::filesystem::path(FORGELAND_SOURCE_ASSETS) / "animators/Fighter.json";
+    EXPECT_TRUE(ValidateFile(shipped.string()).empty());
+
+    const auto broken = std::filesystem::path(::testing::TempDir()) / "forgeland_bad_controller.json";
+    std::ofstream(broken) << R"({"states": [{"name": "Walk", "length": 1, "curves": [
+        {"path": "Body", "property": "position", "keys": [{"time": 0.6, "value": [0, 0, 0]}, {"time": 0.3, "value": [0, 1, 0]}]}]}]})";
+    const LoadErrors errors = ValidateFile(broken.string());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Text(), DisplayPath(broken) +
+                                    ": states[0].curves[0].keys[1].time: keys out of order: 0.3 s does not come after 0.6 s");
+    std::filesystem::remove(broken);
 }
 
 TEST(AnimatorController, BrokenFilesNameTheFile) {

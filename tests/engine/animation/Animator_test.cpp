@@ -209,4 +209,54 @@ TEST(AnimatorWithoutController, StoresParametersSilently) {
     EXPECT_TRUE(log.Entries().empty());
 }
 
+// The intro's mock character: its one clip ends by calling AnimEnd on the object it plays on.
+class IntroEndListener : public Behaviour {
+public:
+    int ends = 0;
+    void AnimEnd() { ++ends; }
+};
+
+TEST(IntroMockController, ItsClipEndCallsAnimEndOnceOnItsObject) {
+    TypeRegistry::Global().Register<IntroEndListener>("TestIntroEndListener", "Tests")
+        .Operation("AnimEnd", &IntroEndListener::AnimEnd);
+    AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
+    AssetDatabase::Clear();
+    Engine eng;
+    Scene& scene = eng.world().CreateScene("Intro");
+    GameObject& mock = scene.CreateObject("MockDude");
+    Animator& animator = mock.AddComponent<Animator>();
+    auto& listener = mock.AddComponent<IntroEndListener>();
+    std::string error;
+    ASSERT_TRUE(animator.controller.Load("animators/IntroMock.json", error)) << error;
+    // The parts its curves move, so that the clip runs as it does on the real character.
+    for (const std::string& path : animator.controller->paths()) {
+        Transform* at = &mock.transform();
+        for (size_t start = 0; start < path.size();) {
+            const size_t slash = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, slash - start);
+            Transform* next = nullptr;
+            for (size_t i = 0; i < at->childCount(); ++i)
+                if (at->GetChild(i)->gameObject().name() == name) next = at->GetChild(i);
+            if (!next) {
+                next = &scene.CreateObject(name).transform();
+                next->SetParent(at, false);
+            }
+            at = next;
+            start = slash + 1;
+        }
+    }
+    const float length = animator.controller->states()[animator.controller->defaultState()].length;
+    EXPECT_NEAR(length, 3.0f, 0.5f) << "about three seconds";
+
+    LogCapture log;
+    eng.RunSeconds(length - 0.1);
+    EXPECT_EQ(listener.ends, 0);
+    eng.RunSeconds(0.2);
+    EXPECT_EQ(listener.ends, 1);
+    eng.RunSeconds(5);
+    EXPECT_EQ(listener.ends, 1) << "the clip does not loop";
+    EXPECT_TRUE(log.Lines(LogLevel::Warning).empty()) << ::testing::PrintToString(log.Lines(LogLevel::Warning));
+    AssetDatabase::Clear();
+}
+
 }  // namespace

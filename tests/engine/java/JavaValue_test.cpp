@@ -21,6 +21,7 @@ TEST(JavaValue, DescribesEachKindAndConvertsLiteralsToTheirJavaKind) {
         {nullptr, "null"},
         {true, "true"},
         {-7, "-7"},
+        {2.5, "2.5"},
         {"coins", "\"coins\""},
         {std::string(), "\"\""},
         {object, "com.example.Thing"},
@@ -30,6 +31,8 @@ TEST(JavaValue, DescribesEachKindAndConvertsLiteralsToTheirJavaKind) {
     };
     for (const auto& c : cases) EXPECT_EQ(Describe(c.value), c.text);
     EXPECT_TRUE(std::holds_alternative<std::string>(JavaValue("coins")));
+    // An int literal stays a Java int now that doubles are values too.
+    EXPECT_TRUE(std::holds_alternative<std::int32_t>(JavaValue(5)));
     EXPECT_EQ(DescribeArgs({object, "x", 3}), "com.example.Thing, \"x\", 3");
     EXPECT_EQ(DescribeArgs({}), "");
 }

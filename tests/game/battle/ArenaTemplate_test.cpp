@@ -162,5 +162,28 @@ TEST_F(ArenaTemplateTest, DeliveredSwordsArmTheWarriorsAndTheFullZoneStartsABatt
     EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
 }
 
+TEST_F(ArenaTemplateTest, AFighterKilledInItsLoopPlaysItsDeathAndItsPoofPopsUp) {
+    auto& level = scene.CreateObject("Level");
+    engine::GameObject& arena = PlaceArena(level);
+    Battlefield& field = *arena.GetComponent<Battlefield>();
+    eng.Tick();
+    Fighter& victim = *field.GetEnemies(1)->front();
+    engine::Animator& animator = *victim.animator;
+    EXPECT_EQ(animator.CurrentStateName(), "Idle");
+    engine::Transform& poof = *victim.transform().Find("Poof");
+    const glm::vec3 hidden = poof.localScale();
+
+    field.KillRandomEnemy();  // starts its loop, then takes its hit points
+    eng.RunFrames(3);
+    EXPECT_TRUE(animator.GetBool("Dead"));
+    EXPECT_EQ(animator.CurrentStateName(), "Death");
+    EXPECT_TRUE(poof.gameObject().activeSelf());
+    eng.RunSeconds(0.12);
+    EXPECT_GT(poof.localScale().x, 4 * hidden.x) << "the poof pops up where the body was";
+    eng.RunSeconds(3);
+    EXPECT_EQ(animator.CurrentStateName(), "Death") << "death is for good";
+    EXPECT_EQ(log.Count("Animator on"), 0u) << "every fighter's clip paths find their parts";
+}
+
 }  // namespace
 }  // namespace battle_test

@@ -1,0 +1,48 @@
+#include "app/BridgeChoice.h"
+
+#include <string>
+
+#include "engine/java/DesktopBridgeBackend.h"
+#include "engine/log/Log.h"
+#include "engine/time/Engine.h"
+#include "game/platform_bridge/BridgeStandIn.h"
+#if FORGELAND_HAS_JNI
+#include "engine/java/JavaBackend.h"
+#include "engine/java/jni/JniBackend.h"
+#endif
+
+namespace forgeland {
+
+std::optional<BridgeChoice> MakeBridge(const Options& options, engine::Engine& engine) {
+    engine::java::DesktopBridgeSettings settings;
+    settings.adCloseAfter = options.adCloseAfter;
+    if (options.bridge != "jvm") {
+        auto desktop = std::make_shared<engine::java::DesktopBridgeBackend>(engine.dispatcher(), settings);
+        return BridgeChoice{desktop, [desktop](double now) { desktop->Update(now); }};
+    }
+#if FORGELAND_HAS_JNI
+    std::string error;
+    JavaVM* vm = engine::java::DesktopJvm(FORGELAND_JNI_CLASSPATH, error);
+    std::shared_ptr<engine::java::JniBackend> jni;
+    if (vm) jni = engine::java::JniBackend::Create(vm, engine.dispatcher(), error);
+    if (!jni) {
+        engine::Log::Error("forgeland: --bridge jvm: " + error);
+        return std::nullopt;
+    }
+    // The stand-in is driven through the layer being tested, so it must be installed first.
+    engine::java::SetBackend(jni);
+    auto standIn = std::make_shared<BridgeStandIn>();
+    if (!*standIn) {
+        engine::Log::Error("forgeland: --bridge jvm: the bridge stand-in is not on the JVM's class path");
+        engine::java::SetBackend(nullptr);
+        return std::nullopt;
+    }
+    standIn->Configure(settings);
+    return BridgeChoice{jni, [standIn](double now) { standIn->AdvanceTo(now); }};
+#else
+    engine::Log::Error("forgeland: --bridge jvm: this build has no JNI backend (no JDK was found when it was configured)");
+    return std::nullopt;
+#endif
+}
+
+}  // namespace forgeland

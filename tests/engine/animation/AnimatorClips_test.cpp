@@ -1,0 +1,179 @@
+// Clips sampled onto the transforms below an animator: keyed values at sampled times, rest
+// values restored when a state stops keying them, cross-fades, and paths that find nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/animation/AnimationTypes.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/time/Engine.h"
+
+namespace {
+
+using namespace engine;
+
+// Idle swings the arm; Run lifts the leg and scales it (linear, so values are easy to
+// predict). Idle -> Run fades over 0.2 s, Run -> Idle over 0.1 s.
+constexpr const char* kRig = R"({
+  "parameters": [ {"name": "Speed", "type": "float"} ],
+  "states": [
+    {"name": "Idle", "length": 1.0, "loop": true, "curves": [
+      {"path": "Body/Arm", "property": "rotation", "keys": [
+        {"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 0, 90]}]}
+    ]},
+    {"name": "Run", "length": 0.5, "loop": true, "curves": [
+      {"path": "Body/Leg", "property": "position", "keys": [
+        {"time": 0, "value": [0, 0, 0]}, {"time": 0.5, "value": [0, 1, 0]}]},
+      {"path": "Body/Leg", "property": "scale", "keys": [ {"time": 0, "value": 2} ]}
+    ]}
+  ],
+  "transitions": [
+    {"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "greater": 0.5}], "duration": 0.2},
+    {"from": "Run", "to": "Idle", "conditions": [{"parameter": "Speed", "less": 0.5}], "duration": 0.1}
+  ]
+})";
+
+constexpr float kEps = 1e-4f;
+
+void ExpectNear(const glm::vec3& got, const glm::vec3& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, kEps) << what;
+    EXPECT_NEAR(got.y, want.y, kEps) << what;
+    EXPECT_NEAR(got.z, want.z, kEps) << what;
+}
+void ExpectNear(const glm::quat& got, const glm::quat& want, const char* what) {
+    EXPECT_NEAR(std::abs(glm::dot(got, want)), 1.0f, kEps) << what;  // q and -q are one turn
+}
+
+class AnimatorClipsTest : public ::testing::Test {
+protected:
+    AnimatorClipsTest() {
+        RegisterAnimationTypes();
+        body.transform().SetParent(&rig.transform(), false);
+        leg.transform().SetParent(&body.transform(), false);
+        arm.transform().SetParent(&body.transform(), false);
+        // Authored values: the rest pose to come back to.
+        leg.transform().SetLocalPosition(kLegRest);
+        arm.transform().SetLocalRotation(kArmRest);
+        std::string error;
+        animator.controller.asset = AnimatorController::FromText(kRig, "rig", error);
+        EXPECT_TRUE(animator.controller) << error;
+    }
+    glm::vec3 Leg() const { return leg.transform().localPosition(); }
+    glm::quat Arm() const { return arm.transform().localRotation(); }
+    static glm::quat Roll(float degrees) { return QuatFromEuler({0, 0, degrees}); }
+
+    const glm::vec3 kLegRest{0.2f, -0.5f, 0};
+    const glm::quat kArmRest = QuatFromEuler({0, 30, 0});
+
+    Engine eng;
+    Scene& scene = eng.world().CreateScene("Test");
+    GameObject& rig = scene.CreateObject("Rig");
+    GameObject& body = scene.CreateObject("Body");
+    GameObject& leg = scene.CreateObject("Leg");
+    GameObject& arm = scene.CreateObject("Arm");
+    Animator& animator = rig.AddComponent<Animator>();
+};
+
+TEST_F(AnimatorClipsTest, AClipSetsWhatItKeysAtTheSampledTimeAndLeavingItRestoresTheRest) {
+    animator.Advance(0.25);
+    ExpectNear(Arm(), Roll(22.5f), "Idle keys the arm: a quarter of the way to 90");
+    ExpectNear(Leg(), kLegRest, "Idle does not key the leg");
+
+    animator.SetFloat("Speed", 1);
+    animator.Advance(0);  // enters Run
+    animator.Advance(0.3);  // 0.1 s past the fade
+    ExpectNear(Leg(), {0, 0.6f, 0}, "Run keys the leg");
+    ExpectNear(leg.transform().localScale(), glm::vec3(2), "a one-key curve holds its value; a number scales evenly");
+    animator.Advance(0.35);  // 0.65 s into a 0.5 s loop
+    ExpectNear(Leg(), {0, 0.3f, 0}, "the loop starts over");
+    ExpectNear(Arm(), kArmRest, "the arm is back at rest once the fade is over");
+
+    animator.SetFloat("Speed", 0);
+    animator.Advance(0);  // back to Idle
+    animator.Advance(0.1);  // the whole fade
+    ExpectNear(Leg(), kLegRest, "leaving Run restores the leg's authored position");
+    ExpectNear(leg.transform().localScale(), glm::vec3(1), "and its scale");
+    ExpectNear(Arm(), Roll(9), "Idle from its start");
+
+    // Once restored, the animator leaves what no state keys to whoever moves it.
+    animator.Advance(0.1);
+    leg.transform().SetLocalPosition({5, 5, 5});
+    animator.Advance(0.1);
+    ExpectNear(Leg(), {5, 5, 5}, "an unkeyed property is not held");
+}
+
+TEST_F(AnimatorClipsTest, ATransitionFadesFromThePoseAsItStands) {
+    animator.Advance(0.5);  // the arm at 45
+    animator.SetFloat("Speed", 1);
+    animator.Advance(0);  // into Run: the fade starts from this pose
+    ExpectNear(Arm(), Roll(45), "no jump at the transition");
+    ExpectNear(Leg(), kLegRest, "no jump at the transition");
+
+    animator.Advance(0.1);  // half the fade
+    ExpectNear(Leg(), glm::mix(kLegRest, glm::vec3(0, 0.2f, 0), 0.5f), "half-way to Run's leg at 0.1 s");
+    ExpectNear(Arm(), glm::slerp(Roll(45), kArmRest, 0.5f), "half-way back to the arm's rest");
+
+    // A transition in mid-fade starts from the blended pose, not from either end.
+    const glm::vec3 legBlend = Leg();
+    const glm::quat armBlend = Arm();
+    animator.SetFloat("Speed", 0);
+    animator.Advance(0);
+    ExpectNear(Leg(), legBlend, "no jump from a blended pose");
+    ExpectNear(Arm(), armBlend, "no jump from a blended pose");
+    animator.Advance(0.05);
+    ExpectNear(Leg(), glm::mix(legBlend, kLegRest, 0.5f), "half-way home");
+    ExpectNear(Arm(), glm::slerp(armBlend, Roll(4.5f), 0.5f), "half-way into Idle");
+
+    animator.Play("Idle");
+    animator.Advance(0);
+    ExpectNear(Leg(), kLegRest, "Play cuts without a fade");
+    ExpectNear(Arm(), Roll(0), "Play cuts without a fade");
+}
+
+TEST_F(AnimatorClipsTest, AMissingObjectWarnsOnceAndIsPickedUpAtALaterStateEntry) {
+    LogCapture log;
+    leg.SetName("Shin");
+    animator.Advance(0.1);
+    animator.SetFloat("Speed", 1);
+    for (int i = 0; i < 20; ++i) animator.Advance(0.05);
+    EXPECT_EQ(log.Count("no object \"Body/Leg\" below it"), 1u);
+    ExpectNear(Leg(), kLegRest, "the namesake under another name is left alone");
+
+    // A path is exact: a "Leg" deeper down is not "Body/Leg".
+    GameObject& deeper = scene.CreateObject("Leg");
+    deeper.transform().SetParent(&arm.transform(), false);
+    animator.SetFloat("Speed", 0);
+    animator.Advance(0);
+    animator.SetFloat("Speed", 1);
+    animator.Advance(0);
+    animator.Advance(0.45);
+    ExpectNear(deeper.transform().localPosition(), glm::vec3(0), "only the object at the path moves");
+
+    leg.SetName("Leg");
+    animator.SetFloat("Speed", 0);
+    animator.Advance(0);
+    animator.SetFloat("Speed", 1);
+    animator.Advance(0);  // a new entry into Run looks again
+    animator.Advance(0.45);
+    ExpectNear(Leg(), {0, 0.9f, 0}, "found at the next entry");
+    EXPECT_EQ(log.Count("no object \"Body/Leg\" below it"), 1u);
+}
+
+TEST_F(AnimatorClipsTest, TheFrameLoopDrivesThePoseAndADisabledAnimatorHoldsIt) {
+    animator.SetFloat("Speed", 1);
+    eng.RunSeconds(0.5);
+    const glm::vec3 held = Leg();
+    EXPECT_GT(held.y, 0.05f) << "Run lifts the leg frame by frame";
+    animator.SetEnabled(false);
+    eng.RunSeconds(0.2);
+    EXPECT_EQ(Leg(), held);
+}
+
+}  // namespace
