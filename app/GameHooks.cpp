@@ -12,7 +12,7 @@ void InstallBot(engine::Engine& engine) {
     else engine::Log::Warning("forgeland: no autoplay agent in this build; the character stands still");
 }
 
-engine::Key ToKey(engine::WindowKey key) {
+std::optional<engine::Key> ToKey(engine::WindowKey key) {
     using W = engine::WindowKey;
     using K = engine::Key;
     switch (key) {
@@ -28,8 +28,9 @@ engine::Key ToKey(engine::WindowKey key) {
         case W::Down: return K::DownArrow;
         case W::Left: return K::LeftArrow;
         case W::Right: return K::RightArrow;
+        case W::Other: return std::nullopt;
     }
-    return K::Space;
+    return std::nullopt;
 }
 
 }  // namespace forgeland

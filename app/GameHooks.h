@@ -1,5 +1,7 @@
 #pragma once
 // The run loop's side of the game hooks: the bot and the window's keys.
+#include <optional>
+
 #include "game/GameHooks.h"
 
 namespace engine {
@@ -10,6 +12,7 @@ enum class WindowKey;
 namespace forgeland {
 
 void InstallBot(engine::Engine& engine);
-engine::Key ToKey(engine::WindowKey key);
+// None for the keys the game does not read.
+std::optional<engine::Key> ToKey(engine::WindowKey key);
 
 }  // namespace forgeland

@@ -7,6 +7,7 @@
 #include "app/BridgeChoice.h"
 #include "app/EngineTypes.h"
 #include "app/GameHooks.h"
+#include "app/WindowSession.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
@@ -40,6 +41,7 @@ GameRun::GameRun(Options options) : options_(std::move(options)) {}
 
 GameRun::~GameRun() {
     // The scene goes before the services it calls into; the renderer before its window.
+    session_.reset();
     renderer_.reset();
     // A JVM may call the bridge's proxies from its own threads until the backend is gone,
     // and those calls post to the engine's dispatcher: the backend goes first.
@@ -164,6 +166,20 @@ bool GameRun::OpenWindow() {
     if (options_.headless && options_.screenshot.empty()) return true;
     engine::WindowConfig config;
     config.offscreen = options_.headless;
+    if (!options_.headless) {
+        // The flags set the first state; without them the window opens as it was left.
+        WindowState state = LoadWindowState(*prefs_);
+        if (options_.window) {
+            state.width = options_.window->first;
+            state.height = options_.window->second;
+            state.fullscreen = false;
+        }
+        if (options_.fullscreen) state.fullscreen = true;
+        config.width = state.width;
+        config.height = state.height;
+        config.fullscreen = state.fullscreen;
+        config.gamepads = true;
+    }
     window_ = engine::Window::Create(config);
     if (!window_) {
         engine::Log::Error("forgeland: no window could be opened (try --headless)");
@@ -176,6 +192,10 @@ bool GameRun::OpenWindow() {
     if (!renderer_) {
         engine::Log::Error("forgeland: the renderer could not start");
         return false;
+    }
+    if (!options_.headless) {
+        session_ = std::make_unique<WindowSession>(*engine_, *window_, live_, prefs_.get());
+        session_->Remember();
     }
     return true;
 }
@@ -193,31 +213,19 @@ bool GameRun::LoadScene() {
 }
 
 void GameRun::PumpWindow() {
-    if (!window_ || options_.headless) return;
+    if (!session_) return;
     std::vector<engine::WindowEvent> events;
-    window_->PollEvents(events);
-    for (auto& e : events) {
-        using T = engine::WindowEventType;
-        switch (e.type) {
-            case T::Quit: engine_->RequestQuit(); break;
-            case T::FocusLost:
-            case T::Minimised: engine_->SetApplicationPaused(true); break;
-            case T::FocusGained:
-            case T::Restored: engine_->SetApplicationPaused(false); break;
-            case T::KeyDown:
-            case T::KeyUp:
-                if (live_) live_->OnKey(ToKey(e.key), e.type == T::KeyDown);
-                break;
-            case T::PointerDown: if (live_) live_->OnPointerDown(e.position.x, e.position.y); break;
-            case T::PointerMove: if (live_) live_->OnPointerMove(e.position.x, e.position.y); break;
-            case T::PointerUp: if (live_) live_->OnPointerUp(e.position.x, e.position.y); break;
-        }
-    }
+    // Paused, nothing moves: wait for the player instead of drawing the same frame at full speed.
+    if (session_->Paused()) window_->WaitEvents(events, 100);
+    else window_->PollEvents(events);
+    for (auto& e : events) session_->Handle(e);
 }
 
 void GameRun::RenderFrame() {
     if (!renderer_) return;
     engine::BuildDrawList(engine_->world(), *drawList_);
+    // Paused by the window or by a replay: the panel says so over the picture.
+    if (engine_->applicationPaused()) AppendPausePanel(*drawList_);
     renderer_->Render(*drawList_);
     rendered_ = true;
 }
@@ -229,7 +237,8 @@ void GameRun::Loop() {
         if (options_.seconds && engine_->clock().NowSeconds() - start >= *options_.seconds - 1e-9) break;
         if (options_.levels && hooks.levelsCompleted && hooks.levelsCompleted() >= *options_.levels) break;
         PumpWindow();
-        engine_->Tick();
+        // The pause screen freezes the game, as a phone does an app in the background.
+        if (!(session_ && session_->Paused())) engine_->Tick();
         if (window_ && !options_.headless) {
             RenderFrame();
             window_->Swap();
@@ -246,6 +255,7 @@ bool GameRun::Finish() {
         else ok = false;
     }
     if (!options_.dumpState.empty() && !engine::WriteStateDump(engine_->world(), options_.dumpState)) ok = false;
+    if (session_) session_->Remember();
     if (recorder_) {
         std::string error;
         if (!recorder_->Save(options_.record, error)) {

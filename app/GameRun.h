@@ -23,6 +23,8 @@ class JavaBackend;
 
 namespace forgeland {
 
+class WindowSession;
+
 class GameRun {
 public:
     explicit GameRun(Options options);
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<engine::DrawList> drawList_;  // reused: Clear keeps its capacity
     engine::LiveSource* live_ = nullptr;
     std::unique_ptr<engine::Recorder> recorder_;
+    std::unique_ptr<WindowSession> session_;  // on screen only
     bool rendered_ = false;
 };
 

@@ -9,6 +9,18 @@
 #include <string>
 
 namespace forgeland {
+namespace {
+
+// "WxH" in screen points, each side 100 to 16384.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+    if (w < 100 || h < 100 || w > 16384 || h > 16384) return std::nullopt;
+    return std::pair{w, h};
+}
+
+}  // namespace
 
 namespace {
 
@@ -79,6 +91,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--bridge", o.bridge,
                    "Java layer: desktop (in-process simulation) or jvm (JNI into the Java stand-in of the bridge)")
         ->check(CLI::IsMember({"desktop", "jvm"}));
+    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles it)");
+    std::string windowSize;
+    app.add_option("--window", windowSize, "Start windowed at WxH screen points, e.g. 540x960")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                return ParseWindowSize(value) ? "" : "expected WxH with each side 100 to 16384, e.g. 540x960, got '" + value + "'";
+            },
+            "WxH"));
     app.add_option("--validate", o.validate, "Check scene, template and asset files; run nothing")
         ->expected(1, -1);
     try {
@@ -93,6 +113,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         std::cerr << "forgeland: " << e.what() << "\n" << "Run 'forgeland --help' for the options.\n";
         return 2;
     }
+    if (!windowSize.empty()) o.window = ParseWindowSize(windowSize);
     return std::nullopt;
 }
 

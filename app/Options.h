@@ -2,6 +2,7 @@
 // The command line. Keep it exactly as documented in the README: outside tools rely on it.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace forgeland {
@@ -22,6 +23,8 @@ struct Options {
     double adCloseAfter = 5.0;
     std::string bridge = "desktop";  // the Java layer's backend: "desktop" or "jvm"
     std::vector<std::string> validate;
+    bool fullscreen = false;                       // start in desktop fullscreen
+    std::optional<std::pair<int, int>> window;     // start windowed at this size in points
 };
 
 // Parses argv. Returns an exit code when the program should stop at once: 0 after --help

@@ -417,11 +417,31 @@ def button():
     return c
 
 
+def water():
+    """Opaque and seamless: every wave has a whole number of periods across the tile, so
+    the texture repeats without a seam when a scrolling texture rectangle runs past it."""
+    c = Canvas()
+    deep, light = (34, 108, 178), (78, 166, 222)
+    tau = 2.0 * math.pi / SIZE
+    for y in range(SIZE):
+        for x in range(SIZE):
+            px, py = x + 0.5, y + 0.5
+            swell = (0.5 * math.sin(tau * (2 * px + py)) + 0.3 * math.sin(tau * (3 * py - px) + 1.3) +
+                     0.2 * math.sin(tau * (5 * px + 2 * py) + 0.7))
+            t = 0.5 + 0.5 * swell
+            colour = [deep[k] + (light[k] - deep[k]) * t for k in range(3)]
+            # Ripple crests: bands across the tile, bent by a wave along it.
+            crest = math.sin(tau * 4 * py + 1.6 * math.sin(tau * 2 * px))
+            foam = max(0.0, min(1.0, (crest - 0.86) / 0.12)) * 0.7
+            c.px[y * SIZE + x] = [(colour[k] + (250 - colour[k]) * foam) / 255.0 for k in range(3)] + [1.0]
+    return c
+
+
 ICONS = {"ore": ore, "wood": wood, "plank": plank, "ingot": ingot, "sword": sword,
          "coin": coin, "stone": stone}
 UI = {"sound_on": sound_on, "sound_off": sound_off, "joystick_base": joystick_base,
       "joystick_handle": joystick_handle, "pointer_arrow": pointer_arrow, "panel": panel,
-      "button": button}
+      "button": button, "water": water}
 
 
 def main():

@@ -1,8 +1,11 @@
 #pragma once
 // DrawList: everything one frame draws, filled by the scene layer and read by the renderer.
 // It holds plain values only (no GL, no scene objects), so it can be built and checked in
-// tests without a window. The 3D part is drawn first; the canvas is drawn over it in order.
+// tests without a window. The 3D part is drawn first, then the world canvases with it,
+// depth-tested; the screen canvas is drawn over everything in order.
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -78,16 +81,35 @@ struct CanvasLabel {
 
 using CanvasItem = std::variant<CanvasQuad, CanvasLabel>;
 
+// A canvas placed in the world. Its items are laid out in its own canvas units, as on the
+// screen, and stand in DrawList::worldItems; canvasToWorld places that plane in the world.
+struct WorldCanvas {
+    glm::mat4 canvasToWorld{1.0f};  // canvas units from its bottom-left (z = 0) to world units
+    glm::vec2 size{0.0f};           // its rect in canvas units
+    float viewDepth = 0.0f;         // of the rect's centre, in front of the camera [Units: world]
+    std::size_t firstItem = 0;      // into DrawList::worldItems
+    std::size_t itemCount = 0;
+};
+
 struct DrawList {
     glm::vec4 clearColour{0.55f, 0.75f, 0.92f, 1.0f};
     DrawCamera camera;
     DirectionalLight light;
     std::vector<MeshInstance> meshes;  // order does not matter: depth-tested, opaque
-    std::vector<CanvasItem> canvas;    // back to front: later items are drawn on top
+    // Back to front (farthest viewDepth first); within one canvas, later items are drawn on top.
+    std::vector<WorldCanvas> worldCanvases;
+    std::vector<CanvasItem> worldItems;  // the items of every world canvas, canvas by canvas
+    std::vector<CanvasItem> canvas;    // the screen, back to front: later items are drawn on top
 
-    // Empties both parts but keeps their storage, for refilling every frame.
+    std::span<const CanvasItem> ItemsOf(const WorldCanvas& c) const {
+        return std::span<const CanvasItem>(worldItems).subspan(c.firstItem, c.itemCount);
+    }
+
+    // Empties every part but keeps their storage, for refilling every frame.
     void Clear() {
         meshes.clear();
+        worldCanvases.clear();
+        worldItems.clear();
         canvas.clear();
     }
 };

@@ -1,12 +1,16 @@
 #include "engine/render/SceneDrawList.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/Joystick.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasItems.h"
+#include "engine/ui/CanvasWalk.h"
 
 namespace engine {
 namespace {
@@ -40,17 +44,52 @@ void AddStick(const Joystick& stick, DrawList& out) {
     out.canvas.push_back(h);
 }
 
+// True when the whole rect lies beyond one plane of the view volume, behind the camera
+// included. Items that spill over their canvas's rect are culled with it.
+bool OutsideView(const glm::mat4& canvasToClip, glm::vec2 size) {
+    const glm::vec4 corners[4] = {canvasToClip * glm::vec4(0, 0, 0, 1), canvasToClip * glm::vec4(size.x, 0, 0, 1),
+                                  canvasToClip * glm::vec4(size, 0, 1), canvasToClip * glm::vec4(0, size.y, 0, 1)};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f})
+            if (std::all_of(std::begin(corners), std::end(corners),
+                            [&](const glm::vec4& c) { return side * c[axis] > c.w; }))
+                return true;
+    return false;
+}
+
+void AddWorldCanvases(DrawList& out) {
+    const glm::mat4 viewProjection = out.camera.projection * out.camera.view;
+    ForEachCanvas(Canvas::RenderMode::WorldSpace, [&](const Canvas& canvas) {
+        if (!canvas.isActiveAndEnabled()) return;
+        WorldCanvas placed;
+        placed.canvasToWorld = canvas.CanvasToWorld();
+        placed.size = canvas.size();
+        if (OutsideView(viewProjection * placed.canvasToWorld, placed.size)) return;
+        glm::vec4 centre = out.camera.view * placed.canvasToWorld * glm::vec4(placed.size * 0.5f, 0, 1);
+        placed.viewDepth = -centre.z;  // view space looks along -z
+        placed.firstItem = out.worldItems.size();
+        CollectCanvasItems(canvas, out.worldItems);
+        placed.itemCount = out.worldItems.size() - placed.firstItem;
+        if (placed.itemCount > 0) out.worldCanvases.push_back(placed);
+    });
+    // Blended, so the farthest goes first; canvases at one depth keep their scene order.
+    std::stable_sort(out.worldCanvases.begin(), out.worldCanvases.end(),
+                     [](const WorldCanvas& a, const WorldCanvas& b) { return a.viewDepth > b.viewDepth; });
+}
+
 }  // namespace
 
 void BuildDrawList(World& world, DrawList& out) {
     out.Clear();
-    if (Camera* cam = Camera::main()) {
+    Camera* cam = Camera::main();
+    if (cam) {
         out.camera.view = cam->viewMatrix();
         out.camera.projection = cam->projectionMatrix();
     }
     std::vector<const Joystick*> sticks;
     for (auto& scene : world.scenes())
         for (auto& root : scene->roots()) CollectMeshes(*root, out, sticks);
+    if (cam) AddWorldCanvases(out);  // without a camera there is no depth to place them at
     CollectAllCanvasItems(out.canvas);
     for (auto* s : sticks) AddStick(*s, out);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/time/Engine.h"
 #include "engine/ui/ButtonClicks.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
@@ -11,6 +12,8 @@ namespace {
 
 Button* FindButton(const GameObject& object, const std::string& name) {
     if (!object.activeInHierarchy()) return nullptr;
+    // Like the pointer, a click by name reaches only what the screen shows as a control.
+    if (auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->isWorldSpace()) return nullptr;
     if (object.name() == name)
         if (auto* b = object.GetComponent<Button>()) return b;
     for (auto& child : object.children())

@@ -28,8 +28,8 @@ public:
     // Fires onClick when IsInteractable(); returns whether it fired.
     bool Click();
     // Clicks the first button, in hierarchy order over the loaded scenes, on an object
-    // named `name` that is active in the hierarchy; false when none is found or it cannot
-    // be clicked now.
+    // named `name` that is active in the hierarchy and not on a world canvas; false when
+    // none is found or it cannot be clicked now.
     static bool ClickByName(const std::string& name);
 };
 

@@ -38,7 +38,8 @@ ButtonClicks::~ButtonClicks() {
 
 Button* ButtonClicks::ButtonAt(glm::vec2 canvasPoint) {
     Button* hit = nullptr;
-    ForEachCanvas([&](const Canvas& canvas) {
+    // World canvases show labels, not controls: only the screen takes the pointer.
+    ForEachCanvas(Canvas::RenderMode::ScreenSpaceOverlay, [&](const Canvas& canvas) {
         WalkCanvas(canvas, [&](const WidgetVisit& w) {
             if (BlocksNothing(w.object)) return false;
             for (Button* b : w.object.GetComponents<Button>())

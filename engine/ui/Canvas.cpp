@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -20,5 +23,25 @@ RectPlacement Canvas::RootPlacementFor(glm::vec2 referenceResolution) {
 }
 
 glm::vec2 Canvas::size() const { return RootPlacement().size; }
+
+RectPlacement Canvas::RootPlacement() const {
+    if (!isWorldSpace()) return RootPlacementFor(referenceResolution);
+    RectPlacement root;
+    // A world canvas has no parent rect, so its anchors mean nothing: sizeDelta is its size.
+    auto* rt = GetComponent<RectTransform>();
+    root.size = rt ? rt->sizeDelta : referenceResolution;
+    return root;  // like the screen's: origin at the bottom-left; the object's scale is in CanvasToWorld
+}
+
+glm::mat4 Canvas::CanvasToWorld() const {
+    auto* rt = GetComponent<RectTransform>();
+    glm::vec2 pivot = rt ? rt->pivot : glm::vec2(0.5f);
+    glm::vec2 pivotPoint = pivot * size();
+    // Half a turn about y: canvas +x becomes the object's -x and the readable side its +z,
+    // which keeps +x on the right for a viewer standing where the forward axis points.
+    glm::mat4 facing = glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), {0, 1, 0});
+    return transform().localToWorldMatrix() * facing * glm::scale(glm::mat4(1.0f), glm::vec3(worldScale)) *
+           glm::translate(glm::mat4(1.0f), glm::vec3(-pivotPoint, 0.0f));
+}
 
 }  // namespace engine

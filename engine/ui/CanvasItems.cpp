@@ -65,7 +65,8 @@ void CollectCanvasItems(const Canvas& canvas, std::vector<CanvasItem>& out) {
 }
 
 void CollectAllCanvasItems(std::vector<CanvasItem>& out) {
-    ForEachCanvas([&](const Canvas& canvas) { CollectCanvasItems(canvas, out); });
+    ForEachCanvas(Canvas::RenderMode::ScreenSpaceOverlay,
+                  [&](const Canvas& canvas) { CollectCanvasItems(canvas, out); });
 }
 
 }  // namespace engine

@@ -12,9 +12,10 @@ namespace engine {
 
 class Canvas;
 
-// Appends the items of one canvas. A canvas nested in another is drawn as part of it.
+// Appends the items of one canvas, screen or world. A canvas nested in another is drawn as
+// part of it.
 void CollectCanvasItems(const Canvas& canvas, std::vector<CanvasItem>& out);
-// Appends the items of every top-level canvas of the current world's loaded scenes.
+// Appends the items of every top-level screen canvas of the current world's loaded scenes.
 void CollectAllCanvasItems(std::vector<CanvasItem>& out);
 
 }  // namespace engine

@@ -31,13 +31,14 @@ void Walk(const GameObject& object, const RectPlacement& parent, float parentAlp
     for (auto& child : object.children()) Walk(*child, placement, alpha, visit);
 }
 
-void FindCanvases(const GameObject& object, const std::function<void(const Canvas&)>& visit) {
+void FindCanvases(const GameObject& object, Canvas::RenderMode mode,
+                  const std::function<void(const Canvas&)>& visit) {
     if (!object.activeSelf()) return;
     if (auto* canvas = object.GetComponent<Canvas>()) {
-        visit(*canvas);
+        if (canvas->renderMode == mode) visit(*canvas);
         return;  // nested canvases belong to it
     }
-    for (auto& child : object.children()) FindCanvases(*child, visit);
+    for (auto& child : object.children()) FindCanvases(*child, mode, visit);
 }
 
 }  // namespace
@@ -50,11 +51,11 @@ void WalkCanvas(const Canvas& canvas, const WidgetVisitor& visit) {
     Walk(object, canvas.RootPlacement(), alpha, visit);
 }
 
-void ForEachCanvas(const std::function<void(const Canvas&)>& visit) {
+void ForEachCanvas(Canvas::RenderMode mode, const std::function<void(const Canvas&)>& visit) {
     World* world = World::CurrentOrNull();
     if (!world) return;
     for (auto& scene : world->scenes())
-        for (auto& root : scene->roots()) FindCanvases(*root, visit);
+        for (auto& root : scene->roots()) FindCanvases(*root, mode, visit);
 }
 
 }  // namespace engine

@@ -7,11 +7,11 @@
 // whole-canvas rect of its own.
 #include <functional>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
-class Canvas;
 class GameObject;
 
 struct WidgetVisit {
@@ -24,7 +24,8 @@ struct WidgetVisit {
 using WidgetVisitor = std::function<bool(const WidgetVisit&)>;
 
 void WalkCanvas(const Canvas& canvas, const WidgetVisitor& visit);
-// Every top-level canvas of the current world's loaded scenes, in scene and hierarchy order.
-void ForEachCanvas(const std::function<void(const Canvas&)>& visit);
+// Every top-level canvas of the given mode in the current world's loaded scenes, in scene
+// and hierarchy order. A canvas nested in another belongs to it, whatever its own mode.
+void ForEachCanvas(Canvas::RenderMode mode, const std::function<void(const Canvas&)>& visit);
 
 }  // namespace engine

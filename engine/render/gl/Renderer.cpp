@@ -218,6 +218,7 @@ void Renderer::Render(const DrawList& list) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     DrawMeshes(list);
+    drawCalls_ += canvas_->DrawWorld(list, target.letterbox.scale, *textures_, text_.get());
     drawCalls_ += canvas_->Draw(list.canvas, target.letterbox.scale, *textures_, text_.get());
     glDisable(GL_SCISSOR_TEST);
     if (text_) text_->EndFrame();

@@ -2,9 +2,10 @@
 // Renderer: draws a DrawList into a Window's target with OpenGL ES 3.0.
 //
 // The 3D part is drawn instanced: one draw call per primitive kind in use (two when some
-// instances are mirrored), plus one for all blob shadows, however many instances there are. The canvas follows in list order, one
-// draw call per run of quads sharing a texture. Lighting is one directional light,
-// lambert plus ambient. Destroy the Renderer before its Window: it owns GL objects that
+// instances are mirrored), plus one for all blob shadows, however many instances there are.
+// The world canvases follow, depth-tested against the meshes, back to front; then the screen
+// canvas in list order. Both cost one draw call per run of quads sharing a texture.
+// Lighting is one directional light, lambert plus ambient. Destroy the Renderer before its Window: it owns GL objects that
 // live in the window's context.
 #include <array>
 #include <cstdint>

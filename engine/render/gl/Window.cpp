@@ -1,6 +1,8 @@
 #include "engine/render/gl/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include <SDL.h>
@@ -34,9 +36,33 @@ std::optional<WindowKey> KeyFor(SDL_Keycode code) {
         case SDLK_DOWN: return WindowKey::Down;
         case SDLK_LEFT: return WindowKey::Left;
         case SDLK_RIGHT: return WindowKey::Right;
-        default: return std::nullopt;
+        case SDLK_UNKNOWN: return std::nullopt;
+        default: return WindowKey::Other;
     }
 }
+
+PadButton PadButtonFor(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        default: return PadButton::Other;
+    }
+}
+
+// SDL's axes run from -32768 to 32767 with y pointing down; ours are [-1, 1] with y up.
+float AxisValue(Sint16 raw) { return std::clamp(float(raw) / 32767.0f, -1.0f, 1.0f); }
+
+// Smaller than this the portrait picture is too small to play or read.
+constexpr int kMinWidth = 180;
+constexpr int kMinHeight = 320;
 
 }  // namespace
 
@@ -69,6 +95,10 @@ bool Window::Open() {
         return false;
     }
     videoStarted_ = true;
+    if (config_.gamepads) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) padsStarted_ = true;
+        else Log::Warning(std::string("Window: no game controllers: ") + SDL_GetError());
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -81,12 +111,31 @@ bool Window::Open() {
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     flags |= config_.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int width = std::max(config_.width, config_.offscreen ? 1 : kMinWidth);
+    int height = std::max(config_.height, config_.offscreen ? 1 : kMinHeight);
+    SDL_Rect usable;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // A remembered size from a bigger screen must not open a window larger than this one.
+    // (The offscreen driver's display is a made-up 1024 x 768: nothing to fit.)
+    if (!config_.offscreen && driver && std::strcmp(driver, "offscreen") != 0 &&
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (width > usable.w || height > usable.h)) {
+        Log::Warning("Window: " + std::to_string(width) + "x" + std::to_string(height) +
+                     " does not fit the screen's " + std::to_string(usable.w) + "x" +
+                     std::to_string(usable.h) + "; using what fits");
+        width = std::max(kMinWidth, std::min(width, usable.w));
+        height = std::max(kMinHeight, std::min(height, usable.h));
+    }
+    windowedSize_ = {width, height};
+    if (config_.fullscreen && !config_.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, config_.width, config_.height, flags);
+                               SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         Log::Error(std::string("Window: cannot create the window: ") + SDL_GetError());
         return false;
     }
+    fullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!config_.offscreen) SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         Log::Error(std::string("Window: cannot create an OpenGL ES 3.0 context: ") +
@@ -126,10 +175,15 @@ bool Window::Open() {
     Log::Info(std::string("Window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
               " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
               (config_.offscreen ? ", offscreen" : ""));
+    if (!config_.offscreen)
+        Log::Info("Window: " + std::to_string(windowedSize_.x) + "x" + std::to_string(windowedSize_.y) +
+                  (fullscreen_ ? ", fullscreen" : ", windowed"));
     return true;
 }
 
 Window::~Window() {
+    ClosePads();
+    if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
         if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
@@ -180,6 +234,51 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
     while (SDL_PollEvent(&event)) Translate(event, out);
 }
 
+void Window::WaitEvents(std::vector<WindowEvent>& out, int timeoutMs) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 0))) Translate(event, out);
+    PollEvents(out);
+}
+
+bool Window::SetFullscreen(bool fullscreen) {
+    if (config_.offscreen || fullscreen == fullscreen_) return true;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Error(std::string("Window: cannot ") + (fullscreen ? "enter" : "leave") +
+                   " fullscreen: " + SDL_GetError());
+        return false;
+    }
+    fullscreen_ = fullscreen;
+    Log::Info(std::string("Window: ") + (fullscreen ? "fullscreen" : "windowed"));
+    return true;
+}
+
+void Window::OpenPad(int deviceIndex, std::vector<WindowEvent>& out) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        Log::Warning(std::string("Window: cannot open game controller ") + std::to_string(deviceIndex) +
+                     ": " + SDL_GetError());
+        return;
+    }
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    // SDL reports pads present at start-up as added, and may do so twice.
+    if (pads_.count(id)) {
+        SDL_GameControllerClose(controller);
+        return;
+    }
+    pads_[id].controller = controller;
+    const char* name = SDL_GameControllerName(controller);
+    Log::Info(std::string("Window: game controller connected: ") + (name ? name : "unnamed"));
+    WindowEvent e;
+    e.type = WindowEventType::PadAdded;
+    e.pointer = id;
+    out.push_back(e);
+}
+
+void Window::ClosePads() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+    pads_.clear();
+}
+
 void Window::Translate(const SDL_Event& event, std::vector<WindowEvent>& out) {
     auto push = [&](WindowEventType type) -> WindowEvent& {
         out.push_back(WindowEvent{});
@@ -192,6 +291,16 @@ void Window::Translate(const SDL_Event& event, std::vector<WindowEvent>& out) {
         case SDL_APP_DIDENTERFOREGROUND: push(WindowEventType::Restored); break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    glm::ivec2 size{event.window.data1, event.window.data2};
+                    // Fullscreen and maximised sizes are the screen's, not the player's choice.
+                    Uint32 flags = window_ ? SDL_GetWindowFlags(window_) : 0;
+                    if (!fullscreen_ && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED |
+                                                   SDL_WINDOW_FULLSCREEN)))
+                        windowedSize_ = size;
+                    push(WindowEventType::Resized).size = size;
+                    break;
+                }
                 case SDL_WINDOWEVENT_FOCUS_LOST: push(WindowEventType::FocusLost); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: push(WindowEventType::FocusGained); break;
                 case SDL_WINDOWEVENT_MINIMIZED: push(WindowEventType::Minimised); break;
@@ -202,6 +311,12 @@ void Window::Translate(const SDL_Event& event, std::vector<WindowEvent>& out) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat) break;
+            SDL_Keycode sym = event.key.keysym.sym;
+            if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) &&
+                                    (event.key.keysym.mod & KMOD_ALT))) {
+                if (event.type == SDL_KEYDOWN) push(WindowEventType::ToggleFullscreen);
+                break;
+            }
             auto key = KeyFor(event.key.keysym.sym);
             if (!key) break;
             push(event.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp).key = *key;
@@ -234,6 +349,37 @@ void Window::Translate(const SDL_Event& event, std::vector<WindowEvent>& out) {
             WindowEvent& e = push(type);
             e.position = WindowToLogical({event.tfinger.x * float(size.x), event.tfinger.y * float(size.y)});
             e.pointer = event.tfinger.fingerId;
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: OpenPad(event.cdevice.which, out); break;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = pads_.find(event.cdevice.which);
+            if (it == pads_.end()) break;
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second.controller));
+            pads_.erase(it);
+            Log::Info("Window: game controller disconnected");
+            push(WindowEventType::PadRemoved).pointer = event.cdevice.which;
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto it = pads_.find(event.caxis.which);
+            if (it == pads_.end()) break;
+            glm::vec2& stick = it->second.stick;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick.x = AxisValue(event.caxis.value);
+            else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick.y = -AxisValue(event.caxis.value);
+            else break;  // the right stick and the triggers have no use here
+            WindowEvent& e = push(WindowEventType::PadStick);
+            e.pointer = event.caxis.which;
+            e.stick = stick;
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            if (!pads_.count(event.cbutton.which)) break;
+            WindowEvent& e = push(event.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::PadButtonDown
+                                                                         : WindowEventType::PadButtonUp);
+            e.pointer = event.cbutton.which;
+            e.button = PadButtonFor(event.cbutton.button);
             break;
         }
         default: break;

@@ -6,6 +6,11 @@
 // and frames go to a framebuffer object of frameWidth x frameHeight, which is read back
 // after rendering; with no display the SDL offscreen driver on Mesa's software renderer
 // provides the context.
+//
+// Game controllers (when asked for) are opened as they are plugged in and closed as they
+// are pulled out, so a pad works without a restart.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +34,8 @@ struct WindowConfig {
     bool offscreen = false;  // hidden window, frames drawn into a framebuffer object
     int frameWidth = kCanvasWidth;  // offscreen framebuffer size [Limits: > 0]
     int frameHeight = kCanvasHeight;
+    bool fullscreen = false;  // desktop fullscreen at start (on screen only)
+    bool gamepads = false;    // open game controllers and report them
 };
 
 // Where a frame is drawn: a framebuffer, its size and the letterboxed frame inside it.
@@ -50,6 +57,16 @@ public:
 
     // Appends the events that arrived since the last call, in arrival order.
     void PollEvents(std::vector<WindowEvent>& out);
+    // As PollEvents, but first waits up to timeoutMs for something to happen.
+    void WaitEvents(std::vector<WindowEvent>& out, int timeoutMs);
+
+    // Desktop fullscreen (the display's own mode, no mode switch) or back to the window.
+    // Returns false after logging when the system refuses; offscreen it does nothing.
+    bool SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const { return fullscreen_; }
+    // The size the window has when neither fullscreen nor maximised: what to remember.
+    glm::ivec2 WindowedSize() const { return windowedSize_; }
+    size_t PadCount() const { return pads_.size(); }
 
     // Shows the frame just rendered; offscreen it only flushes. Read pixels before this.
     void Swap();
@@ -68,11 +85,22 @@ private:
     explicit Window(const WindowConfig& config);
     bool Open();
     void Translate(const SDL_Event& event, std::vector<WindowEvent>& out);
+    void OpenPad(int deviceIndex, std::vector<WindowEvent>& out);
+    void ClosePads();
+
+    struct Pad {
+        void* controller = nullptr;  // SDL_GameController
+        glm::vec2 stick{0.0f};
+    };
 
     WindowConfig config_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool videoStarted_ = false;
+    bool padsStarted_ = false;
+    bool fullscreen_ = false;
+    glm::ivec2 windowedSize_{0};
+    std::map<std::int32_t, Pad> pads_;  // by SDL's joystick instance id
     unsigned framebuffer_ = 0;  // offscreen only: the framebuffer and its two attachments
     unsigned colourBuffer_ = 0;
     unsigned depthBuffer_ = 0;

@@ -78,4 +78,126 @@ TEST_F(LiveSourceTest, KeysPushTheStickLikeADragAndKeepTheirKeyEvents) {
     EXPECT_EQ(stick.vector, glm::vec2(1, 0));
 }
 
+// Game controllers. The pad's stick arrives raw; the live source applies the dead zone.
+TEST_F(LiveSourceTest, PadStickHasARadialDeadZoneAndRisesFromItsEdge) {
+    const float dz = live.settings().padDeadZone;
+    struct Case {
+        glm::vec2 raw;
+        glm::vec2 expected;
+    };
+    const Case cases[] = {
+        {{0.1f, -0.1f}, {0, 0}},                    // a worn stick resting off centre
+        {{dz * 0.99f, 0}, {0, 0}},                  // just inside
+        {{0, 1}, {0, 1}},                           // full push up
+        {{-1, 0}, {-1, 0}},
+        {{(1 + dz) / 2, 0}, {0.5f, 0}},             // halfway between the edge and the rim
+        {{0.8f, 0.8f}, {0.7071f, 0.7071f}},         // a corner is no longer than a full push
+        {{0.3f, 0.3f}, glm::normalize(glm::vec2(1, 1)) * ((0.4243f - dz) / (1 - dz))},  // diagonals keep their angle
+    };
+    live.OnPadAdded(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.raw.x << "," << c.raw.y);
+        live.OnPadStick(3, c.raw.x, c.raw.y);
+        eng.Tick();
+        EXPECT_NEAR(stick.vector.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(stick.vector.y, c.expected.y, 1e-3f);
+    }
+}
+
+TEST_F(LiveSourceTest, PadDpadWinsOverItsStickAndThePadWinsOverKeysWhilePushed) {
+    live.OnKey(Key::A, true);
+    live.OnPadStick(1, 0.05f, 0);  // inside the dead zone: the keys still steer
+    eng.Tick();
+    EXPECT_EQ(stick.vector, glm::vec2(-1, 0));
+
+    live.OnPadStick(1, 0, -1);
+    eng.Tick();
+    EXPECT_EQ(stick.vector, glm::vec2(0, -1));
+
+    live.OnPadButton(1, engine::PadControl::DpadUp, true);
+    live.OnPadButton(1, engine::PadControl::DpadRight, true);
+    eng.Tick();
+    EXPECT_NEAR(stick.vector.x, 0.7071f, 1e-4f);
+    EXPECT_NEAR(stick.vector.y, 0.7071f, 1e-4f);
+
+    live.OnPadButton(1, engine::PadControl::DpadUp, false);
+    live.OnPadButton(1, engine::PadControl::DpadRight, false);
+    eng.Tick();
+    EXPECT_EQ(stick.vector, glm::vec2(0, -1)) << "the stick is still held down";
+
+    // A finger on the screen's stick wins over everything, as it does over the keys.
+    live.OnPointerDown(500, 500);
+    live.OnPointerMove(500 + 150, 500);
+    eng.Tick();
+    EXPECT_EQ(stick.vector, glm::vec2(1, 0));
+    live.OnPointerUp(650, 500);
+    live.OnPadStick(1, 0, 0);
+    eng.Tick();
+    EXPECT_EQ(stick.vector, glm::vec2(-1, 0)) << "pad at rest: back to the keys";
+}
+
+TEST_F(LiveSourceTest, PadMovesWithinAFrameBecomeOneStickEvent) {
+    std::vector<engine::InputEvent> applied;
+    auto token = Input::Current().Applied.Subscribe([&](const engine::InputEvent& e) { applied.push_back(e); });
+    for (int i = 1; i <= 10; ++i) live.OnPadStick(2, 0.1f * float(i), 0);
+    eng.Tick();
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].kind, engine::InputEventKind::Stick);
+    EXPECT_FLOAT_EQ(applied[0].stick.x, 1.0f);
+    eng.Tick();
+    EXPECT_EQ(applied.size(), 1u) << "no new event while the pad holds still";
+    Input::Current().Applied.Unsubscribe(token);
+}
+
+TEST_F(LiveSourceTest, PadBackButtonsAreTheBackKeyHeldWhileAnyIsHeld) {
+    auto& in = Input::Current();
+    live.OnPadButton(1, engine::PadControl::Back, true);
+    eng.Tick();
+    EXPECT_TRUE(in.GetKeyDown(Key::Escape));
+
+    // The keyboard's Esc and a second pad's back join in; the key goes up with the last one.
+    live.OnKey(Key::Escape, true);
+    live.OnPadButton(2, engine::PadControl::Back, true);
+    live.OnPadButton(1, engine::PadControl::Back, false);
+    live.OnKey(Key::Escape, false);
+    eng.Tick();
+    EXPECT_TRUE(in.GetKey(Key::Escape));
+    EXPECT_FALSE(in.GetKeyUp(Key::Escape));
+    live.OnPadButton(2, engine::PadControl::Back, false);
+    eng.Tick();
+    EXPECT_TRUE(in.GetKeyUp(Key::Escape));
+
+    // Two presses, two key-downs: what the exit flow counts.
+    int downs = 0;
+    for (int i = 0; i < 2; ++i) {
+        live.OnPadButton(1, engine::PadControl::Back, true);
+        eng.Tick();
+        downs += in.GetKeyDown(Key::Escape);
+        live.OnPadButton(1, engine::PadControl::Back, false);
+        eng.Tick();
+    }
+    EXPECT_EQ(downs, 2);
+}
+
+TEST_F(LiveSourceTest, PulledOutPadLetsGoOfTheStickAndTheBackKey) {
+    live.OnPadAdded(5);
+    live.OnPadStick(5, 1, 0);
+    live.OnPadButton(5, engine::PadControl::Back, true);
+    eng.Tick();
+    ASSERT_EQ(stick.vector, glm::vec2(1, 0));
+    ASSERT_TRUE(Input::Current().GetKey(Key::Escape));
+
+    live.OnPadRemoved(5);
+    eng.Tick();
+    EXPECT_EQ(stick.vector, glm::vec2(0, 0));
+    EXPECT_TRUE(Input::Current().GetKeyUp(Key::Escape));
+    EXPECT_EQ(live.PadCount(), 0u);
+
+    // Plugged in again, it steers at once.
+    live.OnPadAdded(6);
+    live.OnPadStick(6, 0, 1);
+    eng.Tick();
+    EXPECT_EQ(stick.vector, glm::vec2(0, 1));
+}
+
 }  // namespace

@@ -123,3 +123,17 @@ TEST(ButtonClicks, AGroupThatBlocksNoRaycastsLetsPressesThrough) {
     ui.MakeButton("Ghost", {540, 300}, &overlay);
     EXPECT_EQ(ButtonClicks::ButtonAt({540, 300}), &back);
 }
+
+// A world canvas lays its widgets out in canvas units too, so without the screen-only rule a
+// label above a building would catch taps meant for the stick or for a button under it.
+TEST(ButtonClicks, ButtonsOnAWorldCanvasTakeNeitherTapsNorClicksByName) {
+    ButtonScene ui;
+    ui.canvas.renderMode = Canvas::RenderMode::WorldSpace;
+    ui.canvasObject.AddComponent<RectTransform>().sizeDelta = {1080, 1920};
+    Button& inWorld = ui.MakeButton("Sign", {540, 300});
+    EXPECT_EQ(ButtonClicks::ButtonAt({540, 300}), nullptr);
+    ui.Tap({540, 300}, {540, 300});
+    Input::Current().Apply(InputEvent::Click("Sign"));
+    EXPECT_TRUE(ui.clicks.empty());
+    EXPECT_TRUE(inWorld.Click()) << "the button itself still works when code calls it";
+}

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "TutorialTestKit.h"
+#include "engine/render/SceneDrawList.h"
 #include "engine/time/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -61,4 +64,38 @@ TEST(LookAtCamera, AChildOfATurnedObjectStillFacesTheCamera) {
 
     eng.Tick();
     ExpectFacing(label.transform(), {0, 10, -8});
+}
+
+// What the player sees: a world canvas turned by LookAtCamera shows its +x to the right of
+// the screen and its +y upward, not mirrored, wherever the camera stands.
+TEST(LookAtCamera, AWorldCanvasItTurnsReadsTheRightWayRound) {
+    engine::Engine eng;
+    auto& scene = eng.world().CreateScene("T");
+    auto& camera = tutorialtest::MakeMainCamera(scene);
+    auto& board = tutorialtest::Dormant(scene, "Board");
+    board.AddComponent<engine::RectTransform>().sizeDelta = {300, 100};
+    board.AddComponent<engine::Canvas>().renderMode = engine::Canvas::RenderMode::WorldSpace;
+    board.AddComponent<engine::Image>();
+    board.AddComponent<LookAtCamera>();
+    board.SetActive(true);
+
+    const glm::vec3 cameras[] = {{0, 12, -14}, {7, 3, -6}, {-5, 8, 9}};
+    for (const glm::vec3& at : cameras) {
+        SCOPED_TRACE(at.x);
+        camera.transform().SetPosition(at);
+        camera.transform().LookAt({0, 0, 0});
+        eng.Tick();
+        engine::DrawList list;
+        engine::BuildDrawList(eng.world(), list);
+        ASSERT_EQ(list.worldCanvases.size(), 1u);
+        const engine::WorldCanvas& canvas = list.worldCanvases[0];
+        auto screen = [&](glm::vec2 p) {
+            glm::vec4 clip = list.camera.projection * list.camera.view * canvas.canvasToWorld * glm::vec4(p, 0, 1);
+            return glm::vec2(clip) / clip.w;
+        };
+        const glm::vec2 middle = screen({150, 50});
+        EXPECT_GT(screen({300, 50}).x, middle.x + 0.01f) << "mirrored";
+        EXPECT_NEAR(screen({300, 50}).y, middle.y, 0.02f) << "not level";
+        EXPECT_GT(screen({150, 100}).y, middle.y + 0.005f) << "upside down";
+    }
 }

@@ -1,10 +1,12 @@
 #include "engine/render/gl/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -315,6 +317,98 @@ TEST_F(OffscreenGlTest, LabelsSitWhereTheirAlignmentPutsThem) {
             case TextVerticalAlign::Middle: EXPECT_NEAR((ink->bottom + ink->top) / 2, 960.0f, 30.0f); break;
         }
     }
+}
+
+// A camera on the z axis looking at the origin, +x on the right of the screen.
+DrawCamera FacingTheOrigin() {
+    DrawCamera camera;
+    camera.view = glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0), glm::vec3(0, 1, 0));
+    camera.projection = glm::perspective(glm::radians(45.0f), float(kCanvasWidth) / kCanvasHeight, 0.1f, 100.0f);
+    return camera;
+}
+
+// A world canvas of `size` canvas units centred on `centre`, facing the camera above, at 0.01
+// world units per canvas unit, holding `items`.
+void AddWorldCanvas(DrawList& list, glm::vec3 centre, glm::vec2 size, std::vector<CanvasItem> items) {
+    WorldCanvas canvas;
+    canvas.canvasToWorld = glm::translate(glm::mat4(1.0f), centre) * glm::scale(glm::mat4(1.0f), glm::vec3(0.01f)) *
+                           glm::translate(glm::mat4(1.0f), glm::vec3(-size / 2.0f, 0.0f));
+    canvas.size = size;
+    canvas.viewDepth = 10.0f - centre.z;
+    canvas.firstItem = list.worldItems.size();
+    canvas.itemCount = items.size();
+    for (auto& item : items) list.worldItems.push_back(std::move(item));
+    list.worldCanvases.push_back(canvas);
+}
+
+// The pixel of the 540 x 960 frame (row 0 at the top) where a world point shows.
+glm::ivec2 PixelOf(const DrawList& list, glm::vec3 world) {
+    glm::vec4 clip = list.camera.projection * list.camera.view * glm::vec4(world, 1.0f);
+    glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {int((ndc.x + 1) * 0.5f * 540), int((1 - ndc.y) * 0.5f * 960)};
+}
+
+CanvasQuad Filling(glm::vec2 size, glm::vec4 colour) {
+    CanvasQuad quad;
+    quad.rect = {0, 0, size.x, size.y};
+    quad.colour = colour;
+    return quad;
+}
+
+TEST_F(OffscreenGlTest, AWallInFrontOfAWorldCanvasHidesIt) {
+    DrawList list;
+    list.clearColour = {0, 0, 0, 1};
+    list.camera = FacingTheOrigin();
+    // The wall covers x < 0 at z = 0; one canvas stands behind it, one in front of it.
+    list.meshes.push_back({Primitive::Box, Place({-1.5f, 0, 0}, {3, 4, 0.2f}), {0.2f, 0.2f, 0.9f, 1}, false});
+    AddWorldCanvas(list, {0, 0, -2}, {400, 200}, {Filling({400, 200}, {1, 0, 0, 1})});
+    AddWorldCanvas(list, {-1.5f, 1.0f, 2}, {100, 100}, {Filling({100, 100}, {0, 1, 0, 1})});
+
+    renderer->Render(list);
+    RgbaImage frame = renderer->ReadPixels();
+    auto at = [&](glm::vec3 world) {
+        glm::ivec2 p = PixelOf(list, world);
+        return frame.At(p.x, p.y);
+    };
+    EXPECT_TRUE(Near(at({1, 0, -2}), {255, 0, 0, 255}, 2)) << "the canvas beside the wall is not drawn";
+    glm::u8vec4 hidden = at({-1, 0, -2});
+    EXPECT_LT(int(hidden.r), 60) << "the wall does not hide the canvas behind it";
+    EXPECT_GT(int(hidden.b), 100) << "the wall is not drawn there";
+    EXPECT_TRUE(Near(at({-1.5f, 1.0f, 2}), {0, 255, 0, 255}, 2)) << "the canvas in front of the wall is hidden";
+    // One call for the wall, one for both plain canvases together.
+    EXPECT_EQ(renderer->DrawCallsLastFrame(), 2);
+}
+
+// Seen from the side its text faces, an "L" keeps its stem on the left, and it is as tall on
+// the screen as its font size in world units makes it.
+TEST_F(OffscreenGlTest, WorldLabelsReadTheRightWayRoundAtTheirWorldSize) {
+    DrawList list;
+    list.clearColour = {1, 1, 1, 1};
+    list.camera = FacingTheOrigin();
+    CanvasLabel label;
+    label.text = "L";
+    label.rect = {0, 0, 400, 200};
+    label.fontSize = 180;  // 1.8 world units per em
+    label.colour = {0, 0, 0, 1};
+    AddWorldCanvas(list, {0, 0, 0}, {400, 200}, {label});
+    renderer->Render(list);
+    RgbaImage frame = renderer->ReadPixels();
+
+    int minX = frame.width, maxX = -1, minY = frame.height, maxY = -1;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            if (frame.At(x, y).r < 128) minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    ASSERT_GE(maxX, 0) << "no text drawn";
+    // The upper half of an L is its stem alone.
+    long sumX = 0, count = 0;
+    for (int y = minY; y < (minY + maxY) / 2; ++y)
+        for (int x = minX; x <= maxX; ++x)
+            if (frame.At(x, y).r < 128) sumX += x, ++count;
+    ASSERT_GT(count, 0);
+    EXPECT_LT(double(sumX) / double(count), (minX + maxX) / 2.0) << "the label is mirrored";
+    // A capital is about 0.73 em tall: 1.31 world units, 10 units from a 45-degree camera.
+    const float expected = 1.8f * 0.73f / (2.0f * 10.0f * std::tan(glm::radians(22.5f))) * 960.0f;
+    EXPECT_NEAR(float(maxY - minY + 1), expected, expected * 0.15f);
 }
 
 TEST_F(OffscreenGlTest, SavingWithoutAFrameOrToAMissingFolderFailsWithAnError) {

@@ -55,7 +55,7 @@ TEST_F(OffscreenGlTest, OsEventsArriveTranslatedAndInOrder) {
 
     PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
     PushKey(SDL_KEYDOWN, SDLK_ESCAPE, true);  // auto-repeat: not a new press
-    PushKey(SDL_KEYDOWN, SDLK_q);              // not a key the game reads
+    PushKey(SDL_KEYDOWN, SDLK_q);              // not a key the game reads, still a key
     PushKey(SDL_KEYUP, SDLK_ESCAPE);
     PushMouse(SDL_MOUSEMOTION, 10, 10);        // hovering: not a drag
     PushMouse(SDL_MOUSEBUTTONDOWN, 270, 480);
@@ -79,6 +79,7 @@ TEST_F(OffscreenGlTest, OsEventsArriveTranslatedAndInOrder) {
     };
     const Expected expected[] = {
         {WindowEventType::KeyDown, WindowKey::Back, {}, kMousePointer},
+        {WindowEventType::KeyDown, WindowKey::Other, {}, kMousePointer},
         {WindowEventType::KeyUp, WindowKey::Back, {}, kMousePointer},
         {WindowEventType::PointerDown, {}, {540, 960}, kMousePointer},
         {WindowEventType::PointerMove, {}, {540, 1440}, kMousePointer},
@@ -137,6 +138,143 @@ TEST(Window, RejectsANonPositiveSizeWithAnError) {
     config.frameHeight = 0;
     EXPECT_EQ(Window::Create(config), nullptr);
     EXPECT_TRUE(log.Contains("sizes must be positive"));
+}
+
+TEST_F(OffscreenGlTest, F11AndAltEnterAskForFullscreenAndAreNoGameKeys) {
+    std::vector<WindowEvent> events;
+    window->PollEvents(events);
+    events.clear();
+    auto push = [](Uint32 type, SDL_Keycode key, Uint16 mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    };
+    push(SDL_KEYDOWN, SDLK_F11, KMOD_NONE);
+    push(SDL_KEYUP, SDLK_F11, KMOD_NONE);
+    push(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    push(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
+    push(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE);  // Enter alone is just a key
+    window->PollEvents(events);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, WindowEventType::ToggleFullscreen);
+    EXPECT_EQ(events[1].type, WindowEventType::ToggleFullscreen);
+    EXPECT_EQ(events[2].type, WindowEventType::KeyDown);
+    EXPECT_EQ(events[2].key, WindowKey::Other);
+}
+
+// A game controller without hardware: SDL's virtual joystick with the standard layout.
+class VirtualPad {
+public:
+    VirtualPad() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Virtual Pad";
+        index_ = SDL_JoystickAttachVirtualEx(&desc);
+        if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
+    }
+    ~VirtualPad() { Unplug(); }
+    bool ok() const { return joystick_ != nullptr; }
+    SDL_JoystickID id() const { return SDL_JoystickInstanceID(joystick_); }
+    void Axis(SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
+    void Button(SDL_GameControllerButton button, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
+    }
+    void Unplug() {
+        if (!joystick_) return;
+        SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        SDL_JoystickDetachVirtual(index_);
+    }
+
+private:
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+std::vector<WindowEvent> Drain(Window& window) {
+    std::vector<WindowEvent> events;
+    window.PollEvents(events);
+    return events;
+}
+
+TEST(Window, GameControllersArePickedUpAndDroppedWhilePlaying) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // The hidden test window never has focus; SDL would hold back the pad's input.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    WindowConfig config = testing::OffscreenConfig();
+    config.gamepads = true;
+    auto window = Window::Create(config);
+    ASSERT_NE(window, nullptr);
+    Drain(*window);
+    ASSERT_EQ(window->PadCount(), 0u) << "a controller is plugged into this machine";
+
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    auto added = Drain(*window);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].type, WindowEventType::PadAdded);
+    EXPECT_EQ(added[0].pointer, pad.id());
+    EXPECT_EQ(window->PadCount(), 1u);
+
+    // SDL's y points down; ours up. Full scale either way reads 1, never more.
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 20000);  // the right stick steers nothing
+    auto moved = Drain(*window);
+    ASSERT_FALSE(moved.empty());
+    for (auto& e : moved) EXPECT_EQ(e.type, WindowEventType::PadStick);
+    EXPECT_EQ(moved.back().pointer, pad.id());
+    EXPECT_FLOAT_EQ(moved.back().stick.x, 1.0f);
+    EXPECT_FLOAT_EQ(moved.back().stick.y, 1.0f);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -16384);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 16384);
+    moved = Drain(*window);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_NEAR(moved.back().stick.x, -0.5f, 1e-3f);
+    EXPECT_NEAR(moved.back().stick.y, -0.5f, 1e-3f);
+
+    const std::pair<SDL_GameControllerButton, PadButton> buttons[] = {
+        {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},          {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+        {SDL_CONTROLLER_BUTTON_A, PadButton::A},                {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DpadRight},
+    };
+    for (auto [sdlButton, button] : buttons) {
+        SCOPED_TRACE(int(sdlButton));
+        pad.Button(sdlButton, true);
+        auto down = Drain(*window);
+        pad.Button(sdlButton, false);
+        auto up = Drain(*window);
+        ASSERT_EQ(down.size(), 1u);
+        ASSERT_EQ(up.size(), 1u);
+        EXPECT_EQ(down[0].type, WindowEventType::PadButtonDown);
+        EXPECT_EQ(up[0].type, WindowEventType::PadButtonUp);
+        EXPECT_EQ(down[0].button, button);
+        EXPECT_EQ(up[0].button, button);
+    }
+
+    const SDL_JoystickID id = pad.id();
+    pad.Unplug();
+    auto removed = Drain(*window);
+    ASSERT_FALSE(removed.empty());
+    // SDL first recentres what the pad held; the removal comes last.
+    for (size_t i = 0; i + 1 < removed.size(); ++i) EXPECT_EQ(removed[i].type, WindowEventType::PadStick) << i;
+    EXPECT_EQ(removed.back().type, WindowEventType::PadRemoved);
+    EXPECT_EQ(removed.back().pointer, id);
+    EXPECT_EQ(window->PadCount(), 0u);
+
+    VirtualPad again;  // plugged in again, without a restart
+    ASSERT_TRUE(again.ok());
+    auto readded = Drain(*window);
+    ASSERT_EQ(readded.size(), 1u);
+    EXPECT_EQ(readded[0].type, WindowEventType::PadAdded);
+    EXPECT_EQ(window->PadCount(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+#include "app/WindowSession.h"
+
+#include "app/GameHooks.h"
+#include "engine/input/LiveSource.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/gl/Window.h"
+#include "engine/time/Engine.h"
+
+namespace forgeland {
+namespace {
+
+// Sizes a player could have set; anything else in the store is damage, not a choice.
+constexpr int kMinSide = 100;
+constexpr int kMaxSide = 16384;
+
+}  // namespace
+
+WindowState LoadWindowState(const engine::PrefStore& prefs) {
+    WindowState state;
+    if (prefs.HasKey(kWindowWidthKey) || prefs.HasKey(kWindowHeightKey)) {
+        int w = prefs.GetInt(kWindowWidthKey, -1);
+        int h = prefs.GetInt(kWindowHeightKey, -1);
+        if (w >= kMinSide && w <= kMaxSide && h >= kMinSide && h <= kMaxSide) {
+            state.width = w;
+            state.height = h;
+        } else {
+            engine::Log::Warning("forgeland: the remembered window size " + std::to_string(w) + "x" +
+                                 std::to_string(h) + " is not usable; opening " +
+                                 std::to_string(state.width) + "x" + std::to_string(state.height));
+        }
+    }
+    if (prefs.HasKey(kFullscreenKey)) {
+        int f = prefs.GetInt(kFullscreenKey, -1);
+        if (f == 0 || f == 1) state.fullscreen = f == 1;
+        else engine::Log::Warning("forgeland: the remembered fullscreen value is not 0 or 1; opening a window");
+    }
+    return state;
+}
+
+void StoreWindowState(engine::PrefStore& prefs, const WindowState& state) {
+    prefs.SetInt(kWindowWidthKey, state.width);
+    prefs.SetInt(kWindowHeightKey, state.height);
+    prefs.SetInt(kFullscreenKey, state.fullscreen ? 1 : 0);
+}
+
+void AppendPausePanel(engine::DrawList& list) {
+    using engine::CanvasLabel;
+    using engine::CanvasQuad;
+    // The game's own panel look: the panel sprite in its dark tint, white text.
+    CanvasQuad dim;
+    dim.rect = {0, 0, float(engine::kCanvasWidth), float(engine::kCanvasHeight)};
+    dim.colour = {0.05f, 0.06f, 0.09f, 0.6f};
+    list.canvas.push_back(dim);
+
+    CanvasQuad panel;
+    panel.rect = {110, 720, 860, 480};
+    panel.sprite = "Resources/UI/panel.png";
+    panel.colour = {0x2b / 255.0f, 0x2d / 255.0f, 0x42 / 255.0f, 0.95f};
+    list.canvas.push_back(panel);
+
+    CanvasLabel title;
+    title.text = kPauseTitle;
+    title.rect = {110, 1030, 860, 130};
+    title.fontSize = 110;
+    list.canvas.push_back(title);
+
+    CanvasQuad rule;  // a thin line between the title and how to go on
+    rule.rect = {260, 1000, 560, 6};
+    rule.colour = {1, 1, 1, 0.35f};
+    list.canvas.push_back(rule);
+
+    CanvasLabel hint;
+    hint.text = kPauseHint;
+    hint.rect = {110, 760, 860, 220};
+    hint.fontSize = 52;
+    hint.colour = {0.92f, 0.93f, 0.96f, 1.0f};
+    list.canvas.push_back(hint);
+}
+
+WindowSession::WindowSession(engine::Engine& engine, engine::Window& window, engine::LiveSource* live,
+                             engine::PrefStore* prefs)
+    : engine_(engine), window_(window), live_(live), prefs_(prefs) {}
+
+void WindowSession::Remember() {
+    if (!prefs_ || window_.IsOffscreen()) return;
+    glm::ivec2 size = window_.WindowedSize();
+    StoreWindowState(*prefs_, {size.x, size.y, window_.IsFullscreen()});
+}
+
+void WindowSession::Pause(const char* why) {
+    if (paused_) return;
+    paused_ = true;
+    // A drag in progress ends here: the finger or button may be up before focus returns.
+    if (live_) live_->OnPointerUp(lastPointer_.x, lastPointer_.y);
+    engine_.SetApplicationPaused(true);
+    engine::Log::Info(std::string("forgeland: paused (") + why + ")");
+}
+
+void WindowSession::Continue() {
+    paused_ = false;
+    engine_.SetApplicationPaused(false);
+    engine::Log::Info("forgeland: resumed");
+}
+
+void WindowSession::Handle(const engine::WindowEvent& e) {
+    using T = engine::WindowEventType;
+    switch (e.type) {
+        case T::Quit: engine_.RequestQuit(); return;
+        case T::FocusLost: Pause("the window lost focus"); return;
+        case T::Minimised: Pause("the window was minimised"); return;
+        case T::FocusGained:
+        case T::Restored: return;  // the panel waits for a press
+        case T::Resized: Remember(); return;
+        case T::ToggleFullscreen:
+            window_.SetFullscreen(!window_.IsFullscreen());
+            Remember();
+            return;
+        case T::KeyDown:
+        case T::PadButtonDown:
+            if (paused_) return Continue();
+            break;
+        case T::PointerDown:
+            if (paused_) {
+                swallowPointer_ = true;
+                return Continue();
+            }
+            break;
+        case T::PointerMove:
+        case T::PointerUp:
+            if (swallowPointer_) {
+                if (e.type == T::PointerUp) swallowPointer_ = false;
+                return;
+            }
+            break;
+        default: break;
+    }
+    RouteToLive(e);
+}
+
+void WindowSession::RouteToLive(const engine::WindowEvent& e) {
+    if (!live_) return;
+    using T = engine::WindowEventType;
+    using B = engine::PadButton;
+    using engine::PadControl;
+    switch (e.type) {
+        case T::KeyDown:
+        case T::KeyUp:
+            if (auto key = ToKey(e.key)) live_->OnKey(*key, e.type == T::KeyDown);
+            break;
+        case T::PointerDown:
+            lastPointer_ = e.position;
+            live_->OnPointerDown(e.position.x, e.position.y);
+            break;
+        case T::PointerMove:
+            lastPointer_ = e.position;
+            live_->OnPointerMove(e.position.x, e.position.y);
+            break;
+        case T::PointerUp: live_->OnPointerUp(e.position.x, e.position.y); break;
+        case T::PadAdded: live_->OnPadAdded(e.pointer); break;
+        case T::PadRemoved: live_->OnPadRemoved(e.pointer); break;
+        case T::PadStick: live_->OnPadStick(e.pointer, e.stick.x, e.stick.y); break;
+        case T::PadButtonDown:
+        case T::PadButtonUp: {
+            bool down = e.type == T::PadButtonDown;
+            switch (e.button) {
+                // B is "cancel" on most pads, and some pads have no Back at all.
+                case B::B:
+                case B::Back: live_->OnPadButton(e.pointer, PadControl::Back, down); break;
+                case B::DpadUp: live_->OnPadButton(e.pointer, PadControl::DpadUp, down); break;
+                case B::DpadDown: live_->OnPadButton(e.pointer, PadControl::DpadDown, down); break;
+                case B::DpadLeft: live_->OnPadButton(e.pointer, PadControl::DpadLeft, down); break;
+                case B::DpadRight: live_->OnPadButton(e.pointer, PadControl::DpadRight, down); break;
+                default: break;
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace forgeland

@@ -1,0 +1,78 @@
+#pragma once
+// WindowSession: what the desktop window adds around the game. It routes the window's
+// events to the live input, toggles fullscreen, remembers the window's size and mode in
+// the preference store, and runs the pause screen.
+//
+// The pause screen: losing focus or being minimised pauses the application (the game's
+// OnApplicationPause hooks run) and freezes its frames; a panel over the last picture says
+// so. The first key, click or controller button after that continues, and is not passed
+// on: a click that continues is no tap on the stick or a button, and Esc that continues
+// is no back press. Coming back to the window alone does not continue.
+#include <cstdint>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/gl/WindowEvent.h"
+
+namespace engine {
+class Engine;
+class LiveSource;
+class PrefStore;
+class Window;
+struct DrawList;
+}  // namespace engine
+
+namespace forgeland {
+
+// The window's remembered state: the windowed size in screen points and the mode.
+struct WindowState {
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+};
+
+inline constexpr const char* kWindowWidthKey = "windowWidth";
+inline constexpr const char* kWindowHeightKey = "windowHeight";
+inline constexpr const char* kFullscreenKey = "fullscreen";  // 0 or 1
+
+// The remembered state; a missing key keeps its default, a value out of range is
+// reported as a warning and keeps the default too.
+WindowState LoadWindowState(const engine::PrefStore& prefs);
+// Sets the keys in memory; the store's next flush writes them.
+void StoreWindowState(engine::PrefStore& prefs, const WindowState& state);
+
+// The pause panel over whatever the list holds: a dimmed screen and the game's panel.
+void AppendPausePanel(engine::DrawList& list);
+inline constexpr const char* kPauseTitle = "Paused";
+inline constexpr const char* kPauseHint = "Press any key, click\nor press a button to continue";
+
+class WindowSession {
+public:
+    // `live` may be null (a replay or the bot plays): input then only continues a pause.
+    // `prefs` may be null: nothing is remembered.
+    WindowSession(engine::Engine& engine, engine::Window& window, engine::LiveSource* live,
+                  engine::PrefStore* prefs);
+
+    void Handle(const engine::WindowEvent& event);
+
+    // The pause screen is up: the run loop stops stepping the game.
+    bool Paused() const { return paused_; }
+    // Stores the window's current size and mode (in memory).
+    void Remember();
+
+private:
+    void Pause(const char* why);
+    void Continue();
+    void RouteToLive(const engine::WindowEvent& event);
+
+    engine::Engine& engine_;
+    engine::Window& window_;
+    engine::LiveSource* live_;
+    engine::PrefStore* prefs_;
+    bool paused_ = false;
+    bool swallowPointer_ = false;  // the press that continued is still down
+    glm::vec2 lastPointer_{0.0f};
+};
+
+}  // namespace forgeland

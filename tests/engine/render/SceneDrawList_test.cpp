@@ -1,0 +1,186 @@
+#include "engine/render/SceneDrawList.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+namespace {
+
+// The game's camera pose: above and behind, looking down at 48 degrees.
+const glm::vec3 kCameraAt{0, 12, -14};
+
+struct WorldUi {
+    Engine eng;
+    Scene& scene = eng.world().CreateScene("World");
+    Camera& camera = MakeCamera();
+
+    Camera& MakeCamera() {
+        auto& o = scene.CreateObject("Main Camera");
+        o.SetTag("MainCamera");
+        o.transform().SetPosition(kCameraAt);
+        o.transform().SetEulerAngles({48, 0, 0});
+        return o.AddComponent<Camera>();
+    }
+
+    // A 200 x 100 world canvas at `at`, turned to face the camera, holding one label that
+    // fills it. Its pivot is the middle, so the label's centre is the object's position.
+    Text& Label(const std::string& text, glm::vec3 at, bool faceCamera = true) {
+        auto& canvasObject = scene.CreateObject("Canvas " + text);
+        canvasObject.transform().SetPosition(at);
+        if (faceCamera) canvasObject.transform().LookAt(kCameraAt);
+        canvasObject.AddComponent<RectTransform>().sizeDelta = {200, 100};
+        canvasObject.AddComponent<Canvas>().renderMode = Canvas::RenderMode::WorldSpace;
+        auto& labelObject = scene.CreateObject("Label");
+        labelObject.transform().SetParent(&canvasObject.transform(), false);
+        auto& rect = labelObject.AddComponent<RectTransform>();
+        rect.SetAnchors({0, 0}, {1, 1});
+        rect.sizeDelta = {0, 0};
+        auto& label = labelObject.AddComponent<Text>();
+        label.text = text;
+        label.fontSize = 50;
+        return label;
+    }
+
+    DrawList Build() {
+        DrawList list;
+        BuildDrawList(eng.world(), list);
+        return list;
+    }
+};
+
+// Where a point of a world canvas lands on the screen, through the draw list's own matrices.
+glm::vec2 Project(const DrawList& list, const WorldCanvas& canvas, glm::vec2 canvasPoint) {
+    glm::vec4 clip = list.camera.projection * list.camera.view * canvas.canvasToWorld * glm::vec4(canvasPoint, 0, 1);
+    glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {(ndc.x + 1) * 0.5f * float(kCanvasWidth), (ndc.y + 1) * 0.5f * float(kCanvasHeight)};
+}
+
+std::vector<std::string> LabelTexts(const DrawList& list) {
+    std::vector<std::string> texts;
+    for (const WorldCanvas& c : list.worldCanvases)
+        for (const CanvasItem& item : list.ItemsOf(c))
+            if (auto* label = std::get_if<CanvasLabel>(&item)) texts.push_back(label->text);
+    return texts;
+}
+
+void ExpectAt(glm::vec2 actual, glm::vec3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 0.5f);
+    EXPECT_NEAR(actual.y, expected.y, 0.5f);
+}
+
+}  // namespace
+
+// The label's centre projects onto its object; a canvas unit is worldScale world units; and
+// facing the camera, the canvas's +x runs to the right of the screen and +y up (not mirrored).
+TEST(SceneDrawList, AWorldLabelIsDrawnAtItsObjectTheRightWayRound) {
+    WorldUi ui;
+    Text& label = ui.Label("25", {2, 1, 3});
+    const Transform& placed = label.transform().parent()->transform();
+    DrawList list = ui.Build();
+
+    ASSERT_EQ(list.worldCanvases.size(), 1u);
+    EXPECT_TRUE(list.canvas.empty()) << "a world canvas must not land on the screen canvas";
+    const WorldCanvas& canvas = list.worldCanvases[0];
+    ASSERT_EQ(canvas.itemCount, 1u);
+    const auto& drawn = std::get<CanvasLabel>(list.ItemsOf(canvas)[0]);
+    EXPECT_EQ(drawn.text, "25");
+    glm::vec2 centre{drawn.rect.x + drawn.rect.width / 2, drawn.rect.y + drawn.rect.height / 2};
+
+    ExpectAt(Project(list, canvas, centre), ui.camera.WorldToScreenPoint({2, 1, 3}));
+    // 100 canvas units right of the centre is one world unit along the label's screen right.
+    glm::vec3 rightEdge = placed.position() - placed.right() * 1.0f;
+    ExpectAt(Project(list, canvas, centre + glm::vec2(100, 0)), ui.camera.WorldToScreenPoint(rightEdge));
+    EXPECT_GT(Project(list, canvas, centre + glm::vec2(100, 0)).x, Project(list, canvas, centre).x);
+    EXPECT_GT(Project(list, canvas, centre + glm::vec2(0, 50)).y, Project(list, canvas, centre).y);
+    EXPECT_NEAR(canvas.viewDepth, ui.camera.WorldToScreenPoint({2, 1, 3}).z, 1e-3f);
+}
+
+TEST(SceneDrawList, OnlyWorldCanvasesInViewAreDrawn) {
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"in front of the camera", {0, 0, 2}, true},
+        {"behind the camera", {0, 14, -20}, false},
+        {"far off to the side", {80, 0, 2}, false},
+        {"beyond the far plane", {0, -800, 900}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldUi ui;
+        ui.Label("label", c.at);
+        EXPECT_EQ(ui.Build().worldCanvases.size(), c.drawn ? 1u : 0u);
+    }
+}
+
+// A long strip on the ground whose middle is behind the camera still shows the part in
+// front of it.
+TEST(SceneDrawList, ACanvasReachingPastTheCameraIsStillDrawn) {
+    WorldUi ui;
+    Text& label = ui.Label("strip", {0, 0, -40}, false);
+    auto& canvasObject = label.transform().parent()->gameObject();
+    canvasObject.GetComponent<RectTransform>()->sizeDelta = {200, 8000};  // z from -80 to 0 once laid flat
+    canvasObject.transform().SetEulerAngles({-90, 0, 0});
+    DrawList list = ui.Build();
+    ASSERT_EQ(list.worldCanvases.size(), 1u);
+    EXPECT_LT(list.worldCanvases[0].viewDepth, 0.0f) << "the strip's middle should be behind the camera";
+}
+
+TEST(SceneDrawList, HiddenWorldCanvasesAreLeftOut) {
+    WorldUi ui;
+    Text& off = ui.Label("disabled canvas", {0, 0, 2});
+    off.transform().parent()->gameObject().GetComponent<Canvas>()->SetEnabled(false);
+    Text& inactive = ui.Label("inactive canvas", {0, 0, 3});
+    inactive.transform().parent()->gameObject().SetActive(false);
+    Text& empty = ui.Label("nothing to draw", {0, 0, 4});
+    empty.gameObject().SetActive(false);
+    EXPECT_TRUE(ui.Build().worldCanvases.empty());
+}
+
+TEST(SceneDrawList, WorldCanvasesAreListedBackToFront) {
+    WorldUi ui;
+    ui.Label("middle", {0, 0, 4});
+    ui.Label("near", {1, 2, -4});
+    ui.Label("far", {-1, 0, 12});
+    DrawList list = ui.Build();
+    EXPECT_EQ(LabelTexts(list), (std::vector<std::string>{"far", "middle", "near"}));
+    ASSERT_EQ(list.worldCanvases.size(), 3u);
+    EXPECT_GT(list.worldCanvases[0].viewDepth, list.worldCanvases[1].viewDepth);
+    EXPECT_GT(list.worldCanvases[1].viewDepth, list.worldCanvases[2].viewDepth);
+}
+
+// The battlefield pops its power label by its transform's scale; the canvas object's own
+// scale grows the whole plane.
+TEST(SceneDrawList, ScaledWidgetsAndCanvasesAreDrawnScaled) {
+    WorldUi ui;
+    Text& label = ui.Label("30", {0, 0, 2});
+    auto projectedHeight = [&] {
+        DrawList list = ui.Build();
+        const WorldCanvas& canvas = list.worldCanvases.at(0);
+        const auto& drawn = std::get<CanvasLabel>(list.ItemsOf(canvas)[0]);
+        // Text is drawn at fontSize in canvas units; measure one em on the screen.
+        glm::vec2 bottom{drawn.rect.x + drawn.rect.width / 2, drawn.rect.y + drawn.rect.height / 2};
+        return Project(list, canvas, bottom + glm::vec2(0, drawn.fontSize)).y - Project(list, canvas, bottom).y;
+    };
+    const float plain = projectedHeight();
+    label.transform().SetLocalScale(glm::vec3(1.1f));
+    EXPECT_NEAR(projectedHeight() / plain, 1.1f, 0.01f);
+    label.transform().SetLocalScale(glm::vec3(1.0f));
+    label.transform().parent()->SetLocalScale(glm::vec3(2.0f));
+    EXPECT_NEAR(projectedHeight() / plain, 2.0f, 0.02f);
+}
