@@ -47,6 +47,7 @@ GameRun::~GameRun() {
     // and those calls post to the engine's dispatcher: the backend goes first.
     engine::java::SetBackend(nullptr);
     bridge_.reset();
+    recorder_.reset();  // it listens to the engine's input
     engine_.reset();
     window_.reset();
     engine::SoundHelper::Use(nullptr);
