@@ -1,6 +1,8 @@
 #include "app/GameRun.h"
 
 #include <iostream>
+#include <system_error>
+#include <utility>
 
 #include "app/BridgeChoice.h"
 #include "app/EngineTypes.h"
@@ -21,6 +23,7 @@
 #include "engine/input/ReplaySource.h"
 #include "engine/java/JavaBackend.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/DataDirLock.h"
 #include "engine/prefs/DefaultDataDir.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
@@ -44,11 +47,14 @@ GameRun::~GameRun() {
     // and those calls post to the engine's dispatcher: the backend goes first.
     engine::java::SetBackend(nullptr);
     bridge_.reset();
+    recorder_.reset();  // it listens to the engine's input
     engine_.reset();
     window_.reset();
     engine::SoundHelper::Use(nullptr);
     audio_.reset();
     engine::PlayerPrefs::Use(nullptr);
+    prefs_.reset();
+    dataLock_.reset();  // last: nothing may write the folder once another copy can take it
 }
 
 std::filesystem::path GameRun::FindAssets() const {
@@ -71,21 +77,52 @@ int GameRun::Execute() {
     assets_ = FindAssets();
     engine::AssetDatabase::SetRoot(assets_);
     if (!options_.validate.empty()) return engine::ValidateFiles(options_.validate);
+    if (!CheckOutputFolders()) return 1;
     if (!Prepare()) return 1;
     if (!SetUpInput()) return 1;
     if (!OpenWindow()) return 1;
     if (!LoadScene()) return 1;
     Loop();
-    Finish();
+    const bool finished = Finish();
     // The bot says why it gave up; the run then fails.
     const auto& hooks = GameHooks::Get();
-    return hooks.runFailed && hooks.runFailed() ? 1 : 0;
+    return finished && !(hooks.runFailed && hooks.runFailed()) ? 0 : 1;
+}
+
+bool GameRun::CheckOutputFolders() const {
+    // Found out after a whole run, a missing folder would throw the run's result away.
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--record", &options_.record}, {"--dump-state", &options_.dumpState}, {"--screenshot", &options_.screenshot}};
+    bool ok = true;
+    for (const auto& [flag, file] : outputs) {
+        if (file->empty()) continue;
+        std::filesystem::path folder = std::filesystem::path(*file).parent_path();
+        if (folder.empty()) folder = ".";
+        std::error_code ec;
+        if (std::filesystem::is_directory(folder, ec)) continue;
+        engine::Log::Error(std::string("forgeland: ") + flag + " " + *file + ": the folder " + folder.string() +
+                           " does not exist");
+        ok = false;
+    }
+    return ok;
 }
 
 bool GameRun::Prepare() {
     std::filesystem::path dataDir =
         options_.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options_.dataDir);
+    // The lock comes first: even reading the store may move a corrupt one aside.
+    std::string error;
+    dataLock_ = engine::DataDirLock::Acquire(dataDir, error);
+    if (!dataLock_) {
+        engine::Log::Error("forgeland: " + error);
+        return false;
+    }
+    engine::PrefStore::RemoveStaleTempFiles(dataDir);
     prefs_ = std::make_unique<engine::PrefStore>(dataDir);
+    if (!prefs_->CheckWritable(error)) {
+        engine::Log::Error("forgeland: " + error);
+        return false;
+    }
     engine::PlayerPrefs::Use(prefs_.get());
 
     engine::EngineConfig config;
@@ -213,19 +250,30 @@ void GameRun::Loop() {
     }
 }
 
-void GameRun::Finish() {
+bool GameRun::Finish() {
+    bool ok = true;
     if (!options_.screenshot.empty() && renderer_) {
         // The last frame, drawn again so the picture is read before any swap.
         RenderFrame();
         if (renderer_->SavePng(options_.screenshot)) engine::Log::Info("Screenshot written: " + options_.screenshot);
+        else ok = false;
     }
-    if (!options_.dumpState.empty()) engine::WriteStateDump(engine_->world(), options_.dumpState);
+    if (!options_.dumpState.empty() && !engine::WriteStateDump(engine_->world(), options_.dumpState)) ok = false;
     if (session_) session_->Remember();
     if (recorder_) {
         std::string error;
-        if (!recorder_->Save(options_.record, error)) engine::Log::Error(error);
+        if (!recorder_->Save(options_.record, error)) {
+            engine::Log::Error(error);
+            ok = false;
+        }
     }
-    engine::PlayerPrefs::Save();
+    // A run whose progress could not be saved, even once, did not end well.
+    if (!engine::PlayerPrefs::Save() || prefs_->EverFailed()) {
+        engine::Log::Error("forgeland: progress could not be saved to " + prefs_->FilePath().string() +
+                           " during this run");
+        ok = false;
+    }
+    return ok;
 }
 
 }  // namespace forgeland

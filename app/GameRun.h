@@ -9,6 +9,7 @@
 namespace engine {
 class Engine;
 class PrefStore;
+class DataDirLock;
 class Window;
 class Renderer;
 struct DrawList;
@@ -28,10 +29,13 @@ class GameRun {
 public:
     explicit GameRun(Options options);
     ~GameRun();
-    // Exit code: 0 normal end, 1 unusable data.
+    // Exit code: 0 normal end, 1 unusable data (also a data folder or an output folder
+    // that cannot be used, found before the first frame, and a save or an output file
+    // that failed during the run).
     int Execute();
 
 private:
+    bool CheckOutputFolders() const;
     bool Prepare();
     bool SetUpInput();
     bool OpenWindow();
@@ -39,12 +43,14 @@ private:
     void Loop();
     void PumpWindow();
     void RenderFrame();
-    void Finish();
+    // False when something the run should have written was not.
+    bool Finish();
     std::filesystem::path FindAssets() const;
     std::filesystem::path ScenePath() const;
 
     Options options_;
     std::filesystem::path assets_;
+    std::unique_ptr<engine::DataDirLock> dataLock_;
     std::unique_ptr<engine::PrefStore> prefs_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::AudioBackend> audio_;

@@ -1,8 +1,12 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 namespace forgeland {
 namespace {
@@ -18,6 +22,54 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Validators whose messages name the value as given and the range as a person writes it
+// ("1 or more", "from 1 to 1000"). CLI11 puts the flag's name in front.
+std::string Plain(double value) {
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    return std::string(buf, end);
+}
+
+std::optional<double> ReadNumber(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+CLI::Validator NumberAtLeast(double low, const std::string& what) {
+    return CLI::Validator(
+        [low, what](std::string& text) -> std::string {
+            auto value = ReadNumber(text);
+            if (!value) return "\"" + text + "\" is not a number of " + what;
+            // nan and inf would make a run that never ends or a timer that never fires.
+            if (!std::isfinite(*value)) return "\"" + text + "\" is not a finite number of " + what;
+            if (*value < low) return text + " is too small: it must be " + Plain(low) + " or more";
+            return {};
+        },
+        "NUMBER >= " + Plain(low));
+}
+
+CLI::Validator WholeFromTo(int low, int high) {
+    return CLI::Validator(
+        [low, high](std::string& text) -> std::string {
+            long long value = 0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            const std::string range =
+                high == INT_MAX ? "of " + std::to_string(low) + " or more" : "from " + std::to_string(low) + " to " + std::to_string(high);
+            if (ec != std::errc() || ptr != end || value < low || value > high)
+                return "\"" + text + "\" is not a whole number " + range;
+            return {};
+        },
+        high == INT_MAX ? "INT >= " + std::to_string(low) : "INT in " + std::to_string(low) + ".." + std::to_string(high));
+}
+
+}  // namespace
+
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Forgeland: collect, build, arm and win."};
     app.set_version_flag("--version", std::string("forgeland ") + FORGELAND_VERSION);
@@ -25,17 +77,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--scene", o.scene, "Scene file to run (default: scenes/Game.json under the assets folder)");
     app.add_option("--data-dir", o.dataDir, "Folder of prefs.json (default: the XDG data folder)");
     app.add_option("--seconds", o.seconds, "Stop after S seconds (simulated in headless runs)")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--levels", o.levels, "Stop when N levels have been completed")->check(CLI::PositiveNumber);
+        ->check(NumberAtLeast(0, "seconds"));
+    app.add_option("--levels", o.levels, "Stop when N levels have been completed")->check(WholeFromTo(1, INT_MAX));
     app.add_flag("--autoplay", o.autoplay, "The bot plays");
     app.add_option("--replay", o.replay, "Scripted input (JSON replay file)")->check(CLI::ExistingFile);
     app.add_option("--record", o.record, "Write the live input to a replay file");
-    app.add_option("--fps", o.fps, "Frames per second")->check(CLI::Range(1, 1000));
+    app.add_option("--fps", o.fps, "Frames per second")->check(WholeFromTo(1, 1000));
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame");
     app.add_option("--dump-state", o.dumpState, "Write a JSON snapshot of every live object at exit");
     app.add_option("--assets", o.assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--ad-close-after", o.adCloseAfter, "Simulated ads close S seconds after showing (0: never)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(NumberAtLeast(0, "seconds"));
     app.add_option("--bridge", o.bridge,
                    "Java layer: desktop (in-process simulation) or jvm (JNI into the Java stand-in of the bridge)")
         ->check(CLI::IsMember({"desktop", "jvm"}));

@@ -81,6 +81,7 @@
 #include "game/battle/Battlefield.h"
 #include "game/battle/Fighter.h"
 #include "game/battle/SkeletonDeathFx.h"
+#include "game/platform_bridge/Analytics.h"
 #include "game/platform_bridge/MyAds.h"
 
 namespace game {
@@ -211,13 +212,21 @@ void RegisterGameTypes() {
     r.Register<Merchant::Merchant>("Merchant", Game).Base<Building::CommitZoneWithCounter>();
 
     // ---- game: ad and exit bridge ----
-    // The argument-less requests, for buttons bound in scene data.
+    // Every request a user-interface control may make, for buttons bound in scene data.
+    // A button passes nothing: the reward message is empty, the queries' answers are only
+    // logged, and RateUs ignores its rating anyway.
     r.Register<MyAds>("MyAds", Game)
         .Operation("ShowBannerAd", &MyAds::ShowBannerAd)
         .Operation("HideBannerAd", &MyAds::HideBannerAd)
         .Operation("ShowInterAd", &MyAds::ShowInterAd)
         .Operation("ShowInterVideoAd", &MyAds::ShowInterVideoAd)
+        .Operation("ShowRewardAd", [](MyAds& ads) { ads.ShowRewardAd(""); })
         .Operation("ExitApp", &MyAds::ExitApp)
+        .Operation("GetPkgName", [](MyAds& ads) { (void)ads.GetPkgName(); })
+        .Operation("GetPrivacyUrl", [](MyAds& ads) { (void)ads.GetPrivacyUrl(); })
+        .Operation("GetShareInfo", [](MyAds& ads) { (void)ads.GetShareInfo(); })
+        .Operation("GetScoreUrl", [](MyAds& ads) { (void)ads.GetScoreUrl(); })
+        .Operation("RateUs", [](MyAds&) { Analytics::RateUs(0); })
         .Operation("InitSdk", &MyAds::InitSdk);
 
     // ---- game: levels, game loop and set-up ----

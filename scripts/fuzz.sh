@@ -1,24 +1,47 @@
 #!/usr/bin/env bash
-# Fuzzes the scene loader: builds fuzz/scene_loader_fuzz with clang, libFuzzer, ASan and
-# UBSan in build/fuzz, then runs it for a bounded time from the repository root (asset
-# paths in the inputs resolve against assets/).
+# Fuzzes the loaders of outside input: builds the libFuzzer targets with clang, ASan and
+# UBSan in build/fuzz, then runs each for a bounded time from the repository root (asset
+# paths in scene inputs resolve against assets/).
 #
-#   scripts/fuzz.sh [SECONDS] [libFuzzer flags...]     default 60 seconds
+#   scripts/fuzz.sh [SECONDS] [TARGET...] [-- libFuzzer flags...]
 #
-# Seeds come from fuzz/corpus (copied from assets/ and tests/data); inputs the fuzzer finds
-# go to build/fuzz/corpus. A crash, leak or sanitizer report stops the run with a non-zero
-# exit code and leaves the input as build/fuzz/crash-* (replay: build/fuzz/fuzz/scene_loader_fuzz FILE).
+#   SECONDS  time per target, default 60
+#   TARGET   scene (scene_loader_fuzz), replay (replay_fuzz), store (store_fuzz, prefs.json
+#            and the player document "p"); default all three
+#
+# Seeds come from fuzz/corpus (scene files from assets/ and tests/data), fuzz/corpus_replay
+# and fuzz/corpus_store; inputs a target finds go to build/fuzz/corpus-<target>. A crash,
+# leak or sanitizer report stops the run with a non-zero exit code and leaves the input as
+# build/fuzz/<target>-crash-* (replay it: build/fuzz/fuzz/<target>_fuzz FILE). The last
+# line of each run ("Done N runs in S second(s)") gives the execution count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-60}"
-shift || true
+seconds=60
+if [[ $# -gt 0 && "$1" =~ ^[0-9]+$ ]]; then seconds="$1"; shift; fi
+targets=()
+while [[ $# -gt 0 && "$1" != "--" ]]; do targets+=("$1"); shift; done
+[[ $# -gt 0 ]] && shift
+[[ ${#targets[@]} -eq 0 ]] && targets=(scene replay store)
+
+declare -A binary=([scene]=scene_loader_fuzz [replay]=replay_fuzz [store]=store_fuzz)
+declare -A seeds=([scene]=fuzz/corpus [replay]=fuzz/corpus_replay [store]=fuzz/corpus_store)
+declare -A dict=([scene]=fuzz/scene_format.dict [replay]=fuzz/replay_format.dict [store]=fuzz/store_format.dict)
+for t in "${targets[@]}"; do
+  [[ -n "${binary[$t]:-}" ]] || { echo "fuzz.sh: unknown target '$t' (scene, replay, store)" >&2; exit 2; }
+done
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DFORGELAND_FUZZ=ON -DFORGELAND_TESTS=OFF -DFORGELAND_BENCH=OFF >/dev/null
-cmake --build build/fuzz --target scene_loader_fuzz
+build_targets=()
+for t in "${targets[@]}"; do build_targets+=("${binary[$t]}"); done
+cmake --build build/fuzz -j"${FUZZ_JOBS:-6}" --target "${build_targets[@]}"
 
-mkdir -p build/fuzz/corpus
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  build/fuzz/fuzz/scene_loader_fuzz -max_total_time="$seconds" -max_len=16384 -timeout=10 \
-  -dict=fuzz/scene_format.dict -artifact_prefix=build/fuzz/ "$@" build/fuzz/corpus fuzz/corpus
+for t in "${targets[@]}"; do
+  mkdir -p "build/fuzz/corpus-$t"
+  echo "== $t: ${seconds} s"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "build/fuzz/fuzz/${binary[$t]}" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+    -dict="${dict[$t]}" -artifact_prefix="build/fuzz/$t-" -print_final_stats=1 "$@" \
+    "build/fuzz/corpus-$t" "${seeds[$t]}"
+done

@@ -401,6 +401,19 @@ def pointer_arrow():
     return c
 
 
+def hand():
+    """A pointing hand, finger up and tip near the top centre: the tutorial's swipe hint."""
+    c = Canvas()
+    finger = segment(58, 18, 58, 66, 10)
+    fingers = union(*(segment(x, 60, x, 82, 9) for x in (74, 88)), segment(100, 70, 100, 88, 8))
+    palm = box(78, 92, 28, 24, 14)
+    thumb = segment(48, 96, 34, 74, 9)
+    whole = grow(union(finger, fingers, palm, thumb), 1)
+    c.shadow(whole, 2, 3, 0.35)
+    c.outlined(whole, (255, 224, 189), DARK, 4)
+    return c
+
+
 def panel():
     c = Canvas()
     shape = box(64, 64, 62, 62, 22)
@@ -440,7 +453,7 @@ def water():
 ICONS = {"ore": ore, "wood": wood, "plank": plank, "ingot": ingot, "sword": sword,
          "coin": coin, "stone": stone}
 UI = {"sound_on": sound_on, "sound_off": sound_off, "joystick_base": joystick_base,
-      "joystick_handle": joystick_handle, "pointer_arrow": pointer_arrow, "panel": panel,
+      "joystick_handle": joystick_handle, "pointer_arrow": pointer_arrow, "hand": hand, "panel": panel,
       "button": button, "water": water}
 
 

@@ -80,14 +80,20 @@ std::shared_ptr<AnimatorController> AnimatorController::FromText(const std::stri
     Json doc;
     try {
         doc = Json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // syntax, and numbers beyond a double (1e400)
         error = source + ": not valid JSON: " + e.what();
         return nullptr;
     }
     auto controller = std::make_shared<AnimatorController>();
     std::string where;
     std::string what;
-    if (!controller->Parse(doc, where, what)) {
+    bool parsed = false;
+    try {
+        parsed = controller->Parse(doc, where, what);
+    } catch (const Json::exception& e) {  // a conversion the checks above it missed
+        what = e.what();
+    }
+    if (!parsed) {
         error = source + ": " + (where.empty() ? "" : where + ": ") + what;
         return nullptr;
     }

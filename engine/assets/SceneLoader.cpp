@@ -119,6 +119,10 @@ public:
             if (key == "name" || key == "components" || key == "children" || key == "rect" || key == "template" ||
                 key == "overrides")
                 continue;
+            if (key == "fields" || key == "parts") {
+                if (!j.contains("template")) Error(path, "", key, "only a template instance has \"" + key + "\"");
+                continue;
+            }
             if (key == "tag") {
                 if (value.is_string()) object->SetTag(value.get<std::string>());
                 else Error(path, "", key, "expected a string, got " + JsonFieldReader::Describe(value));
@@ -159,6 +163,10 @@ public:
                         object->AdoptDetached(std::move(child));
             }
         }
+        if (j.contains("template")) {
+            if (j.contains("fields")) ApplyFields(j["fields"], *object, path, "fields");
+            if (j.contains("parts")) ApplyParts(j["parts"], *object, path);
+        }
         // Overrides of a template that did not load would only repeat its error.
         if (j.contains("overrides") && !templateFailed) ReadOverrides(j["overrides"], *object, path);
         return object;
@@ -192,6 +200,100 @@ private:
             return Error(path, component, field, "expected an id string, got " + JsonFieldReader::Describe(value));
         if (!ids_.Add(value.get<std::string>(), target))
             Error(path, component, field, "id \"" + value.get<std::string>() + "\" is used twice in this file");
+    }
+
+    // A template instance's changes to its copy. The template's ids stay private, so a file
+    // that must wire into a copy (bind a site's event list, add a component to a pile) names
+    // the part by its path of child names and gives it an id of its own; it may also move
+    // the part (the members of "transform" given), switch it, add components or set fields.
+    void ApplyParts(const json& parts, GameObject& root, const std::string& rootPath) {
+        if (!parts.is_object())
+            return Error(rootPath, "", "parts", "expected an object {\"Child/Path\": {...}}, got " +
+                                                    JsonFieldReader::Describe(parts));
+        for (auto it = parts.begin(); it != parts.end(); ++it) {
+            const std::string where = "parts." + it.key();
+            GameObject* part = FindPart(root, it.key());
+            if (!part) {
+                Error(rootPath, "", where, "the template has no object at \"" + it.key() + "\"");
+                continue;
+            }
+            const std::string path = rootPath + "/" + it.key();
+            const json& p = it.value();
+            if (!p.is_object()) {
+                Error(rootPath, "", where, "expected an object {...}, got " + JsonFieldReader::Describe(p));
+                continue;
+            }
+            for (auto m = p.begin(); m != p.end(); ++m) {
+                if (m.key() == "id") {
+                    AddId(*m, part, path, "", "id");
+                } else if (m.key() == "active") {
+                    if (m->is_boolean()) part->SetActive(m->get<bool>());
+                    else Error(path, "", "active", "expected true or false, got " + JsonFieldReader::Describe(*m));
+                } else if (m.key() == "components") {
+                    if (!m->is_array()) {
+                        Error(path, "", "components", "expected a list, got " + JsonFieldReader::Describe(*m));
+                        continue;
+                    }
+                    for (size_t i = 0; i < m->size(); ++i)
+                        AddComponent((*m)[i], *part, path, "components[" + std::to_string(i) + "]");
+                } else if (m.key() == "transform") {
+                    ReadTransform(*m, part->transform(), path);
+                } else if (m.key() == "fields") {
+                    ApplyFields(*m, *part, path, "fields");
+                } else {
+                    Error(path, "", m.key(), "unknown member of a part");
+                }
+            }
+        }
+    }
+
+    // "fields": {"TypeName": {...}}: the named fields of the object's first component of that
+    // type (or one derived from it) take these values; the rest keep the template's.
+    void ApplyFields(const json& fields, GameObject& object, const std::string& path, const std::string& where) {
+        if (!fields.is_object())
+            return Error(path, "", where, "expected an object {\"TypeName\": {...}}, got " +
+                                              JsonFieldReader::Describe(fields));
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            const std::string& typeName = it.key();
+            const ComponentType* type = TypeRegistry::Global().FindByName(typeName);
+            if (!type) {
+                Error(path, typeName, where, "unknown component type \"" + typeName + "\"");
+                continue;
+            }
+            Component* found = nullptr;
+            for (auto& c : object.components())
+                if (type->isInstance(*c)) {
+                    found = c.get();
+                    break;
+                }
+            if (!found) {
+                Error(path, typeName, where, "the template's object has no " + typeName);
+                continue;
+            }
+            if (!it.value().is_object()) {
+                Error(path, typeName, where, "expected an object {...}, got " + JsonFieldReader::Describe(it.value()));
+                continue;
+            }
+            pending_.push_back(Pending{found, &it.value(), path, typeName});
+        }
+    }
+
+    static GameObject* FindPart(GameObject& root, const std::string& relPath) {
+        GameObject* at = &root;
+        size_t begin = 0;
+        while (at && begin <= relPath.size()) {
+            const size_t end = std::min(relPath.find('/', begin), relPath.size());
+            const std::string name = relPath.substr(begin, end - begin);
+            GameObject* next = nullptr;
+            for (auto& child : at->children())
+                if (child->name() == name) {
+                    next = child.get();
+                    break;
+                }
+            at = next;
+            begin = end + 1;
+        }
+        return at;
     }
 
     void ReadTransform(const json& t, Transform& transform, const std::string& path) {

@@ -101,7 +101,8 @@ private:
             if (dynamic_cast<const Transform*>(c.get())) continue;
             json cj = json::object();
             cj["type"] = ComponentTypeName(*c);
-            const ComponentType* type = TypeRegistry::Global().Find(typeid(*c));
+            const Component& component = *c;
+            const ComponentType* type = TypeRegistry::Global().Find(typeid(component));
             if (!type || !type->registered)
                 Log::Warning("SceneWriter: " + o.Path() + " has the unregistered component " + ComponentTypeName(*c) +
                              ", which cannot be loaded back");

@@ -34,28 +34,41 @@ AudioCall Call(AudioCall::Kind kind, AudioClipPtr clip = nullptr, float volume =
 }
 }  // namespace
 
+void NullAudioBackend::Record(AudioCall call) {
+    ++counts_[static_cast<size_t>(call.kind)];
+    if (calls_.size() == history_) calls_.pop_front();
+    calls_.push_back(std::move(call));
+}
+
 void NullAudioBackend::PlayOneShot(const AudioClipPtr& clip, float volume) {
-    calls_.push_back(Call(AudioCall::Kind::PlayOneShot, clip, volume));
+    Record(Call(AudioCall::Kind::PlayOneShot, clip, volume));
 }
 void NullAudioBackend::PlayMusic(const AudioClipPtr& clip, bool loop, float fadeInSeconds) {
     AudioCall call = Call(AudioCall::Kind::PlayMusic, clip);
     call.loop = loop;
     call.fadeInSeconds = fadeInSeconds;
-    calls_.push_back(call);
+    Record(std::move(call));
 }
-void NullAudioBackend::StopMusic() { calls_.push_back(Call(AudioCall::Kind::StopMusic)); }
-void NullAudioBackend::SetSoundVolume(float volume) {
-    calls_.push_back(Call(AudioCall::Kind::SetSoundVolume, nullptr, volume));
-}
-void NullAudioBackend::SetMusicVolume(float volume) {
-    calls_.push_back(Call(AudioCall::Kind::SetMusicVolume, nullptr, volume));
-}
+void NullAudioBackend::StopMusic() { Record(Call(AudioCall::Kind::StopMusic)); }
+void NullAudioBackend::SetSoundVolume(float volume) { Record(Call(AudioCall::Kind::SetSoundVolume, nullptr, volume)); }
+void NullAudioBackend::SetMusicVolume(float volume) { Record(Call(AudioCall::Kind::SetMusicVolume, nullptr, volume)); }
 
 std::vector<AudioCall> NullAudioBackend::CallsOf(AudioCall::Kind kind) const {
     std::vector<AudioCall> out;
     for (const auto& call : calls_)
         if (call.kind == kind) out.push_back(call);
     return out;
+}
+
+size_t NullAudioBackend::TotalCount() const {
+    size_t total = 0;
+    for (size_t n : counts_) total += n;
+    return total;
+}
+
+void NullAudioBackend::Clear() {
+    calls_.clear();
+    counts_ = {};
 }
 
 }  // namespace engine

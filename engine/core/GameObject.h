@@ -100,8 +100,10 @@ T* GameObject::GetComponent() const {
 }
 template <class T>
 T* GameObject::GetComponentExact() const {
-    for (auto& c : components_)
-        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    for (auto& c : components_) {
+        const Component& component = *c;  // typeid of a plain reference: no call inside it
+        if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
+    }
     return nullptr;
 }
 template <class T>

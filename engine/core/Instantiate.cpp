@@ -124,7 +124,8 @@ std::unique_ptr<GameObject> CloneShape(const GameObject& src, Remap& remap,
     pending.push_back({&src.transform(), &dst->transform()});
     for (auto& c : src.components()) {
         if (c.get() == &src.transform()) continue;  // copied with its object
-        const ComponentType* type = TypeRegistry::Global().Find(typeid(*c));
+        const Component& component = *c;
+        const ComponentType* type = TypeRegistry::Global().Find(typeid(component));
         if (!type || !type->create) {
             Log::Error("Instantiate: component " + c->TypeName() + " on " + src.Path() + " cannot be copied");
             continue;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -92,6 +93,14 @@ public:
         }
         Builder& Operation(const std::string& name, void (T::*fn)()) {
             t_.operations.emplace_back(name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); });
+            return *this;
+        }
+        // An operation that is no argument-less member: a member called with fixed
+        // arguments, or a static service reached through this component.
+        template <class F>
+            requires std::is_invocable_v<F&, T&>
+        Builder& Operation(const std::string& name, F fn) {
+            t_.operations.emplace_back(name, [fn = std::move(fn)](Component& c) mutable { fn(static_cast<T&>(c)); });
             return *this;
         }
         Builder& NotPublic() { t_.isPublic = false; return *this; }

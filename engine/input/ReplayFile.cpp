@@ -79,7 +79,7 @@ std::optional<std::vector<InputEvent>> ParseReplay(std::string_view text, std::s
     json doc;
     try {
         doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax, and numbers beyond a double (1e400)
         error = std::string("not valid JSON: ") + e.what();
         return std::nullopt;
     }
@@ -91,7 +91,12 @@ std::optional<std::vector<InputEvent>> ParseReplay(std::string_view text, std::s
     const json& list = doc["events"];
     for (size_t i = 0; i < list.size(); ++i) {
         InputEvent e;
-        std::string why = ReadEvent(list[i], e);
+        std::string why;
+        try {
+            why = ReadEvent(list[i], e);
+        } catch (const json::exception& ex) {  // a conversion ReadEvent's checks missed
+            why = ex.what();
+        }
         if (!why.empty()) {
             error = "events[" + std::to_string(i) + "]: " + why;
             return std::nullopt;

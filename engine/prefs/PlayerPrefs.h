@@ -26,6 +26,11 @@ public:
         Current().SetString(key, value);
     }
     static bool HasKey(const std::string& key) { return Current().HasKey(key); }
+    static bool HoldsString(const std::string& key) { return Current().HoldsString(key); }
+    // See PrefStore::KeepAside: returns the key the text went under.
+    static std::string KeepAside(const std::string& key, const std::string& text) {
+        return Current().KeepAside(key, text);
+    }
     static void DeleteKey(const std::string& key) { Current().DeleteKey(key); }
     static void DeleteAll() { Current().DeleteAll(); }
     // Flushes the current store; false when nothing was written.

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -58,11 +61,16 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-PrefStore::PrefStore() = default;
+namespace {
+std::atomic<int> nextWriterId{0};
+constexpr const char* kTempSuffix = ".tmp";
+}  // namespace
+
+PrefStore::PrefStore() : writerId_(nextWriterId++) {}
 
 PrefStore::~PrefStore() { PlayerPrefs::Forget(this); }
 
-PrefStore::PrefStore(fs::path dataDir) : dataDir_(std::move(dataDir)) {
+PrefStore::PrefStore(fs::path dataDir) : dataDir_(std::move(dataDir)), writerId_(nextWriterId++) {
     std::error_code ec;
     fs::create_directories(dataDir_, ec);
     if (ec)
@@ -72,6 +80,12 @@ PrefStore::PrefStore(fs::path dataDir) : dataDir_(std::move(dataDir)) {
 }
 
 fs::path PrefStore::FilePath() const { return dataDir_.empty() ? fs::path() : dataDir_ / kFileName; }
+
+fs::path PrefStore::TempFilePath() const {
+    if (dataDir_.empty()) return {};
+    return dataDir_ / (std::string(kFileName) + kTempSuffix + "." + std::to_string(::getpid()) + "." +
+                       std::to_string(writerId_));
+}
 
 void PrefStore::Load() {
     const fs::path file = FilePath();
@@ -101,31 +115,60 @@ void PrefStore::Load() {
         return;
     }
 
-    ordered_json doc;
-    try {
-        doc = ordered_json::parse(text.str());
-    } catch (const nlohmann::json::exception& e) {  // parse errors, and any other refusal
-        KeepAside(file, e.what());
-        return;
-    }
-    if (!doc.is_object()) {
-        KeepAside(file, std::string("the top level is a ") + doc.type_name() + ", not an object");
-        return;
-    }
-
-    for (auto& [key, value] : doc.items()) {
-        if (IsStoredInt(value) || value.is_string()) {
-            values_[key] = value;
-        } else {
-            Log::Warning("Preferences: ignored \"" + key + "\" in " + file.string() + ": a " +
-                         (value.is_number_integer() ? std::string("number out of the int range")
-                                                    : std::string(value.type_name())) +
-                         " is neither an int nor a string");
-        }
-    }
+    std::string refused;
+    if (!ReadText(text.str(), file.string(), refused)) MoveFileAside(file, refused);
 }
 
-void PrefStore::KeepAside(const fs::path& file, const std::string& reason) {
+bool PrefStore::ReadText(const std::string& text, const std::string& source, std::string& why) {
+    std::lock_guard lock(mutex_);
+    ordered_json doc;
+    try {
+        doc = ordered_json::parse(text);
+    } catch (const nlohmann::json::exception& e) {  // syntax, and numbers beyond a double (1e400)
+        why = e.what();
+        return false;
+    }
+    if (!doc.is_object()) {
+        why = std::string("the top level is a ") + doc.type_name() + ", not an object";
+        return false;
+    }
+
+    // Values of other types come from hand edits; they are kept as text, after the sound
+    // members, so that a sound "<key>.corrupt" of the file is never taken over.
+    std::vector<std::pair<std::string, const ordered_json*>> odd;
+    for (auto& [key, value] : doc.items()) {
+        if (IsStoredInt(value) || value.is_string()) values_[key] = value;
+        else odd.emplace_back(key, &value);
+    }
+    for (auto& [key, value] : odd) {
+        const std::string kind =
+            value->is_number_integer() ? std::string("number out of the int range") : std::string(value->type_name());
+        const std::string kept = value->dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+        const std::string aside = KeepAsideLocked(key, kept);
+        Log::Warning("Preferences: \"" + key + "\" in " + source + " is a " + kind + " (" + kept +
+                     "), neither an int nor a string; kept as text under \"" + aside + "\" and read as missing");
+    }
+    return true;
+}
+
+std::string PrefStore::Text() const {
+    std::lock_guard lock(mutex_);
+    return values_.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+std::string PrefStore::KeepAside(const std::string& key, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    return KeepAsideLocked(key, text);
+}
+
+std::string PrefStore::KeepAsideLocked(const std::string& key, const std::string& text) {
+    std::string aside = key + ".corrupt";
+    for (int n = 1; values_.contains(aside); ++n) aside = key + ".corrupt." + std::to_string(n);
+    values_[aside] = text;
+    return aside;
+}
+
+void PrefStore::MoveFileAside(const fs::path& file, const std::string& reason) {
     fs::path aside = file;
     aside += ".corrupt";
     // Never overwrite an earlier copy: it may be the only one of an older store. A name
@@ -182,6 +225,12 @@ bool PrefStore::HasKey(const std::string& key) const {
     return values_.contains(key);
 }
 
+bool PrefStore::HoldsString(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    return it != values_.end() && it->is_string();
+}
+
 void PrefStore::DeleteKey(const std::string& key) {
     std::lock_guard lock(mutex_);
     values_.erase(key);
@@ -195,21 +244,76 @@ void PrefStore::DeleteAll() {
 bool PrefStore::Flush() {
     std::lock_guard lock(mutex_);
     if (dataDir_.empty()) return false;
+    bool ok = false;
     if (flushBlocked_) {
-        Log::Error("Preferences: not saving to " + FilePath().string() +
-                   ": the store there could not be read or moved aside, and saving would destroy it");
+        if (!failing_)
+            Log::Error("Preferences: not saving to " + FilePath().string() +
+                       ": the store there could not be read or moved aside, and saving would destroy it");
+    } else {
+        ok = WriteFile(values_.dump(2, ' ', false, ordered_json::error_handler_t::replace));  // Text(), under the lock held
+    }
+    if (ok && failing_) Log::Info("Preferences: saving to " + FilePath().string() + " works again");
+    failing_ = !ok;
+    everFailed_ = everFailed_ || !ok;
+    return ok;
+}
+
+bool PrefStore::Failing() const {
+    std::lock_guard lock(mutex_);
+    return failing_;
+}
+
+bool PrefStore::EverFailed() const {
+    std::lock_guard lock(mutex_);
+    return everFailed_;
+}
+
+bool PrefStore::CheckWritable(std::string& error) const {
+    std::lock_guard lock(mutex_);
+    if (dataDir_.empty()) return true;
+    if (flushBlocked_) {
+        error = "the data folder " + dataDir_.string() + " cannot be used: its " + kFileName +
+                " could not be read or moved aside";
         return false;
     }
-    return WriteFile(values_.dump(2, ' ', false, ordered_json::error_handler_t::replace));
+    // The probe is the very file a flush starts with, so its success says what a flush needs.
+    const fs::path probe = TempFilePath();
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "the data folder " + dataDir_.string() + " cannot be written: " + ErrnoText();
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+int PrefStore::RemoveStaleTempFiles(const fs::path& dataDir) {
+    const std::string prefix = std::string(kFileName) + kTempSuffix;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        std::error_code typeError;
+        // Only files: a folder under that name is no writer's leftover.
+        if (!it->is_regular_file(typeError) && !it->is_symlink(typeError)) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) {
+            ++removed;
+            Log::Info("Preferences: removed " + it->path().string() + ", left by a run that did not finish saving");
+        }
+    }
+    return removed;
 }
 
 bool PrefStore::WriteFile(const std::string& text) {
     const fs::path file = FilePath();
-    fs::path temp = file;
-    temp += ".tmp";
+    const fs::path temp = TempFilePath();
     auto fail = [&](const fs::path& where, const std::string& reason) {
+        if (failing_) return false;  // said once already; the game goes on without saving
         Log::Error("Preferences: cannot save " + file.string() + " (at " + where.string() +
-                   "): " + reason + "; the previous store is unchanged");
+                   "): " + reason + "; the previous store is unchanged (further failures are not logged)");
         return false;
     };
 

@@ -5,7 +5,9 @@
 // The file is a JSON object whose members are the keys, ints as JSON integers and
 // strings as JSON strings, in the order the keys were first set, indented by two.
 // A flush replaces the file atomically (temporary file, sync, rename, sync of the
-// folder), so a crash leaves either the old store or the new one, never a mix.
+// folder), so a crash leaves either the old store or the new one, never a mix. The
+// temporary file's name is unique to its store and process ("prefs.json.tmp.<pid>.<n>"),
+// so two writers never share one; DataDirLock keeps a second game out of the folder.
 //
 // Every operation is thread-safe; Flush holds the store while it writes.
 #include <filesystem>
@@ -24,8 +26,9 @@ public:
     // Loads `prefs.json` from `dataDir`, creating the folder if needed. A missing file
     // is an empty store. A file that is not a JSON object is moved aside to
     // `prefs.json.corrupt` (or `.corrupt.1`, `.2`, ... when that name is taken) and the
-    // store starts empty; members that are neither ints nor strings are dropped with
-    // a warning. Never writes `prefs.json` itself.
+    // store starts empty. A member that is neither an int nor a string is kept aside as
+    // its JSON text under "<key>.corrupt" (see KeepAside), with a warning, and reads as
+    // missing. Never writes `prefs.json` itself.
     explicit PrefStore(std::filesystem::path dataDir);
 
     // Uninstalls itself from PlayerPrefs if it is the current store. Does not flush.
@@ -44,32 +47,67 @@ public:
     void SetString(const std::string& key, const std::string& value);
 
     bool HasKey(const std::string& key) const;
+    // True when `key` holds a string (false when it is missing or an int).
+    bool HoldsString(const std::string& key) const;
+    // Keeps `text` under the first free key of "<key>.corrupt", "<key>.corrupt.1", ...
+    // (an earlier copy is never overwritten) and returns that key. Not flushed: the copy
+    // reaches the file with the next flush, which is also the first that could replace
+    // the original.
+    std::string KeepAside(const std::string& key, const std::string& text);
     // Setting a deleted key again puts it last in the file.
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
     // Writes the whole store to `prefs.json`. On failure logs an error naming the path
     // and the reason, returns false, and the previous file stays as it was; the values
-    // stay in memory, so a later flush can still save them.
+    // stay in memory, so a later flush can still save them. Only the first failure of a
+    // run of failures is logged; the first success after them logs that saving works again.
     bool Flush();
+    // True from a failed flush until the next successful one.
+    bool Failing() const;
+    // True once any flush of this store has failed.
+    bool EverFailed() const;
+
+    // Checks, before anything is played, that a flush can succeed: the store was read (or
+    // moved aside) and a file can be created in the folder. On failure `error` names the
+    // folder and the reason.
+    bool CheckWritable(std::string& error) const;
+
+    // Removes temporary files a killed writer left in `dataDir` (only call it while
+    // holding the folder's DataDirLock: another writer's file would be taken from under
+    // it). Returns how many were removed.
+    static int RemoveStaleTempFiles(const std::filesystem::path& dataDir);
+
+    // Adds the members of stored text (the file's form) as a load does, wrong-typed ones
+    // kept aside; `source` names the text in warnings. False, with `why` and nothing
+    // added, when the text is not a JSON object.
+    bool ReadText(const std::string& text, const std::string& source, std::string& why);
+    // The text a flush would write.
+    std::string Text() const;
 
     // Empty for an in-memory store.
     const std::filesystem::path& DataDir() const { return dataDir_; }
     std::filesystem::path FilePath() const;
+    // Where this store writes before the rename; empty for an in-memory store.
+    std::filesystem::path TempFilePath() const;
 
     static constexpr const char* kFileName = "prefs.json";
 
 private:
     void Load();
     // Moves an unreadable store out of the way so that no flush can overwrite it.
-    void KeepAside(const std::filesystem::path& file, const std::string& reason);
+    void MoveFileAside(const std::filesystem::path& file, const std::string& reason);
     bool WriteFile(const std::string& text);
+    std::string KeepAsideLocked(const std::string& key, const std::string& text);
 
     mutable std::mutex mutex_;
     std::filesystem::path dataDir_;
     nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
     // Set when an unreadable store could not be moved aside: flushing would destroy it.
     bool flushBlocked_ = false;
+    bool failing_ = false;
+    bool everFailed_ = false;
+    int writerId_ = 0;  // makes the temporary file's name unique within the process
 };
 
 }  // namespace engine

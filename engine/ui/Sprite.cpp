@@ -9,7 +9,9 @@
 #define STBI_ONLY_PNG
 // GCC sees through the inlined PNG reader and flags a field it cannot prove is set on the
 // header-only path; the reader sets it before use.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <stb_image.h>
 
 namespace engine {

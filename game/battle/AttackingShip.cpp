@@ -47,7 +47,6 @@ void AttackingShip::ShowDestruction() {
     if (engine::Camera* main = engine::Camera::main()) cam = main->GetComponent<CameraController>();
     if (cam) {
         CameraController& follow = *cam;
-        camWasEnabled = follow.enabled();
         holdingCamera = true;
         follow.SetEnabled(false);
         cameraHome = follow.transform().position();
@@ -88,9 +87,10 @@ void AttackingShip::ReleaseCamera() {
     step = {};
     if (!holdingCamera) return;
     holdingCamera = false;
-    // Never switches it off: whoever held the camera before us, or took it back meanwhile
-    // (a new region), keeps it.
-    if (cam && camWasEnabled) cam->SetEnabled(true);
+    // On, even when the battle had switched it off before we came: the battle gave the
+    // camera up to us, and nobody else would hand it back to the character before the next
+    // region. Never switched off here, so a region that took it meanwhile keeps it.
+    if (cam) cam->SetEnabled(true);
 }
 
 Brawl::Battlefield* AttackingShip::Target() const {

@@ -10,7 +10,8 @@
 //            2.55  balls shown; two timers start   [real time from here]
 //            3.25  two enemies killed (KillRandomEnemy twice)
 //            4.55  camera swings back (1.2)        [game time]
-//            5.75  camera handed back: its follow step on again, if it was on when taken
+//            5.75  camera handed back: its follow step on again, also when the battle had
+//                  switched it off before the ship came
 //
 // Each step starts when the one before it ends, so a time scale stretches the game-time
 // steps and leaves the two real-time timers alone. Nothing is reset afterwards: the
@@ -91,7 +92,6 @@ private:
     glm::vec3 startEuler{0};                // shipTransform's local angles at the start
     engine::Ref<CameraController> cam;      // taken at ShowDestruction
     bool holdingCamera = false;             // from ShowDestruction until the camera is handed back
-    bool camWasEnabled = false;             // its follow step was on when taken
     glm::vec3 cameraHome{0};                // the camera's world position before the swing
 };
 

@@ -74,7 +74,9 @@ void Battlefield::AddItem() {
 }
 
 void Battlefield::Play() {
-    if (started) return;
+    // Every call runs every step: scene data may bind Play beside the zone, and a second
+    // call swings the camera back, fires onBattleStarted again and restarts the fighters
+    // that stopped (those still fighting ignore it, so no enemy dies twice).
     started = true;
     if (engine::Camera* camera = engine::Camera::main()) {
         if (auto* follow = camera->GetComponent<CameraController>()) {

@@ -68,7 +68,9 @@ public:
     // One delivered item: the power rises; the screen label turns green once there has been
     // one item for every living warrior. A powerPerItem of 0 counts no items.
     void AddItem();
-    // Starts the battle. Only the first call does anything.
+    // Starts the battle: camera off and swung to the wall, onBattleStarted, the wall
+    // hidden, the zone no longer listened to, every fighter started (after `delay`). A
+    // later call does all of it again; fighters already fighting ignore their Play.
     void Play();
     // Ends the first living enemy in list order (not a random one): it is started, then its
     // hit points are taken, so it dies at the next frame if it finds a warrior to face.

@@ -136,6 +136,7 @@ void AutoplayAgent::EnterRegion(const LevelSurvey& s, double now) {
     battleSeenAt = -1;
     if (region) {
         Say("[bot] " + Stamp() + ": " + ShortLabel(region->gameObject()) + " started");
+        Say("[bot] playing " + ShortLabel(region->gameObject()));
     } else if (had) {
         Say("[bot] waiting for the next level");
     }

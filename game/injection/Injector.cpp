@@ -194,8 +194,10 @@ void Injector::InjectToSceneObject(engine::GameObject& sceneObject, bool async) 
     auto& s = S();
     if (!s.cachedTypes) BuildCache();
     std::vector<engine::Component*> targets;
-    for (auto& c : sceneObject.components())
-        if (s.injMethods->contains(typeid(*c))) targets.push_back(c.get());
+    for (auto& c : sceneObject.components()) {
+        const engine::Component& component = *c;
+        if (s.injMethods->contains(typeid(component))) targets.push_back(c.get());
+    }
     for (auto* c : targets) {
         if (async) InjectToCmpAsync(typeid(*c), *c);
         else InjectToCmp(*c);

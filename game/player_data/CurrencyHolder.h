@@ -3,8 +3,8 @@
 // document, with a change event. The game registers none; it belongs to the framework.
 //
 // AddCurrencyNoSave changes the amount without saving: the next save by any holder writes
-// it. `UnsavedAmount` sums those amounts until the next AddCurrency. No bounds: amounts
-// may go negative.
+// it. `UnsavedAmount` sums those amounts until the next AddCurrency. Amounts may go
+// negative; they stop at the ends of the int range instead of overflowing.
 #include "engine/core/Event.h"
 #include "game/player_data/PlayerDataHolder.h"
 

@@ -10,17 +10,32 @@
 namespace Tamsky::Player {
 
 namespace {
-// The stored document, or an empty one (after keeping unreadable text aside).
+// The stored document. Nothing here writes the store to disk: a copy kept aside reaches
+// the file with the next save, the same flush that first replaces the original.
 Json ReadStoredDocument() {
-    const std::string text = engine::PlayerPrefs::GetString(Player::DocumentKey, "{}");
+    const std::string key = Player::DocumentKey;
+    if (!engine::PlayerPrefs::HasKey(key)) return Json::object();
+    if (!engine::PlayerPrefs::HoldsString(key)) {
+        // A hand edit stored it as a number: keep it, it may be all that is left.
+        const std::string text = std::to_string(engine::PlayerPrefs::GetInt(key));
+        const std::string aside = engine::PlayerPrefs::KeepAside(key, text);
+        engine::Log::Error("Player data under \"" + key + "\" is a number (" + text + "), not text; kept as \"" +
+                           aside + "\", loading an empty document instead");
+        return Json::object();
+    }
+    const std::string text = engine::PlayerPrefs::GetString(key);
     Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_object()) return parsed;
-    const char* why = parsed.is_discarded() ? "is not valid JSON" : "is not a JSON object";
-    engine::Log::Error(std::string("Player data under \"") + Player::DocumentKey + "\" " + why + "; kept as \"" +
-                       Player::CorruptDocumentKey + "\", loading an empty document instead");
-    engine::PlayerPrefs::SetString(Player::CorruptDocumentKey, text);
-    engine::PlayerPrefs::Save();
-    return Json::object();
+    if (parsed.is_discarded()) {
+        const std::string aside = engine::PlayerPrefs::KeepAside(key, text);
+        engine::Log::Error("Player data under \"" + key + "\" is not valid JSON; kept as \"" + aside +
+                           "\", loading an empty document instead");
+        return Json::object();
+    }
+    // Valid JSON without members reads as it stands: every holder takes its defaults.
+    if (!parsed.is_object())
+        engine::Log::Warning("Player data under \"" + key + "\" is a JSON " + parsed.type_name() +
+                             ", not an object: every value takes its default");
+    return parsed;
 }
 }  // namespace
 

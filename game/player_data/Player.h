@@ -4,9 +4,11 @@
 // top-level members. Any holder's change rebuilds the whole document from all holders (in
 // registration order), stores it and flushes the store before the holder's caller goes on.
 //
-// Loading never saves. A stored "p" that is not a JSON object is not lost: its text is
-// kept under "p.corrupt" (flushed at once) and the holders start from an empty document,
-// so the next save writes a sound "p" while the player's old text stays recoverable.
+// Loading never writes the store. A stored "p" that is not JSON at all (or not text) is
+// kept under "p.corrupt" (or "p.corrupt.1", ... when that is taken) and the holders start
+// from an empty document; the copy goes to disk with the next save, so the player's old
+// text stays recoverable. Valid JSON that is not an object (a number, a string, an array)
+// is applied as it stands: every holder takes its defaults.
 //
 // Lifetime: the container holds its holders and its subscriptions to them; destroying it
 // ends the subscriptions, so a holder that outlives it saves nothing. Keep it alive as long
@@ -39,8 +41,10 @@ public:
     // The first registered holder whose exact class is T (a subclass does not match).
     template <class T>
     std::shared_ptr<T> GetHolder() const {
-        for (auto& r : holders)
-            if (typeid(*r.holder) == typeid(T)) return std::static_pointer_cast<T>(r.holder);
+        for (auto& r : holders) {
+            const IPlayerDataHolder& holder = *r.holder;
+            if (typeid(holder) == typeid(T)) return std::static_pointer_cast<T>(r.holder);
+        }
         return nullptr;
     }
 

@@ -1,8 +1,19 @@
 #include "game/player_data/ProgressHolder.h"
 
+#include <climits>
+#include <string>
+
+#include "engine/log/Log.h"
 #include "game/player_data/JsonHelper.h"
 
 namespace Tamsky::Player {
+
+namespace {
+// Counters stop at the top instead of wrapping to a negative value.
+void Increment(int& counter) {
+    if (counter < INT_MAX) ++counter;
+}
+}  // namespace
 
 ProgressHolder::ProgressHolder(int zeroLvlInd, int levelsCount, int skipLevels)
     : zeroLvlInd(zeroLvlInd), levelsCount(levelsCount), skipLevels(skipLevels) {}
@@ -13,13 +24,13 @@ int ProgressHolder::GetCurrentLevel() const {
 }
 
 void ProgressHolder::IncrementLevelProgress() {
-    currentGlobalLevelIndex += 1;
-    currentLevel += 1;
+    Increment(currentGlobalLevelIndex);
+    Increment(currentLevel);
     FireValueChangeEvent();
 }
 
 void ProgressHolder::NextGame() {
-    gameGlobalIdx += 1;
+    Increment(gameGlobalIdx);
     FireValueChangeEvent();
 }
 
@@ -32,6 +43,12 @@ void ProgressHolder::SerializeInto(Json& token) {
 void ProgressHolder::ApplyData(const Json& token) {
     currentGlobalLevelIndex = JsonHelper::TryParse<int>(&token, "gl", 1);
     currentLevel = JsonHelper::TryParse<int>(&token, "cl", zeroLvlInd);
+    if (currentLevel < 0) {
+        // No level has a negative index: left alone, the game could never load a level.
+        engine::Log::Error("Player data: stored level index \"cl\" is " + std::to_string(currentLevel) +
+                           "; starting from the first level (the next save stores the repaired index)");
+        currentLevel = zeroLvlInd;
+    }
     gameGlobalIdx = JsonHelper::TryParse<int>(&token, "gameCount", 0);
 }
 

@@ -4,7 +4,8 @@
 //
 // `currentLevel` counts completed levels from `zeroLvlInd` and is never wrapped; the
 // catalogue index is its remainder by the level count, so after the last level the first
-// comes again. A corrupt negative "cl" gives a negative index (the loader refuses it).
+// comes again. A corrupt negative "cl" is logged and read as `zeroLvlInd`; the counters
+// stop at the largest int instead of wrapping.
 #include "game/player_data/PlayerDataHolder.h"
 
 namespace Tamsky::Player {
@@ -27,7 +28,8 @@ public:
     int GameGlobalIdx() const { return gameGlobalIdx; }
 
     void SerializeInto(Json& token) override;
-    // Missing or null members: "gl" 1, "cl" `zeroLvlInd`, "gameCount" 0. Raises nothing.
+    // Missing or null members: "gl" 1, "cl" `zeroLvlInd`, "gameCount" 0; a negative "cl"
+    // also reads as `zeroLvlInd`, with an error. Raises nothing.
     void ApplyData(const Json& token) override;
 
 protected:
@@ -38,7 +40,7 @@ protected:
 private:
     int zeroLvlInd = 0;
     int levelsCount = 0;
-    int skipLevels = 0;  // kept as given; nothing reads it
+    [[maybe_unused]] int skipLevels = 0;  // kept as given; nothing reads it
 };
 
 }  // namespace Tamsky::Player

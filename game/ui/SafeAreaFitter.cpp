@@ -10,6 +10,7 @@ void SafeAreaFitter::Awake() {
     safeArea = engine::Screen::safeArea();
     if (!root) return;
     // The screen's size is at least 1 x 1, so the fractions are always defined.
-    const glm::vec2 screen(float(engine::Screen::width()), float(engine::Screen::height()));
+    // Braces: with parentheses, clang reads this line as a function declaration.
+    const glm::vec2 screen{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
     root->SetAnchors(safeArea.min() / screen, safeArea.max() / screen);
 }

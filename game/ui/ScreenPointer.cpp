@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
 #include "engine/render/Screen.h"
 
 void ScreenPointer::Awake() {
@@ -16,6 +17,14 @@ void ScreenPointer::Awake() {
 }
 
 void ScreenPointer::LateUpdate() {
+    if (!target && target.Raw()) {
+        // The target was destroyed under the pointer (a finished site, an unloaded level):
+        // an arrow left where it stood would lead nowhere, so it goes as if told "no target".
+        target = nullptr;
+        engine::Log::Info("[tutorial] the pointer's target is gone: pointer hidden");
+        gameObject().SetActive(false);
+        return;
+    }
     if (!target || !mainCamera) return;
     const glm::vec3 s = mainCamera->WorldToScreenPoint(target->position());
     // The current size, unlike the edge box: see the hazard in the header.

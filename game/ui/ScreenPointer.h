@@ -6,6 +6,9 @@
 // and its arrow turns to point that way. It places itself after all per-frame work, so it
 // sees where the camera ended up this frame.
 //
+// A target destroyed while pointed at hides the pointer (its object is switched off), the
+// same as TutorialManager::SetTarget with no target.
+//
 // Hazard: the screen's size is read once, at creation. After a change of resolution the
 // edge box keeps its old size and centre; only the on-screen test uses the new size.
 #include <vector>

@@ -1,7 +1,9 @@
 #pragma once
 // TutorStack: on a tutorial pile. When first enabled it takes the tutorial's pointer; the
-// first item taken hides the tutorial hand, and the last one moves the pointer on to
-// nextTarget (an absent nextTarget hides it).
+// first item taken hides the tutorial hand (its own, or else the TutorialManager's), and the
+// last one moves the pointer on to nextTarget (an absent nextTarget hides it), if the
+// pointer still points at this pile: an emptied pile never takes the pointer back from a
+// later step of the tutorial.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"

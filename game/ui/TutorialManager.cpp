@@ -12,11 +12,13 @@ void TutorialManager::SetTarget(engine::Ref<engine::GameObject> target) {
     if (!target) {
         pointer->SetTarget(nullptr);
         pointer->gameObject().SetActive(false);
+        engine::Log::Info("[tutorial] pointer hidden");
         return;
     }
     // Activated first: a pointer shown for the first time takes its camera and screen now.
     pointer->gameObject().SetActive(true);
     pointer->SetTarget(&target->transform());
+    engine::Log::Info("[tutorial] pointing at " + target->Path());
 }
 
 void TutorialManager::SetTargetFor(const engine::Component& caller, engine::Ref<engine::GameObject> target) {

@@ -9,8 +9,14 @@ class TutorialManager : public engine::Behaviour {
 public:
     // Editor-set.
     engine::Ref<ScreenPointer> pointer;
+    // The scene's tutorial hand, for tutorial piles in level files, which cannot name an
+    // object of the game's scene: a TutorStack without a hand of its own hides this one.
+    engine::Ref<engine::GameObject> tutorHand;
 
-    void Fields(engine::FieldVisitor& v) override { v("pointer", pointer); }
+    void Fields(engine::FieldVisitor& v) override {
+        v("pointer", pointer);
+        v("tutorHand", tutorHand);
+    }
 
     // The manager, or null when none exists (none created yet, or it was destroyed).
     static TutorialManager* Instance() { return instance.Get(); }
@@ -19,8 +25,14 @@ public:
     // pointer never shows before something is chosen, whatever the scene's active flags.
     void Awake() override;
 
-    // Shows the pointer and points it at `target`; absent (or destroyed) hides it.
+    // Shows the pointer and points it at `target`; absent (or destroyed) hides it. Each
+    // change is logged ("[tutorial] pointing at <path>", "[tutorial] pointer hidden").
     void SetTarget(engine::Ref<engine::GameObject> target);
+
+    // The pointer is shown and points at `object`.
+    bool PointsAt(const engine::GameObject& object) const {
+        return pointer && pointer->gameObject().activeSelf() && pointer->Target() == &object.transform();
+    }
 
     // For the scene's tutorial helpers: Instance()->SetTarget(target), or a warning naming
     // `caller` when the scene has no manager (a scene set-up fault, not worth a crash).

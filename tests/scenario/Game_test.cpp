@@ -267,12 +267,23 @@ TEST(Game, TheSameReplayGivesTheSameRunTwice) {
     EXPECT_EQ(dumps[0], dumps[1]);
 }
 
-TEST(Game, TheSceneAndTheLevelFilesValidate) {
+// Every data file the game ships is checked, whatever folder it is in: a new file is
+// covered as soon as it is added.
+TEST(Game, EveryDataFileUnderAssetsValidates) {
     const std::filesystem::path assets = FORGELAND_SOURCE_ASSETS;
-    std::vector<std::string> args = {"--validate", (assets / "scenes/Game.json").string()};
-    for (auto& entry : std::filesystem::directory_iterator(assets / "levels"))
-        if (entry.path().extension() == ".json") args.push_back(entry.path().string());
-    ASSERT_GE(args.size(), 6u);  // the catalogue, two biomes, two levels
+    std::vector<std::string> files;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(assets))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    // Scenes, levels, templates and animators are all in the list.
+    for (const char* folder : {"/scenes/", "/levels/", "/templates/", "/animators/"})
+        EXPECT_TRUE(std::any_of(files.begin(), files.end(),
+                                [&](const std::string& f) { return f.find(folder) != std::string::npos; }))
+            << folder;
+    std::vector<std::string> args = {"--validate"};
+    args.insert(args.end(), files.begin(), files.end());
     auto r = RunGame(args);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Validated " + std::to_string(files.size()) + " file(s): no errors"), std::string::npos)
+        << r.out;
 }

@@ -361,7 +361,7 @@ TEST_F(RealWindow, KeysMoveTheCharacterAndFocusPausesAndResumes) {
     ASSERT_NE(window, 0u) << "no mapped window titled Forgeland";
 
     server->Focus(window);
-    game.Pass(1.0);
+    game.Pass(5.5);  // the intro holds the character for its first 4.9 s
     server->Key(XK_d, true);  // walk right for a while
     game.Pass(4.0);
     server->Key(XK_d, false);

@@ -38,6 +38,7 @@ TEST(AnimatorController, BrokenDocumentsSayWhereAndWhat) {
     };
     const Case cases[] = {
         {R"({"states": [)", "mem: not valid JSON"},
+        {R"({"states": [{"name": "A", "length": 1e400}]})", "mem: not valid JSON"},  // beyond a double
         {R"([1, 2])", "mem: the controller must be a JSON object"},
         {R"({"states": []})", "mem: states: needs a list of at least one state"},
         {R"({"states": [{"name": "Idle"}]})", "mem: states[0]: needs a \"length\""},

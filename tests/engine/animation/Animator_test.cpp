@@ -245,11 +245,17 @@ TEST(IntroMockController, ItsClipEndCallsAnimEndOnceOnItsObject) {
             start = slash + 1;
         }
     }
-    const float length = animator.controller->states()[animator.controller->defaultState()].length;
+    const auto& states = animator.controller->states();
+    const int intro = animator.controller->FindState("Intro");
+    ASSERT_GE(intro, 0);
+    const float length = states[intro].length;
     EXPECT_NEAR(length, 3.0f, 0.5f) << "about three seconds";
+    // It may stand still first, while the load screen still covers the scene.
+    const int first = animator.controller->defaultState();
+    const float hold = first == intro ? 0.0f : states[first].length;
 
     LogCapture log;
-    eng.RunSeconds(length - 0.1);
+    eng.RunSeconds(hold + length - 0.1);
     EXPECT_EQ(listener.ends, 0);
     eng.RunSeconds(0.2);
     EXPECT_EQ(listener.ends, 1);

@@ -227,4 +227,65 @@ TEST_F(TemplateTest, OverridesSetFieldsInsideAnInstanceOnly) {
         EXPECT_NE(bad.errors[0].message.find(c.message), std::string::npos) << bad.errors[0].message;
     }
 }
+
+// The outer file wires into a copy through "parts" and "fields": ids of its own for the
+// copy's parts, added components, and fields that replace the template's while the rest
+// (the copy's inner references among them) stay as copied.
+TEST_F(TemplateTest, InstancesNamePartsAndChangeTheirFields) {
+    auto result = engine::SceneLoader::LoadTemplateText(R"({"template": {"name": "Yard", "children": [
+        {"name": "Cart", "template": "templates/Cart.json",
+         "fields": {"AssetsTestCrate": {"label": "root", "onOpened": [
+             {"target": {"ref": "lamp"}, "component": "AssetsTestCrate", "operation": "Open"}]}},
+         "parts": {"Wheel": {"id": "wheel", "active": false, "transform": {"position": [0, 2, 0]},
+                             "components": [{"type": "AssetsTestLid", "fields": {"hinges": 5}}],
+                             "fields": {"AssetsTestCrate": {"count": 3}}}}},
+        {"name": "Lamp", "id": "lamp", "components": [
+            {"type": "AssetsTestCrate", "fields": {"target": {"ref": "wheel"}}}]}]}})", "Yard.json");
+    ASSERT_TRUE(result.ok()) << engine::JoinErrors(result.errors);
+    const auto& yard = result.loaded->root();
+    const auto& cart = *yard.children()[0];
+    const auto& lamp = *yard.children()[1];
+    const engine::GameObject& wheel = *cart.children()[0];
+
+    auto* rootCrate = cart.GetComponent<Crate>();
+    ASSERT_NE(rootCrate, nullptr);
+    EXPECT_EQ(rootCrate->label, "root");
+    EXPECT_EQ(rootCrate->target.Get(), &wheel) << "fields not named keep the copy's own references";
+    ASSERT_EQ(rootCrate->onOpened.listeners.size(), 1u) << "a list given replaces the template's";
+    EXPECT_EQ(rootCrate->onOpened.listeners[0].target.Get(), &lamp);
+
+    EXPECT_FALSE(wheel.activeSelf());
+    EXPECT_EQ(wheel.transform().localPosition(), glm::vec3(0, 2, 0));
+    EXPECT_EQ(wheel.transform().localScale(), glm::vec3(0.5f)) << "what the part does not give stays";
+    EXPECT_EQ(wheel.GetComponent<Crate>()->count, 3);
+    EXPECT_EQ(wheel.GetComponent<Crate>()->label, "wheel");
+    ASSERT_NE(wheel.GetComponent<Lid>(), nullptr);
+    EXPECT_EQ(wheel.GetComponent<Lid>()->hinges, 5);
+    EXPECT_EQ(lamp.GetComponent<Crate>()->target.Get(), &wheel) << "the part's id names the copy's part";
+
+    // A template's own ids stay private: an outer reference to one is still an error.
+    struct Case {
+        const char* object;
+        const char* field;
+    };
+    const std::pair<const char*, Case> bad[] = {
+        {R"({"name": "Cart", "template": "templates/Cart.json", "parts": {"Axle": {"id": "a"}}})",
+         {"Yard/Cart", "parts.Axle"}},
+        {R"({"name": "Cart", "template": "templates/Cart.json", "fields": {"AssetsTestLid": {"hinges": 1}}})",
+         {"Yard/Cart", "fields"}},
+        {R"({"name": "Cart", "template": "templates/Cart.json", "parts": {"Wheel": {"fields": {"AssetsTestCrate": {"cuont": 1}}}}})",
+         {"Yard/Cart/Wheel", "cuont"}},
+        {R"({"name": "Cart", "fields": {"AssetsTestCrate": {"count": 1}}})", {"Yard/Cart", "fields"}},
+        {R"({"name": "Cart", "template": "templates/Cart.json", "components": [{"type": "AssetsTestCrate", "fields": {"target": {"ref": "wheel"}}}]})",
+         {"Yard/Cart", "target"}},
+    };
+    for (const auto& [object, expected] : bad) {
+        auto loaded = engine::SceneLoader::LoadTemplateText(
+            std::string(R"({"template": {"name": "Yard", "children": [)") + object + "]}}", "Yard.json");
+        ASSERT_FALSE(loaded.ok()) << object;
+        ASSERT_EQ(loaded.errors.size(), 1u) << engine::JoinErrors(loaded.errors);
+        EXPECT_EQ(loaded.errors[0].object, expected.object) << object;
+        EXPECT_EQ(loaded.errors[0].field, expected.field) << object;
+    }
+}
 }  // namespace

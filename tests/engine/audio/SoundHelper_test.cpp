@@ -89,7 +89,7 @@ TEST_F(SoundHelperTest, AOneShotPlaysAtSoundVolumeTimesItsScale) {
 TEST_F(SoundHelperTest, MusicLoopsWithAOneSecondFadeInUntilStopped) {
     SoundHelper::PlayMusic(music);
     ASSERT_EQ(backend.Calls().size(), 1u);
-    const AudioCall& call = backend.Calls()[0];
+    const AudioCall call = backend.Calls()[0];
     EXPECT_EQ(call.kind, Kind::PlayMusic);
     EXPECT_EQ(call.clip, music);
     EXPECT_TRUE(call.loop);

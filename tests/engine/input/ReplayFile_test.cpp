@@ -72,6 +72,10 @@ const BadCase kBad[] = {
     {"empty click", R"({"events": [{"t": 1, "click": ""}]})", "events[0]: \"click\" must be the button's object name"},
     {"pause not bool", R"({"events": [{"t": 1, "pause": 1}]})", "events[0]: \"pause\" must be true or false"},
     {"quit false", R"({"events": [{"t": 1, "quit": false}]})", "events[0]: \"quit\" must be true"},
+    // Numbers beyond a double are refused by the JSON reader itself.
+    {"time beyond a double", R"({"events": [{"t": 1e400, "quit": true}]})", "not valid JSON"},
+    {"axis beyond a double", R"({"events": [{"t": 0, "stick": [1e999, 0]}]})", "not valid JSON"},
+    {"text not utf8", "{\"events\": [{\"t\": 0, \"click\": \"\xff\"}]}", "not valid JSON"},
 };
 
 class BadReplayTest : public ::testing::TestWithParam<BadCase> {};

@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -176,14 +177,19 @@ TEST_P(FailingFlushTest, LeavesThePreviousStoreReadable) {
     PrefStore store(dir);
     store.SetInt("coins", 99);
     store.SetString("name", "Bob");
-    if (!GetParam().inject(dir / "prefs.json.tmp")) GTEST_SKIP() << "cannot inject this fault here";
+    if (!GetParam().inject(store.TempFilePath())) GTEST_SKIP() << "cannot inject this fault here";
 
     {
         LogCapture log;
         EXPECT_FALSE(store.Flush());
+        // A game saving every level says it once, not each time. (A failed write removes
+        // its temporary file, the injected link to a full disk with it.)
+        if (!fs::exists(fs::symlink_status(store.TempFilePath()))) GetParam().inject(store.TempFilePath());
+        EXPECT_FALSE(store.Flush());
         auto errors = log.Lines(LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(File().string()), std::string::npos) << errors[0];
+        EXPECT_TRUE(store.Failing());
     }
     EXPECT_EQ(Read(File()), before);
     {
@@ -193,8 +199,12 @@ TEST_P(FailingFlushTest, LeavesThePreviousStoreReadable) {
     }
 
     // The values stayed in memory: once the fault is gone, they are saved.
-    fs::remove_all(dir / "prefs.json.tmp");
+    fs::remove_all(store.TempFilePath());
+    LogCapture log;
     ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(log.Count("works again"), 1u);
+    EXPECT_FALSE(store.Failing());
+    EXPECT_TRUE(store.EverFailed());
     PrefStore reader(dir);
     EXPECT_EQ(reader.GetInt("coins"), 99);
     EXPECT_EQ(reader.GetString("name"), "Bob");
@@ -269,9 +279,11 @@ TEST_F(PrefStoreTest, ASecondCorruptStoreDoesNotOverwriteTheFirst) {
     EXPECT_EQ(log.Lines(LogLevel::Error).size(), 3u);
 }
 
-TEST_F(PrefStoreTest, MembersOfOtherTypesAreIgnoredWithAWarningEach) {
+// Hand edits: a value of another type is kept as its JSON text beside its key, never
+// dropped, and reaches the file with the next flush.
+TEST_F(PrefStoreTest, MembersOfOtherTypesAreKeptAsideAsTextWithAWarningEach) {
     const std::string text = R"({
-        "coins": 7, "name": "Ada",
+        "coins": 7, "name": "Ada", "ratio.corrupt": "older",
         "ratio": 1.5, "flag": true, "nothing": null,
         "list": [1], "nested": {"a": 1}, "huge": 5000000000, "tiny": -5000000000
     })";
@@ -281,15 +293,79 @@ TEST_F(PrefStoreTest, MembersOfOtherTypesAreIgnoredWithAWarningEach) {
     PrefStore store(dir);
     EXPECT_EQ(store.GetInt("coins"), 7);
     EXPECT_EQ(store.GetString("name"), "Ada");
+    struct Kept {
+        std::string key, aside, text;
+    };
+    const std::vector<Kept> kept = {
+        {"ratio", "ratio.corrupt.1", "1.5"},  // an earlier copy keeps its key
+        {"flag", "flag.corrupt", "true"},
+        {"nothing", "nothing.corrupt", "null"},
+        {"list", "list.corrupt", "[1]"},
+        {"nested", "nested.corrupt", R"({"a":1})"},
+        {"huge", "huge.corrupt", "5000000000"},
+        {"tiny", "tiny.corrupt", "-5000000000"},
+    };
     auto warnings = log.Lines(LogLevel::Warning);
-    const std::vector<std::string> ignored = {"ratio", "flag", "nothing", "list", "nested", "huge", "tiny"};
-    ASSERT_EQ(warnings.size(), ignored.size());
-    for (size_t i = 0; i < ignored.size(); ++i) {
-        EXPECT_FALSE(store.HasKey(ignored[i]));
-        EXPECT_NE(warnings[i].find("\"" + ignored[i] + "\""), std::string::npos) << warnings[i];
+    ASSERT_EQ(warnings.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(kept[i].key);
+        EXPECT_FALSE(store.HasKey(kept[i].key));
+        EXPECT_EQ(store.GetString(kept[i].aside), kept[i].text);
+        EXPECT_NE(warnings[i].find("\"" + kept[i].key + "\""), std::string::npos) << warnings[i];
+        EXPECT_NE(warnings[i].find("\"" + kept[i].aside + "\""), std::string::npos) << warnings[i];
     }
+    EXPECT_EQ(store.GetString("ratio.corrupt"), "older");
     EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
     EXPECT_EQ(Read(File()), text);  // opening never writes
+
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(PrefStore(dir).GetString("nested.corrupt"), R"({"a":1})");
+}
+
+TEST_F(PrefStoreTest, KeepAsideNeverOverwritesAnEarlierCopy) {
+    PrefStore store(dir);
+    EXPECT_EQ(store.KeepAside("p", "one"), "p.corrupt");
+    EXPECT_EQ(store.KeepAside("p", "two"), "p.corrupt.1");
+    EXPECT_EQ(store.KeepAside("p", "three"), "p.corrupt.2");
+    EXPECT_EQ(store.GetString("p.corrupt"), "one");
+    EXPECT_EQ(store.GetString("p.corrupt.2"), "three");
+}
+
+// A killed writer leaves its temporary file; the next run (holding the folder's lock)
+// removes such files and nothing else.
+TEST_F(PrefStoreTest, StaleTemporaryFilesAreRemovedAndNothingElse) {
+    Write(File(), R"({"coins": 1})");
+    Write(dir / "prefs.json.tmp", "old style");
+    Write(dir / "prefs.json.tmp.4242.0", "{\"coins\": ");
+    fs::create_directories(dir / "prefs.json.tmp.folder");
+    Write(dir / "prefs.json.corrupt", "kept");
+    EXPECT_EQ(PrefStore::RemoveStaleTempFiles(dir), 2);
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp.4242.0"));
+    EXPECT_TRUE(fs::is_directory(dir / "prefs.json.tmp.folder"));
+    EXPECT_EQ(Read(dir / "prefs.json.corrupt"), "kept");
+    EXPECT_EQ(PrefStore(dir).GetInt("coins"), 1);
+}
+
+TEST_F(PrefStoreTest, TwoStoresOfOneProcessWriteThroughDifferentTemporaryFiles) {
+    PrefStore a(dir), b(dir);
+    EXPECT_NE(a.TempFilePath(), b.TempFilePath());
+    EXPECT_EQ(a.TempFilePath().parent_path(), dir);
+}
+
+TEST_F(PrefStoreTest, CheckWritableNamesTheFolderOfAStoreThatCannotBeSaved) {
+    {
+        PrefStore store(dir);
+        std::string error;
+        EXPECT_TRUE(store.CheckWritable(error)) << error;
+        EXPECT_TRUE(fs::is_empty(dir)) << "the probe leaves nothing behind";
+    }
+    fs::create_directories(File() / "keep");
+    LogCapture log;
+    PrefStore store(dir);
+    std::string error;
+    EXPECT_FALSE(store.CheckWritable(error));
+    EXPECT_NE(error.find(dir.string()), std::string::npos) << error;
 }
 
 TEST_F(PrefStoreTest, UnreadableStoreIsNeverWrittenOver) {

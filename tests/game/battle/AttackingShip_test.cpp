@@ -318,7 +318,7 @@ TEST_F(AttackingShipTest, AStartWhileRunningIsIgnoredAndALaterOnePlaysAgain) {
     EXPECT_TRUE(follow.enabled());
 }
 
-TEST_F(AttackingShipTest, ACameraHeldByTheBattleStaysHeldAfterTheScene) {
+TEST_F(AttackingShipTest, ACameraTheBattleSwitchedOffFollowsTheCharacterAgainAfterTheScene) {
     CameraController& follow = MakeFollowCamera();
     Arena army = MakeArmy({3, 3, 3});
     Ship s = MakeShip(army.field);
@@ -331,11 +331,15 @@ TEST_F(AttackingShipTest, ACameraHeldByTheBattleStaysHeldAfterTheScene) {
     s.ship->StartScenario();
     eng.RunSeconds(3.0);
     EXPECT_LT(glm::distance(follow.transform().position(), follow.GetLookAtPosition(s.pov->position())), 1e-3f);
-    eng.RunSeconds(3.5);
+    eng.RunSeconds(2.7);  // just before the end: swung nearly all the way back, still held
+    EXPECT_LT(glm::distance(follow.transform().position(), battleView), 0.05f) << "back where it was";
+    EXPECT_FALSE(follow.enabled());
+    eng.RunSeconds(0.8);
 
-    EXPECT_LT(glm::distance(follow.transform().position(), battleView), 1e-3f) << "back where it was";
-    EXPECT_FALSE(follow.enabled()) << "handed back as it was found";
+    EXPECT_TRUE(follow.enabled()) << "the ship switches the follow step on at its end";
     EXPECT_FALSE(s.ship->Running());
+    EXPECT_LT(glm::distance(follow.transform().position(), follow.GetLookAtPosition(follow.target->position())), 1e-3f)
+        << "and the camera follows the character again";
 }
 
 TEST_F(AttackingShipTest, AShipDestroyedMidRunHandsTheCameraBackAndFiresNoMore) {

@@ -79,7 +79,7 @@ protected:
     engine::Scene& scene = eng.world().CreateScene("Level");
 };
 
-TEST_F(BattlefieldBattleTest, CompletingTheZoneStartsTheBattleOnce) {
+TEST_F(BattlefieldBattleTest, CompletingTheZoneStartsTheBattleAndASecondPlayRunsItsStepsAgain) {
     CameraController& follow = MakeFollowCamera();
     auto& panel = buildingtest::MakePanel(scene);
     auto& site = buildingtest::MakeSite(scene, "sword", 2);
@@ -123,9 +123,29 @@ TEST_F(BattlefieldBattleTest, CompletingTheZoneStartsTheBattleOnce) {
     EXPECT_LT(glm::distance(camera.position(), swungTo), 1e-3f);
     EXPECT_FALSE(follow.enabled()) << "the next region hands the camera back";
 
-    // Scene data may bind Play as well; the battle still starts only once.
+    // Scene data may bind Play as well: a second call runs every step again, and the
+    // fighters already fighting ignore it, so no enemy dies twice.
+    std::vector<int> deaths(a.fighters.size(), 0);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < a.fighters.size(); ++i) {
+        a.fighters[i]->Die.Subscribe([&deaths, i] { ++deaths[i]; });
+        names.push_back(a.fighters[i]->gameObject().name());
+    }
+    follow.SetEnabled(true);
+    camera.SetPosition({0, 10, -8});
     field.Play();
-    EXPECT_EQ(wallUpWhenStarted.size(), 1u);
+    EXPECT_EQ(wallUpWhenStarted, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(follow.enabled());
+    eng.RunSeconds(0.66 + 0.05);
+    EXPECT_LT(glm::distance(camera.position(), swungTo), 1e-3f);
+    eng.RunSeconds(15);
+    int total = 0;
+    for (size_t i = 0; i < deaths.size(); ++i) {
+        EXPECT_LE(deaths[i], 1) << names[i];
+        total += deaths[i];
+    }
+    EXPECT_GE(total, 1) << "the battle was fought";
+    EXPECT_LE(log.Count("!!!WIN!!!"), 1u);
     EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
 }
 

@@ -114,7 +114,6 @@ TEST_F(LevelLoaderTest, AnIndexOutsideTheCatalogueLoadsNothingAndLogsAnError) {
     const Case cases[] = {
         {"empty catalogue", {}, 0},
         {"empty biomes only", {0, 0}, 4},
-        {"corrupt negative saved level", {3, 0, 2}, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +126,23 @@ TEST_F(LevelLoaderTest, AnIndexOutsideTheCatalogueLoadsNothingAndLogsAnError) {
         EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u);
         eng.Tick();  // and the game goes on
     }
+    log.Clear();
+    catalogue = CoreTest::Catalogue({3, 0, 2});
+    LevelLoader<TestLevel> loader(catalogue, Progress(0));
+    loader.LoadLevel(-1);
+    EXPECT_EQ(loader.CurrentLevel(), nullptr);
+    EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u);
+}
+
+// A corrupt negative saved level is repaired when it is read: the first level loads.
+TEST_F(LevelLoaderTest, ANegativeSavedLevelLoadsTheFirstLevel) {
+    catalogue = CoreTest::Catalogue({3, 0, 2});
+    LevelLoader<TestLevel> loader(catalogue, Progress(-1));
+    EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u);
+    loader.LoadLevel();
+    ASSERT_NE(loader.CurrentLevel(), nullptr);
+    EXPECT_EQ(loader.CurrentLevel()->Name(), catalogue->GetLevelByInd(0)->name());
+    EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u) << "told once, when read";
 }
 
 TEST_F(LevelLoaderTest, ATemplateWithoutTheLevelClassAtItsRootIsNotLoaded) {

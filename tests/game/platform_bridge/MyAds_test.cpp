@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "app/EngineTypes.h"
+#include "engine/assets/LoadError.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/ui/Button.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
 
@@ -331,6 +335,44 @@ TEST_F(MyAdsTest, EachOperationMakesItsBridgeCallAndWritesItsLines) {
         }
         EXPECT_EQ(InfoLines(), lines);
         EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty()) << "the bridge refused the call";
+    }
+}
+
+// Buttons reach every request a control may make through scene data alone, RateUs of
+// the analytics included.
+TEST_F(MyAdsTest, ButtonsBoundInSceneDataReachEveryRequest) {
+    forgeland::RegisterAllTypes();
+    auto& bridge = UseDesktopBridge();
+    const std::vector<std::pair<std::string, std::string>> bound = {
+        {"ShowBannerAd", names::method::kShowBannerAd}, {"HideBannerAd", names::method::kHideBannerAd},
+        {"ShowInterAd", names::method::kShowInterAd}, {"ShowInterVideoAd", names::method::kShowInterVideoAd},
+        {"ShowRewardAd", names::method::kShowRewardAd}, {"ExitApp", names::method::kExitApp},
+        {"GetPkgName", names::method::kGetPkgName}, {"GetPrivacyUrl", names::method::kGetPrivacyUrl},
+        {"GetShareInfo", names::method::kGetShareInfo}, {"GetScoreUrl", names::method::kGetScoreUrl},
+        {"RateUs", names::method::kGetScoreUrl},
+    };
+    std::string buttons;
+    for (const auto& [operation, javaMethod] : bound) {
+        (void)javaMethod;
+        if (!buttons.empty()) buttons += ",";
+        buttons += R"({"name": ")" + operation + R"(Button", "components": [{"type": "Button", "fields": {"onClick": [)" +
+                   R"({"target": {"ref": "ads"}, "component": "MyAds", "operation": ")" + operation + R"("}]}}]})";
+    }
+    const std::string text = R"({"objects": [{"name": "Ads", "id": "ads", "components": [{"type": "MyAds"}]},)" +
+                             buttons + "]}";
+    auto result = engine::SceneLoader::LoadSceneText(text, "scenes/Buttons.json");
+    ASSERT_TRUE(result.ok()) << engine::JoinErrors(result.errors);
+    eng.world().AddScene(std::move(result.scene));
+    eng.Tick();
+
+    for (const auto& [operation, javaMethod] : bound) {
+        SCOPED_TRACE(operation);
+        bridge.ClearCalls();
+        log.Clear();
+        ASSERT_TRUE(engine::Button::ClickByName(operation + "Button"));
+        ASSERT_EQ(bridge.Calls().size(), 1u);
+        EXPECT_EQ(bridge.Calls()[0].method, javaMethod);
+        EXPECT_TRUE(log.Lines(engine::LogLevel::Warning).empty()) << "the operation was not found";
     }
 }
 

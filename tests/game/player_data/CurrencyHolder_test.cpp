@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,19 @@ TEST_F(CurrencyHolderTest, AddCurrencySavesBeforeItTellsTheNewAmount) {
     EXPECT_EQ(raised, (std::vector<int>{12, -8}));
     EXPECT_EQ(Json::parse(storedWhenRaised[0])["c"], 12);
     EXPECT_EQ(Stored()["c"], -8);
+}
+
+TEST_F(CurrencyHolderTest, AmountsStopAtTheEndsOfTheIntRange) {
+    currency->AddCurrency(INT_MAX);
+    currency->AddCurrency(1);
+    EXPECT_EQ(currency->Currency(), INT_MAX);
+    currency->AddCurrency(INT_MIN);
+    currency->AddCurrency(INT_MIN);
+    EXPECT_EQ(currency->Currency(), INT_MIN);
+    currency->AddSubs(INT_MAX);
+    currency->AddSubs(INT_MAX);
+    EXPECT_EQ(currency->Subs(), INT_MAX);
+    EXPECT_EQ(Stored()["c"], INT_MIN);
 }
 
 TEST_F(CurrencyHolderTest, AddSubsSavesAndTellsTheUnchangedCurrency) {

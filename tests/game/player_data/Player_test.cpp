@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,35 +89,77 @@ TEST_F(PlayerTest, MissingAndNullMembersTakeFallbacksAndUnknownMembersAreDropped
     EXPECT_EQ(PlayerPrefs::GetString("p"), "{\n  \"cl\": 2,\n  \"gl\": 1,\n  \"gameCount\": 5\n}");
 }
 
-TEST_F(PlayerTest, UnreadableStoredTextIsKeptAsideAndReadAsAnEmptyDocument) {
+// What a hand edit or a broken write can leave under "p" that is not JSON at all.
+TEST_F(PlayerTest, UnreadableStoredDataIsKeptAsideWithTheNextSaveAndReadAsAnEmptyDocument) {
     struct Case {
         const char* name;
-        const char* stored;
+        std::function<void()> store;
+        const char* keptText;
     };
     const Case cases[] = {
-        {"not JSON", R"({"cl": 3, "gl")"},
-        {"an array with elements", "[1, 2]"},
-        {"a number", "42"},
-        {"a string", R"("cl")"},
+        {"text cut short", [] { PlayerPrefs::SetString("p", R"({"cl": 3, "gl")"); }, R"({"cl": 3, "gl")"},
+        {"letters", [] { PlayerPrefs::SetString("p", "cl=3"); }, "cl=3"},
+        {"an int instead of text", [] { PlayerPrefs::SetInt("p", 42); }, "42"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.Clear();
         PlayerPrefs::DeleteAll();
-        PlayerPrefs::SetString("p", c.stored);
+        c.store();
+        ASSERT_TRUE(PlayerPrefs::Save());
         Player player;
         auto progress = std::make_shared<ProgressHolder>(0, 10, 3);
         player.AddHolders(List(progress));
 
-        EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u);
+        ASSERT_EQ(log.Lines(LogLevel::Error).size(), 1u);
+        EXPECT_NE(log.Lines(LogLevel::Error)[0].find("\"p.corrupt\""), std::string::npos) << log.Lines(LogLevel::Error)[0];
         EXPECT_EQ(log.Lines(LogLevel::Info), std::vector<std::string>{"Loading player: \n{}"});
         EXPECT_EQ(progress->CurrentGlobalLevelIndex(), 1);
-        EXPECT_EQ(PlayerPrefs::GetString("p"), c.stored);  // nothing is overwritten by loading
-        EXPECT_EQ(StoredOnDisk("p.corrupt"), c.stored);
+        EXPECT_EQ(StoredOnDisk("p.corrupt"), "<none>") << "loading never writes the store";
 
         progress->NextGame();
         EXPECT_EQ(PlayerPrefs::GetString("p"), "{\n  \"cl\": 0,\n  \"gl\": 1,\n  \"gameCount\": 1\n}");
-        EXPECT_EQ(StoredOnDisk("p.corrupt"), c.stored);  // still there after the first save
+        EXPECT_EQ(StoredOnDisk("p.corrupt"), c.keptText) << "the save that replaces it keeps the old one";
+    }
+}
+
+TEST_F(PlayerTest, AnEarlierKeptAsideDocumentIsNotOverwritten) {
+    PlayerPrefs::SetString("p.corrupt", "older {");
+    PlayerPrefs::SetString("p", "newer [");
+    Player player;
+    auto progress = std::make_shared<ProgressHolder>(0, 10, 3);
+    player.AddHolders(List(progress));
+    progress->NextGame();
+    EXPECT_EQ(StoredOnDisk("p.corrupt"), "older {");
+    EXPECT_EQ(StoredOnDisk("p.corrupt.1"), "newer [");
+}
+
+// Valid JSON without members is read as it stands: the holders take every default and
+// nothing is kept aside or written until the next save replaces it.
+TEST_F(PlayerTest, StoredJsonThatIsNotAnObjectYieldsEveryFallbackAsItStands) {
+    struct Case {
+        const char* stored;
+        const char* logged;
+    };
+    const Case cases[] = {{"42", "42"}, {R"("cl")", R"("cl")"}, {"[1, 2]", "[\n  1,\n  2\n]"}, {"[]", "[]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        log.Clear();
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetString("p", c.stored);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        Player player;
+        auto progress = std::make_shared<ProgressHolder>(2, 10, 3);
+        player.AddHolders(List(progress));
+
+        EXPECT_EQ(log.Lines(LogLevel::Info), std::vector<std::string>{std::string("Loading player: \n") + c.logged});
+        EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
+        EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
+        EXPECT_EQ(progress->GetCurrentLevel(), 2);
+        EXPECT_EQ(progress->CurrentGlobalLevelIndex(), 1);
+        EXPECT_EQ(progress->GameGlobalIdx(), 0);
+        EXPECT_FALSE(PlayerPrefs::HasKey("p.corrupt"));
+        EXPECT_EQ(StoredOnDisk("p"), c.stored);
     }
 }
 

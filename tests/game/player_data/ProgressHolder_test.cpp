@@ -38,7 +38,6 @@ TEST_F(ProgressHolderTest, TheCurrentLevelIsTheStoredPositionModuloTheLevelCount
         {10, 10, 0},   // after the last level the first comes again
         {10, 9, 9},
         {0, 7, 7},     // no levels: the position itself
-        {10, -3, -3},  // truncating remainder keeps the sign
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.levels << " levels, cl " << c.cl);
@@ -81,6 +80,31 @@ TEST_F(ProgressHolderTest, PlayingThroughTheCatalogueWrapsToTheFirstLevel) {
     expectState({1, 2, 2, 1});
     holder->IncrementLevelProgress();
     expectState({2, 3, 2, 0});
+}
+
+// A corrupt negative position would name no level for ever; the player starts over
+// instead, and the first save stores the repaired position.
+TEST_F(ProgressHolderTest, ANegativeStoredLevelLogsOnceAndStartsFromTheFirstLevel) {
+    auto holder = Load(10, R"({"cl": -3, "gl": 4, "gameCount": 2})");
+    EXPECT_EQ(holder->GetCurrentLevel(), 0);
+    ASSERT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.Lines(engine::LogLevel::Error)[0].find("-3"), std::string::npos);
+    holder->NextGame();
+    holder->IncrementLevelProgress();
+    EXPECT_EQ(holder->GetCurrentLevel(), 1);
+    EXPECT_EQ(StoredOnDisk("p"), "{\n  \"cl\": 1,\n  \"gl\": 5,\n  \"gameCount\": 3\n}");
+    EXPECT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u);
+}
+
+TEST_F(ProgressHolderTest, CountersStopAtTheLargestIntInsteadOfWrapping) {
+    auto holder = Load(10, R"({"cl": 2147483647, "gl": 2147483647, "gameCount": 2147483647})");
+    holder->NextGame();
+    holder->IncrementLevelProgress();
+    EXPECT_EQ(holder->GameGlobalIdx(), 2147483647);
+    EXPECT_EQ(holder->CurrentGlobalLevelIndex(), 2147483647);
+    EXPECT_EQ(holder->GetCurrentLevel(), 2147483647 % 10);
+    EXPECT_EQ(StoredOnDisk("p"),
+              "{\n  \"cl\": 2147483647,\n  \"gl\": 2147483647,\n  \"gameCount\": 2147483647\n}");
 }
 
 TEST_F(ProgressHolderTest, ApplyingDataRaisesNothing) {

@@ -92,3 +92,41 @@ TEST_F(TutorStackTest, ItLetsGoOfThePileOnceItHasMovedThePointerOn) {
     pile.GetOne();
     EXPECT_EQ(p.pointer->Target(), &elsewhere.transform());
 }
+
+// Tutorial piles in a row: a pile emptied out of turn leaves the pointer where the road
+// stands, and hands it on once its turn has come and it empties again.
+TEST_F(TutorStackTest, APileEmptiedOutOfTurnLeavesThePointerAlone) {
+    auto& second = TutorialPile(1, next);
+    auto& first = TutorialPile(2, &second.gameObject());
+    eng.Tick();
+    ASSERT_EQ(p.pointer->Target(), &first.transform()) << "the last pile to start holds the pointer";
+
+    second.Interact(*player.dude);
+    eng.RunSeconds(0.15);
+    second.StopInteraction(*player.dude);
+    ASSERT_EQ(second.Count(), 0);
+    EXPECT_EQ(p.pointer->Target(), &first.transform()) << "not the first pile's turn to give up yet";
+
+    first.Interact(*player.dude);
+    eng.RunSeconds(0.25);
+    first.StopInteraction(*player.dude);
+    ASSERT_EQ(first.Count(), 0);
+    EXPECT_EQ(p.pointer->Target(), &second.transform());
+
+    second.AddItem(bagtest::Emitted(scene), false);
+    second.GetOne();
+    EXPECT_EQ(p.pointer->Target(), &next->transform());
+}
+
+// Piles in a level file cannot name the game scene's hand; the manager's goes instead.
+TEST_F(TutorStackTest, APileWithoutAHandHidesTheManagersHand) {
+    auto& managerHand = scene.CreateObject("ManagerHand");
+    TutorialManager::Instance()->tutorHand = &managerHand;
+    auto& pile = TutorialPile(2, next);
+    pile.GetComponent<TutorStack>()->tutorHand = nullptr;
+    eng.Tick();
+    pile.Interact(*player.dude);
+    eng.RunSeconds(0.15);
+    EXPECT_FALSE(managerHand.activeSelf());
+    EXPECT_TRUE(hand->activeSelf());
+}

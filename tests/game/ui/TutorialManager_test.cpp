@@ -59,11 +59,21 @@ TEST_F(TutorialManagerTest, APointerFirstShownLaterStillFindsTheCamera) {
     EXPECT_NEAR(late.ScreenPosition().y, 1000, 0.01f);
 }
 
-TEST_F(TutorialManagerTest, ADestroyedTargetCountsAsAbsent) {
+// A target destroyed while pointed at (a finished site) hides the pointer by the next
+// frame, rather than leaving an arrow where it stood; told again, it stays hidden.
+TEST_F(TutorialManagerTest, ADestroyedTargetHidesThePointerAndCountsAsAbsent) {
     engine::Ref<engine::GameObject> gone(spot);
     manager->SetTarget(gone);
+    eng.Tick();
+    ASSERT_TRUE(p.object->activeSelf());
+    engine::LogCapture log;
     engine::Destroy(spot);
     eng.Tick();
+    eng.Tick();
+    EXPECT_FALSE(p.object->activeSelf());
+    EXPECT_EQ(p.pointer->Target(), nullptr);
+    EXPECT_TRUE(log.Contains("[tutorial] the pointer's target is gone: pointer hidden"));
+
     manager->SetTarget(gone);
     EXPECT_FALSE(p.object->activeSelf());
     EXPECT_EQ(p.pointer->Target(), nullptr);

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Makes docs/screenshots/*.png from headless runs of the game (offscreen, simulated clock).
+#
+#   bash scripts/screenshots.sh            (after a release build)
+#   FORGELAND=path/to/forgeland bash scripts/screenshots.sh
+#
+# Each picture is the last frame of a run stopped at the moment it shows. The intro has a
+# fixed length; the other moments depend on how the bot plays, so they are found by
+# stepping a run's state dump forward until the thing is there (the pointer at the edge,
+# the battle begun, the cannonballs out) and then taking the picture at that time. The
+# same build gives the same pictures every time.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bin="${FORGELAND:-$repo/build/release/forgeland}"
+out="$repo/docs/screenshots"
+if [ ! -x "$bin" ]; then
+    echo "screenshots: no game at $bin (build first: cmake --preset release && cmake --build --preset release)" >&2
+    exit 1
+fi
+mkdir -p "$out"
+
+python3 - "$bin" "$out" <<'EOF'
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+game, out = sys.argv[1], sys.argv[2]
+env = dict(os.environ, SDL_VIDEODRIVER="offscreen", LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
+
+
+def run(seconds, extra, shot=None):
+    """Runs the game for `seconds` from a fresh install; returns the state dump."""
+    with tempfile.TemporaryDirectory() as data:
+        dump = os.path.join(data, "dump.json")
+        args = [game, "--headless", "--seconds", f"{seconds:.2f}", "--data-dir", data, "--dump-state", dump] + extra
+        if shot:
+            args += ["--screenshot", shot]
+        subprocess.run(args, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(dump) as f:
+            return json.load(f)
+
+
+def objects(dump):
+    for scene in dump["scenes"]:
+        yield from scene["objects"]
+
+
+def obj(dump, path):
+    return next((o for o in objects(dump) if o["path"] == path), None)
+
+
+def active(dump, path):
+    o = obj(dump, path)
+    return bool(o and o["activeInHierarchy"])
+
+
+def component(dump, path, kind):
+    o = obj(dump, path)
+    return next((c for c in o["components"] if c["type"] == kind), None) if o else None
+
+
+def first_time(extra, holds, start, stop, step):
+    t = start
+    while t <= stop:
+        if holds(run(t, extra)):
+            return t
+        t += step
+    sys.exit(f"screenshots: nothing to show between {start} and {stop} s")
+
+
+def pointer_shown(dump, at_edge):
+    # The bubble behind the arrow shows only while the target is off screen.
+    return active(dump, "Canvas/Pointer") and active(dump, "Canvas/Pointer/Bubble") == at_edge
+
+
+def site_partly_filled(dump):
+    spots = [c for c in (obj(dump, "Level1/Region1/Facilities/BuildingSite/Site") or {"components": []})["components"]
+             if c["type"] == "ResourceSiteWithUI"]
+    return any(s["current"] > 0 for s in spots) and not all(s["current"] >= s["total"] for s in spots)
+
+
+def battle_started(dump):
+    field = component(dump, "Level1/Region1/Arena", "Battlefield")
+    return bool(field and field.get("started"))
+
+
+bot = ["--autoplay"]
+# After the intro, walk away from the first pile (right and back), so it leaves the screen.
+away = os.path.join(tempfile.mkdtemp(), "away.json")
+with open(away, "w") as f:
+    json.dump({"events": [{"t": 5.0, "stick": [1, -1]}, {"t": 6.4, "stick": [0, 0]}]}, f)
+walk = ["--replay", away]
+shots = [
+    # The mock character plays the intro; the real one waits, the bag panel is away.
+    ("intro.png", [], 2.7),
+    ("tutorial_edge.png", walk, first_time(walk, lambda d: pointer_shown(d, True), 5.0, 8, 0.2)),
+    ("tutorial_target.png", bot, first_time(bot, lambda d: pointer_shown(d, False), 5.0, 60, 0.25)),
+    ("site_labels.png", bot, first_time(bot, site_partly_filled, 4, 120, 0.1)),
+    # The fighters meet about three seconds after the battle begins.
+    ("arena_battle.png", bot, first_time(bot, battle_started, 10, 150, 0.5) + 3.0),
+    ("ship_broadside.png", bot,
+     first_time(bot, lambda d: active(d, "Level1/Region2/Arena/AttackingShip/Pov/Balls"), 20, 200, 0.5)),
+]
+for name, extra, seconds in shots:
+    path = os.path.join(out, name)
+    run(seconds, extra, shot=path)
+    print(f"wrote {os.path.relpath(path)} ({seconds:.2f} s)")
+EOF

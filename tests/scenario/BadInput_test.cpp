@@ -1,0 +1,223 @@
+// Bad input from outside, through the real program: each gets a clear line, the right
+// exit code, and loses nothing that was saved.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/DataDirLock.h"
+#include "support/RunGame.h"
+
+namespace fs = std::filesystem;
+using testing_support::ReadJson;
+using testing_support::RunGame;
+using testing_support::TempDir;
+using testing_support::WriteText;
+
+namespace {
+
+std::vector<std::string> Headless(const TempDir& data, std::vector<std::string> more = {}, const char* seconds = "0.5") {
+    std::vector<std::string> args = {"--headless", "--seconds", seconds, "--data-dir", (data.path() / "data").string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(BadInput, FlagValuesThatAreNotFiniteOrOutOfRangeExitWithTwoNamingTheFlag) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string flag;
+        std::string says;  // the range as a person writes it, or what is wrong
+    };
+    const std::vector<Case> cases = {
+        {{"--seconds", "nan"}, "--seconds", "not a finite number"},
+        {{"--seconds", "inf"}, "--seconds", "not a finite number"},
+        {{"--seconds", "-1"}, "--seconds", "0 or more"},
+        {{"--ad-close-after", "nan"}, "--ad-close-after", "not a finite number"},
+        {{"--ad-close-after", "-inf"}, "--ad-close-after", "not a finite number"},
+        {{"--levels", "0"}, "--levels", "1 or more"},
+        {{"--levels", "2.5"}, "--levels", "1 or more"},
+        {{"--fps", "5000"}, "--fps", "from 1 to 1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        auto r = RunGame(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.flag), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("000000"), std::string::npos) << "a range as a person writes it: " << r.err;
+    }
+}
+
+TEST(BadInput, BrokenReplayFilesExitWithOneNamingTheFile) {
+    const std::vector<std::string> replays = {
+        R"({"events":[{"t":1e400,"quit":true}]})",
+        R"({"events":[{"t":0,"stick":[1e999,0]}]})",
+        R"({"events":[{"t":0,"click":"\ud800"}]})",
+        "{\"events\": [",
+    };
+    for (const auto& text : replays) {
+        SCOPED_TRACE(text);
+        TempDir dir;
+        const fs::path replay = dir.path() / "replay.json";
+        WriteText(replay, text);
+        auto r = RunGame(Headless(dir, {"--replay", replay.string()}));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(replay.string()), std::string::npos) << r.err;
+    }
+}
+
+// A folder the game cannot use is found before the first frame, not after a whole run.
+TEST(BadInput, UnusableDataOrOutputFoldersExitWithOneBeforeTheFirstFrame) {
+    struct Case {
+        const char* what;
+        std::function<std::vector<std::string>(const TempDir&)> prepare;
+        std::string named;  // relative to the temporary folder
+    };
+    const std::vector<Case> cases = {
+        {"data folder is a file",
+         [](const TempDir& d) {
+             WriteText(d.path() / "data", "not a folder");
+             return Headless(d);
+         },
+         "data"},
+        {"prefs.json is a folder",
+         [](const TempDir& d) {
+             fs::create_directories(d.path() / "data" / "prefs.json" / "inside");
+             return Headless(d);
+         },
+         "data"},
+        {"--record into a missing folder",
+         [](const TempDir& d) { return Headless(d, {"--record", (d.path() / "none" / "r.json").string()}); }, "none"},
+        {"--dump-state into a missing folder",
+         [](const TempDir& d) { return Headless(d, {"--dump-state", (d.path() / "none" / "s.json").string()}); },
+         "none"},
+        {"--screenshot into a missing folder",
+         [](const TempDir& d) { return Headless(d, {"--screenshot", (d.path() / "none" / "s.png").string()}); },
+         "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto r = RunGame(c.prepare(dir));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find((dir.path() / c.named).string()), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Loading player"), std::string::npos) << "nothing was played";
+    }
+}
+
+// Root ignores permission bits: as root the program runs as "nobody" for this case.
+TEST(BadInput, AReadOnlyDataFolderExitsWithOneNamingIt) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string as = ::geteuid() == 0 ? "runuser -u nobody -- " : "";
+    const std::string cmd = as + "env SDL_AUDIODRIVER=dummy '" + std::string(FORGELAND_BINARY) +
+                            "' --headless --seconds 0.5 --data-dir '" + data.string() + "' 2>&1; echo \"exit=$?\"";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    ::pclose(pipe);
+    fs::permissions(data, fs::perms::owner_all);
+    if (out.find("exit=126") != std::string::npos || out.find("exit=127") != std::string::npos ||
+        out.find("runuser:") != std::string::npos)
+        GTEST_SKIP() << "cannot run the program without privileges here: " << out;
+
+    EXPECT_NE(out.find("exit=1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(data.string() + " cannot be"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Loading player"), std::string::npos) << "nothing was played: " << out;
+}
+
+TEST(BadInput, ASecondCopyOnOneDataFolderIsRefusedAndTouchesNothing) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    WriteText(data / "prefs.json", R"({"p": "{\"cl\": 1}"})");
+    std::string error;
+    auto first = engine::DataDirLock::Acquire(data, error);  // the copy that runs
+    ASSERT_TRUE(first) << error;
+
+    auto r = RunGame(Headless(dir));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(data.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("in use"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadJson(data / "prefs.json")["p"], "{\"cl\": 1}");
+}
+
+TEST(BadInput, AStaleTemporaryFileIsRemovedAtStart) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    WriteText(data / "prefs.json.tmp.99999.0", "{\"p\": ");
+    auto r = RunGame(Headless(dir));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(fs::exists(data / "prefs.json.tmp.99999.0"));
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// Hand-edited stores: a value of the wrong type is kept aside, never dropped.
+TEST(BadInput, WrongTypedStoredValuesAreKeptAside) {
+    struct Case {
+        const char* stored;
+        const char* key;
+        const char* keptAs;
+        const char* keptText;
+    };
+    const Case cases[] = {
+        {R"({"p": 5})", "p", "p.corrupt", "5"},
+        {R"({"p": {"cl": 3}})", "p", "p.corrupt", R"({"cl":3})"},
+        {R"({"muted": 1.5})", "muted", "muted.corrupt", "1.5"},
+        {R"({"p": "{\"cl\": 3, \"gl\""})", "p", "p.corrupt", R"({"cl": 3, "gl")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TempDir dir;
+        fs::create_directories(dir.path() / "data");
+        WriteText(dir.path() / "data" / "prefs.json", c.stored);
+        auto r = RunGame(Headless(dir, {}, "3"));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find(std::string("\"") + c.keptAs + "\""), std::string::npos) << r.err;
+        auto stored = ReadJson(dir.path() / "data" / "prefs.json");
+        EXPECT_EQ(stored[c.keptAs], c.keptText);
+    }
+}
+
+// The store stops being writable once the run is under way: the start-up check (which
+// writes nothing) passes, every save after it fails (the file size limit is 0). One line,
+// the game plays on, the exit code is 1. Output goes through a pipe, which the limit spares.
+TEST(BadInput, AStoreThatStopsBeingWritableLogsOnceAndTheRunExitsWithOne) {
+    TempDir dir;
+    const std::string cmd = "(trap '' XFSZ; ulimit -f 0; exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
+                            std::string(FORGELAND_BINARY) + "' --headless --seconds 5 --data-dir '" +
+                            (dir.path() / "data").string() + "'; ) 2>&1; echo \"exit=$?\"";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    ::pclose(pipe);
+
+    EXPECT_NE(out.find("exit=1"), std::string::npos) << out;
+    EXPECT_EQ(Occurrences(out, "cannot save"), 1u) << out;
+    EXPECT_NE(out.find("Saving Player"), std::string::npos) << "the game went on: " << out;
+    EXPECT_NE(out.find("progress could not be saved"), std::string::npos) << out;
+}
+
+}  // namespace
