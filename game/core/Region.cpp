@@ -21,12 +21,19 @@ void Region::Play() {
     engine::Transform& character = playerDude->transform();
     character.SetPosition(startCoords->position());
     character.SetRotation(startCoords->rotation());
+    // Every region of a level is enabled at load, so its first-frame hand-back of the camera
+    // has long run when a later region is played after a battle that took the camera away.
+    FollowPlayer();
+}
+
+void Region::FollowPlayer() {
+    if (auto* camera = engine::Camera::main())
+        if (auto* follow = camera->GetComponent<CameraController>()) follow->SetEnabled(true);
 }
 
 void Region::Start() {
     // The camera may have been swung away by the last battle; each region hands it back.
-    if (auto* camera = engine::Camera::main())
-        if (auto* follow = camera->GetComponent<CameraController>()) follow->SetEnabled(true);
+    FollowPlayer();
     if (battlefield) battlefield->onBattleFinished.AddListener(this, &Region::Finish);
 }
 

@@ -39,6 +39,7 @@ public:
 
 private:
     void Finish();
+    void FollowPlayer();  // switches the main camera's follow component on
 
     engine::Ref<PlayerDude> playerDude;  // injected
 };

@@ -151,12 +151,23 @@ TEST_F(LevelTest, ARegionFinishedTwiceRaisesItsCompletionTwiceButTheLevelAdvance
     EXPECT_EQ(completions, 1);
 }
 
-TEST_F(LevelTest, EachRegionHandsTheCameraBackToItsFollowAtItsFirstFrame) {
+TEST_F(LevelTest, ARegionHandsTheCameraBackToItsFollowAtItsStartAndAtItsFirstFrame) {
     Build({LevelTemplate("Meadow", {"A"})});
     game.follow->SetEnabled(false);  // a battle swung the camera away
     loader->LoadLevel(0);
-    EXPECT_FALSE(game.follow->enabled());
+    EXPECT_TRUE(game.follow->enabled());  // A is played at once
+    game.follow->SetEnabled(false);
     eng.Tick();
+    EXPECT_TRUE(game.follow->enabled());
+}
+
+TEST_F(LevelTest, TheNextRegionsStartHandsBackTheCameraTheBattleTookAway) {
+    Build({LevelTemplate("Meadow", {"A", "B"})});
+    Core::Level& level = Play();
+    ASSERT_EQ(Current(level), "B");
+    game.follow->SetEnabled(false);  // B's battle swung the camera to its arena
+    WinBattle(RegionNamed(level, "B"));
+    ASSERT_EQ(Current(level), "A");
     EXPECT_TRUE(game.follow->enabled());
 }
 
