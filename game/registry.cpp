@@ -34,6 +34,7 @@
 #include "game/ui/StashUIView.h"
 // intro, tutorial pointer and targets, small view behaviours
 #include "game/ui/EventThrower.h"
+#include "game/ui/HideOnStickInput.h"
 #include "game/ui/IntroScript.h"
 #include "game/ui/LookAtCamera.h"
 #include "game/ui/Movement.h"
@@ -135,6 +136,7 @@ void RegisterGameTypes() {
     r.Register<RotateAround>("RotateAround", Game);
     r.Register<Movement>("Movement", Game);
     r.Register<EventThrower>("EventThrower", Game);
+    r.Register<HideOnStickInput>("HideOnStickInput", Game);
 
     // ---- game: player character and camera ----
     r.Register<CharacterMoveController>("CharacterMoveController", Game);
