@@ -119,7 +119,7 @@ public:
             if (key == "name" || key == "components" || key == "children" || key == "rect" || key == "template" ||
                 key == "overrides")
                 continue;
-            if (key == "fields" || key == "parts") {
+            if (key == "parts") {
                 if (!j.contains("template")) Error(path, "", key, "only a template instance has \"" + key + "\"");
                 continue;
             }
@@ -163,10 +163,7 @@ public:
                         object->AdoptDetached(std::move(child));
             }
         }
-        if (j.contains("template")) {
-            if (j.contains("fields")) ApplyFields(j["fields"], *object, path, "fields");
-            if (j.contains("parts")) ApplyParts(j["parts"], *object, path);
-        }
+        if (j.contains("template") && j.contains("parts")) ApplyParts(j["parts"], *object, path);
         // Overrides of a template that did not load would only repeat its error.
         if (j.contains("overrides") && !templateFailed) ReadOverrides(j["overrides"], *object, path);
         return object;
@@ -202,10 +199,11 @@ private:
             Error(path, component, field, "id \"" + value.get<std::string>() + "\" is used twice in this file");
     }
 
-    // A template instance's changes to its copy. The template's ids stay private, so a file
-    // that must wire into a copy (bind a site's event list, add a component to a pile) names
-    // the part by its path of child names and gives it an id of its own; it may also move
-    // the part (the members of "transform" given), switch it, add components or set fields.
+    // A template instance's changes to its copy's parts. The template's ids stay private, so a
+    // file that must wire into a copy (add a component to a pile, target a site from an event
+    // list) names the part by its path of child names and gives it an id of its own; it may
+    // also move the part (the members of "transform" given), switch it or add components.
+    // Field values go through "overrides", which can also pick the second component of a type.
     void ApplyParts(const json& parts, GameObject& root, const std::string& rootPath) {
         if (!parts.is_object())
             return Error(rootPath, "", "parts", "expected an object {\"Child/Path\": {...}}, got " +
@@ -238,43 +236,10 @@ private:
                         AddComponent((*m)[i], *part, path, "components[" + std::to_string(i) + "]");
                 } else if (m.key() == "transform") {
                     ReadTransform(*m, part->transform(), path);
-                } else if (m.key() == "fields") {
-                    ApplyFields(*m, *part, path, "fields");
                 } else {
                     Error(path, "", m.key(), "unknown member of a part");
                 }
             }
-        }
-    }
-
-    // "fields": {"TypeName": {...}}: the named fields of the object's first component of that
-    // type (or one derived from it) take these values; the rest keep the template's.
-    void ApplyFields(const json& fields, GameObject& object, const std::string& path, const std::string& where) {
-        if (!fields.is_object())
-            return Error(path, "", where, "expected an object {\"TypeName\": {...}}, got " +
-                                              JsonFieldReader::Describe(fields));
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            const std::string& typeName = it.key();
-            const ComponentType* type = TypeRegistry::Global().FindByName(typeName);
-            if (!type) {
-                Error(path, typeName, where, "unknown component type \"" + typeName + "\"");
-                continue;
-            }
-            Component* found = nullptr;
-            for (auto& c : object.components())
-                if (type->isInstance(*c)) {
-                    found = c.get();
-                    break;
-                }
-            if (!found) {
-                Error(path, typeName, where, "the template's object has no " + typeName);
-                continue;
-            }
-            if (!it.value().is_object()) {
-                Error(path, typeName, where, "expected an object {...}, got " + JsonFieldReader::Describe(it.value()));
-                continue;
-            }
-            pending_.push_back(Pending{found, &it.value(), path, typeName});
         }
     }
 

@@ -228,17 +228,18 @@ TEST_F(TemplateTest, OverridesSetFieldsInsideAnInstanceOnly) {
     }
 }
 
-// The outer file wires into a copy through "parts" and "fields": ids of its own for the
-// copy's parts, added components, and fields that replace the template's while the rest
-// (the copy's inner references among them) stay as copied.
+// The outer file wires into a copy through "parts" (ids of its own for the copy's parts,
+// added components) and "overrides" (fields that replace the template's while the rest, the
+// copy's inner references among them, stay as copied).
 TEST_F(TemplateTest, InstancesNamePartsAndChangeTheirFields) {
     auto result = engine::SceneLoader::LoadTemplateText(R"({"template": {"name": "Yard", "children": [
         {"name": "Cart", "template": "templates/Cart.json",
-         "fields": {"AssetsTestCrate": {"label": "root", "onOpened": [
-             {"target": {"ref": "lamp"}, "component": "AssetsTestCrate", "operation": "Open"}]}},
+         "overrides": [
+             {"component": "AssetsTestCrate", "fields": {"label": "root", "onOpened": [
+                 {"target": {"ref": "lamp"}, "component": "AssetsTestCrate", "operation": "Open"}]}},
+             {"path": "Wheel", "component": "AssetsTestCrate", "fields": {"count": 3}}],
          "parts": {"Wheel": {"id": "wheel", "active": false, "transform": {"position": [0, 2, 0]},
-                             "components": [{"type": "AssetsTestLid", "fields": {"hinges": 5}}],
-                             "fields": {"AssetsTestCrate": {"count": 3}}}}},
+                             "components": [{"type": "AssetsTestLid", "fields": {"hinges": 5}}]}}},
         {"name": "Lamp", "id": "lamp", "components": [
             {"type": "AssetsTestCrate", "fields": {"target": {"ref": "wheel"}}}]}]}})", "Yard.json");
     ASSERT_TRUE(result.ok()) << engine::JoinErrors(result.errors);
@@ -271,11 +272,12 @@ TEST_F(TemplateTest, InstancesNamePartsAndChangeTheirFields) {
     const std::pair<const char*, Case> bad[] = {
         {R"({"name": "Cart", "template": "templates/Cart.json", "parts": {"Axle": {"id": "a"}}})",
          {"Yard/Cart", "parts.Axle"}},
+        // Field values belong in "overrides", not on the instance or its parts.
         {R"({"name": "Cart", "template": "templates/Cart.json", "fields": {"AssetsTestLid": {"hinges": 1}}})",
          {"Yard/Cart", "fields"}},
-        {R"({"name": "Cart", "template": "templates/Cart.json", "parts": {"Wheel": {"fields": {"AssetsTestCrate": {"cuont": 1}}}}})",
-         {"Yard/Cart/Wheel", "cuont"}},
-        {R"({"name": "Cart", "fields": {"AssetsTestCrate": {"count": 1}}})", {"Yard/Cart", "fields"}},
+        {R"({"name": "Cart", "template": "templates/Cart.json", "parts": {"Wheel": {"fields": {"AssetsTestCrate": {"count": 1}}}}})",
+         {"Yard/Cart/Wheel", "fields"}},
+        {R"({"name": "Cart", "parts": {"Wheel": {"id": "w"}}})", {"Yard/Cart", "parts"}},
         {R"({"name": "Cart", "template": "templates/Cart.json", "components": [{"type": "AssetsTestCrate", "fields": {"target": {"ref": "wheel"}}}]})",
          {"Yard/Cart", "target"}},
     };
