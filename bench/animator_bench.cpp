@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/AssetDatabase.h"
@@ -116,20 +117,6 @@ void BM_Animators(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFighters);
 }
 BENCHMARK(BM_Animators)->Repetitions(kRepetitions);
-
-// Keeps the console output and remembers each benchmark's fastest time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nsPerIteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            auto [it, added] = nsPerIteration.emplace(r.run_name.function_name, r.GetAdjustedRealTime());
-            if (!added) it->second = std::min(it->second, r.GetAdjustedRealTime());
-        }
-    }
-};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/RatioReporter.h"
 #include "engine/java/BridgeNames.h"
 #include "engine/java/DesktopBridgeBackend.h"
 #include "engine/java/JavaProxy.h"
@@ -137,19 +138,6 @@ void LongRun() {
     }
 }
 #endif
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nsPerIteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            auto [it, added] = nsPerIteration.emplace(r.run_name.function_name, r.GetAdjustedRealTime());
-            if (!added) it->second = std::min(it->second, r.GetAdjustedRealTime());
-        }
-    }
-};
 
 }  // namespace
 
