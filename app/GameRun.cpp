@@ -230,6 +230,7 @@ void GameRun::RenderFrame() {
     engine::BuildDrawList(engine_->world(), *drawList_);
     // Paused by the window or by a replay: the panel says so over the picture.
     if (engine_->applicationPaused()) AppendPausePanel(*drawList_);
+    if (prefs_ && prefs_->Failing()) AppendNotSavingNotice(*drawList_);
     renderer_->Render(*drawList_);
     rendered_ = true;
 }

@@ -79,6 +79,19 @@ void AppendPausePanel(engine::DrawList& list) {
     list.canvas.push_back(hint);
 }
 
+void AppendNotSavingNotice(engine::DrawList& list) {
+    engine::CanvasQuad strip;
+    strip.rect = {140, 60, 800, 110};
+    strip.sprite = "Resources/UI/panel.png";
+    strip.colour = {0xc0 / 255.0f, 0x39 / 255.0f, 0x2b / 255.0f, 0.92f};
+    list.canvas.push_back(strip);
+    engine::CanvasLabel text;
+    text.text = kNotSavingText;
+    text.rect = strip.rect;
+    text.fontSize = 50;
+    list.canvas.push_back(text);
+}
+
 WindowSession::WindowSession(engine::Engine& engine, engine::Window& window, engine::LiveSource* live,
                              engine::PrefStore* prefs)
     : engine_(engine), window_(window), live_(live), prefs_(prefs) {}

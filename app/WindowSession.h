@@ -44,6 +44,10 @@ void StoreWindowState(engine::PrefStore& prefs, const WindowState& state);
 
 // The pause panel over whatever the list holds: a dimmed screen and the game's panel.
 void AppendPausePanel(engine::DrawList& list);
+// A strip at the foot of the screen while the store cannot save: the game goes on, but the
+// player must know that progress made now is lost at exit.
+void AppendNotSavingNotice(engine::DrawList& list);
+inline constexpr const char* kNotSavingText = "Progress is not being saved";
 inline constexpr const char* kPauseTitle = "Paused";
 inline constexpr const char* kPauseHint = "Press any key, click\nor press a button to continue";
 

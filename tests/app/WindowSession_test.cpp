@@ -302,4 +302,28 @@ TEST_F(WindowSessionTest, PausePanelDimsThePictureAndShowsItsText) {
     EXPECT_GT(bright, 200) << "no title drawn";
 }
 
+// While saving fails a red strip at the foot of the screen says so, and nothing else of
+// the picture changes.
+TEST_F(WindowSessionTest, TheNotSavingNoticeIsARedStripAtTheFootOfTheScreen) {
+    engine::RendererConfig config;
+    config.assetsDir = FORGELAND_SOURCE_ASSETS;
+    auto renderer = engine::Renderer::Create(*window, config);
+    ASSERT_NE(renderer, nullptr);
+    engine::DrawList list;
+    list.clearColour = {1, 1, 1, 1};
+    forgeland::AppendNotSavingNotice(list);
+    renderer->Render(list);
+    auto img = renderer->ReadPixels();
+    auto at = [&](float lx, float ly) { return img.At(int(lx / 2), int((1920 - ly) / 2)); };
+    glm::u8vec4 strip = at(170, 80);
+    EXPECT_GT(strip.r, 150);
+    EXPECT_LT(strip.g, 100) << "not the strip's red";
+    EXPECT_EQ(at(540, 960), glm::u8vec4(255, 255, 255, 255)) << "the notice covers the picture";
+    int bright = 0;  // its text: white pixels inside the red
+    for (int x = 160 / 2; x < 920 / 2; ++x)
+        for (int y = (1920 - 160) / 2; y < (1920 - 70) / 2; ++y)
+            if (img.At(x, y).g > 200) ++bright;
+    EXPECT_GT(bright, 100) << "no text drawn";
+}
+
 }  // namespace
