@@ -210,7 +210,7 @@ private:
                                                     JsonFieldReader::Describe(parts));
         for (auto it = parts.begin(); it != parts.end(); ++it) {
             const std::string where = "parts." + it.key();
-            GameObject* part = FindPart(root, it.key());
+            GameObject* part = it.key().empty() ? nullptr : FindByPath(root, it.key());
             if (!part) {
                 Error(rootPath, "", where, "the template has no object at \"" + it.key() + "\"");
                 continue;
@@ -241,24 +241,6 @@ private:
                 }
             }
         }
-    }
-
-    static GameObject* FindPart(GameObject& root, const std::string& relPath) {
-        GameObject* at = &root;
-        size_t begin = 0;
-        while (at && begin <= relPath.size()) {
-            const size_t end = std::min(relPath.find('/', begin), relPath.size());
-            const std::string name = relPath.substr(begin, end - begin);
-            GameObject* next = nullptr;
-            for (auto& child : at->children())
-                if (child->name() == name) {
-                    next = child.get();
-                    break;
-                }
-            at = next;
-            begin = end + 1;
-        }
-        return at;
     }
 
     void ReadTransform(const json& t, Transform& transform, const std::string& path) {
