@@ -17,6 +17,7 @@
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/Window.h"
 #include "engine/time/Engine.h"
+#include "support/VirtualPad.h"
 
 namespace {
 
@@ -80,41 +81,11 @@ protected:
     std::unique_ptr<WindowSession> session;
 };
 
-// SDL's virtual joystick with the standard controller layout: no hardware needed.
-struct VirtualPad {
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Virtual Pad";
-        index = SDL_JoystickAttachVirtualEx(&desc);
-        if (index >= 0) joystick = SDL_JoystickOpen(index);
-    }
-    ~VirtualPad() { Unplug(); }
-    void Stick(float x, float y) {  // x right, y up
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, Sint16(x * 32767));
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, Sint16(-y * 32767));
-    }
-    void Button(SDL_GameControllerButton b, bool down) {
-        SDL_JoystickSetVirtualButton(joystick, b, down ? SDL_PRESSED : SDL_RELEASED);
-    }
-    void Unplug() {
-        if (!joystick) return;
-        SDL_JoystickClose(joystick);
-        joystick = nullptr;
-        SDL_JoystickDetachVirtual(index);
-    }
-    int index = -1;
-    SDL_Joystick* joystick = nullptr;
-};
-
 TEST_F(WindowSessionTest, AControllerSteersGoesBackAndIsRecordedLikeAnyStick) {
     engine::Recorder recorder(Input::Current());
     auto& in = Input::Current();
     VirtualPad pad;
-    ASSERT_NE(pad.joystick, nullptr) << SDL_GetError();
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
     Frame();
     EXPECT_EQ(live.PadCount(), 1u);
 

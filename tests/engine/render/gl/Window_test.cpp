@@ -8,6 +8,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/gl/OffscreenGl.h"
+#include "support/VirtualPad.h"
 
 namespace engine {
 namespace {
@@ -163,38 +164,6 @@ TEST_F(OffscreenGlTest, F11AndAltEnterAskForFullscreenAndAreNoGameKeys) {
     EXPECT_EQ(events[2].type, WindowEventType::KeyDown);
     EXPECT_EQ(events[2].key, WindowKey::Other);
 }
-
-// A game controller without hardware: SDL's virtual joystick with the standard layout.
-class VirtualPad {
-public:
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Virtual Pad";
-        index_ = SDL_JoystickAttachVirtualEx(&desc);
-        if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
-    }
-    ~VirtualPad() { Unplug(); }
-    bool ok() const { return joystick_ != nullptr; }
-    SDL_JoystickID id() const { return SDL_JoystickInstanceID(joystick_); }
-    void Axis(SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
-    void Button(SDL_GameControllerButton button, bool down) {
-        SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
-    }
-    void Unplug() {
-        if (!joystick_) return;
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        SDL_JoystickDetachVirtual(index_);
-    }
-
-private:
-    int index_ = -1;
-    SDL_Joystick* joystick_ = nullptr;
-};
 
 std::vector<WindowEvent> Drain(Window& window) {
     std::vector<WindowEvent> events;
