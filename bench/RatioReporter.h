@@ -12,6 +12,16 @@
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nsPerIteration;  // by benchmark function name
+
+    // Runs the benchmarks the command line selects, reporting through this; false (after
+    // saying so) on an argument the library does not know.
+    bool RunAll(int* argc, char** argv) {
+        benchmark::Initialize(argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(*argc, argv)) return false;
+        benchmark::RunSpecifiedBenchmarks(this);
+        benchmark::Shutdown();
+        return true;
+    }
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {

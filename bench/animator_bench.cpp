@@ -121,11 +121,8 @@ BENCHMARK(BM_Animators)->Repetitions(kRepetitions);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunAll(&argc, argv)) return 1;
     auto plain = reporter.nsPerIteration.find("BM_PlainLoop");
     auto animators = reporter.nsPerIteration.find("BM_Animators");
     if (plain == reporter.nsPerIteration.end() || animators == reporter.nsPerIteration.end()) return 0;

@@ -142,11 +142,8 @@ void LongRun() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunAll(&argc, argv)) return 1;
     auto desktop = reporter.nsPerIteration.find("BM_DesktopBridge");
     auto jni = reporter.nsPerIteration.find("BM_JniBridge");
     if (desktop != reporter.nsPerIteration.end() && jni != reporter.nsPerIteration.end())

@@ -92,11 +92,8 @@ BENCHMARK(BM_TweenService)->Repetitions(kRepetitions);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunAll(&argc, argv)) return 1;
     auto plain = reporter.nsPerIteration.find("BM_PlainLoop");
     auto tween = reporter.nsPerIteration.find("BM_TweenService");
     if (plain == reporter.nsPerIteration.end() || tween == reporter.nsPerIteration.end()) return 0;
