@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <string>
 
 #include "support/RunGame.h"
 
+using testing_support::FindDumpObject;
 using testing_support::ReadJson;
 using testing_support::RunGame;
 using testing_support::TempDir;
@@ -11,21 +12,6 @@ using testing_support::TempDir;
 namespace {
 using json = nlohmann::ordered_json;
 
-// The dump entry of the object at `path`, or null when it is not alive.
-const json* FindObject(const json& dump, const std::string& path) {
-    const json* found = nullptr;
-    std::function<void(const json&)> walk = [&](const json& j) {
-        if (found) return;
-        if (j.is_object()) {
-            if (j.contains("path") && j["path"] == path) { found = &j; return; }
-            for (auto& [k, v] : j.items()) walk(v);
-        } else if (j.is_array()) {
-            for (auto& v : j) walk(v);
-        }
-    };
-    walk(dump);
-    return found;
-}
 const json& Component(const json& object, const std::string& type) {
     for (auto& c : object["components"])
         if (c["type"] == type) return c;
@@ -44,10 +30,10 @@ TEST(FirstHouse, AReplayCollectsOreAndPlanksAndBuildsTheHouse) {
                           (before.path() / "dump.json").string()});
     ASSERT_EQ(start.exitCode, 0) << start.err;
     auto d0 = ReadJson(before.path() / "dump.json");
-    const json* house0 = FindObject(d0, kSite + "/House");
+    const json* house0 = FindDumpObject(d0, kSite + "/House");
     ASSERT_TRUE(house0);
     EXPECT_FALSE((*house0)["active"].get<bool>());
-    const json* site0 = FindObject(d0, kSite + "/Site");
+    const json* site0 = FindDumpObject(d0, kSite + "/Site");
     ASSERT_TRUE(site0);
 
     auto run = RunGame({"--headless", "--data-dir", after.str(), "--replay",
@@ -55,18 +41,18 @@ TEST(FirstHouse, AReplayCollectsOreAndPlanksAndBuildsTheHouse) {
                         (after.path() / "dump.json").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     auto d1 = ReadJson(after.path() / "dump.json");
-    const json* house1 = FindObject(d1, kSite + "/House");
+    const json* house1 = FindDumpObject(d1, kSite + "/House");
     ASSERT_TRUE(house1);
     EXPECT_TRUE((*house1)["active"].get<bool>());
-    EXPECT_EQ(FindObject(d1, kSite + "/Site"), nullptr) << "the finished site is taken away";
+    EXPECT_EQ(FindDumpObject(d1, kSite + "/Site"), nullptr) << "the finished site is taken away";
 
     // What was delivered left the bag: 5 ore and 3 planks were needed, the rest is carried.
-    const json* bag = FindObject(d1, "Player/Bag");
+    const json* bag = FindDumpObject(d1, "Player/Bag");
     ASSERT_TRUE(bag);
     const json& counts = Component(*bag, "CharacterBag");
     EXPECT_EQ(counts["items"]["plank"], 0);
     EXPECT_GE(counts["count"].get<int>(), 0);
-    const json* orePile = FindObject(d1, "Level1/Region1/Facilities/Mine/OrePile");
+    const json* orePile = FindDumpObject(d1, "Level1/Region1/Facilities/Mine/OrePile");
     ASSERT_TRUE(orePile);
     EXPECT_TRUE(Component(*orePile, "CollectibleItemStack").contains("count"));
 }

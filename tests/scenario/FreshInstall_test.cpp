@@ -3,36 +3,18 @@
 // second region. Checked on the log and the state dump.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/RunGame.h"
 
+using testing_support::FindDumpObject;
 using testing_support::ReadJson;
 using testing_support::RunGame;
 using testing_support::TempDir;
 
 namespace {
 using json = nlohmann::ordered_json;
-
-const json* FindObject(const json& dump, const std::string& path) {
-    const json* found = nullptr;
-    std::function<void(const json&)> walk = [&](const json& j) {
-        if (found) return;
-        if (j.is_object()) {
-            if (j.contains("path") && j["path"] == path) {
-                found = &j;
-                return;
-            }
-            for (auto& [k, v] : j.items()) walk(v);
-        } else if (j.is_array()) {
-            for (auto& v : j) walk(v);
-        }
-    };
-    walk(dump);
-    return found;
-}
 
 const json& Fields(const json& object, const std::string& type) {
     for (auto& c : object["components"])
@@ -51,7 +33,7 @@ json DumpAfter(const std::string& seconds) {
 }
 
 bool Active(const json& dump, const std::string& path) {
-    const json* object = FindObject(dump, path);
+    const json* object = FindDumpObject(dump, path);
     EXPECT_TRUE(object) << path;
     return object && (*object)["active"].get<bool>();
 }
@@ -68,7 +50,7 @@ TEST(FreshInstall, TheIntroHoldsTheCharacterThenHandsItOverWhereTheRegionStartsI
     EXPECT_FALSE(Active(during, "Player"));
     EXPECT_TRUE(Active(during, "MockDude"));
     EXPECT_FALSE(Active(during, "Canvas/TutorHand"));
-    const json* panel = FindObject(during, kBagPanel);
+    const json* panel = FindDumpObject(during, kBagPanel);
     ASSERT_TRUE(panel);
     EXPECT_EQ(Fields(*panel, "RectTransform")["anchoredPosition"], json::parse("[0.0, 640.0]"));
 
@@ -76,10 +58,10 @@ TEST(FreshInstall, TheIntroHoldsTheCharacterThenHandsItOverWhereTheRegionStartsI
     EXPECT_TRUE(Active(after, "Player"));
     EXPECT_FALSE(Active(after, "MockDude"));
     EXPECT_TRUE(Active(after, "Canvas/TutorHand"));
-    EXPECT_EQ(Fields(*FindObject(after, kBagPanel), "RectTransform")["anchoredPosition"], json::parse("[0.0, 0.0]"));
-    const json& player = Fields(*FindObject(after, "Player"), "Transform")["localPosition"];
-    EXPECT_EQ(player, Fields(*FindObject(after, "MockDude"), "Transform")["localPosition"]);
-    EXPECT_EQ(player, Fields(*FindObject(after, "Level1/Region1/Start"), "Transform")["localPosition"])
+    EXPECT_EQ(Fields(*FindDumpObject(after, kBagPanel), "RectTransform")["anchoredPosition"], json::parse("[0.0, 0.0]"));
+    const json& player = Fields(*FindDumpObject(after, "Player"), "Transform")["localPosition"];
+    EXPECT_EQ(player, Fields(*FindDumpObject(after, "MockDude"), "Transform")["localPosition"]);
+    EXPECT_EQ(player, Fields(*FindDumpObject(after, "Level1/Region1/Start"), "Transform")["localPosition"])
         << "the first region's start (the level and region sit at the origin)";
 }
 
@@ -117,5 +99,5 @@ TEST(FreshInstall, TheTutorialLeadsAlongTheFirstRegionsRoadAndTheBattlesAreWon) 
     auto dump = ReadJson(dir.path() / "dump.json");
     EXPECT_TRUE(Active(dump, "Level1/Region2/Arena/AttackingShip/Bob/Hull/Particles"));
     EXPECT_TRUE(Active(dump, "Level1/Region2/Arena/AttackingShip/Pov/Balls"));
-    EXPECT_EQ(FindObject(dump, "Level1/Region1/Facilities/BuildingSite/Site"), nullptr);
+    EXPECT_EQ(FindDumpObject(dump, "Level1/Region1/Facilities/BuildingSite/Site"), nullptr);
 }

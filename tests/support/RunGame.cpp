@@ -67,6 +67,13 @@ TempDir::~TempDir() {
 nlohmann::ordered_json ReadJson(const std::filesystem::path& file) {
     return nlohmann::ordered_json::parse(ReadAll(file));
 }
+const nlohmann::ordered_json* FindDumpObject(const nlohmann::ordered_json& dump, const std::string& path) {
+    for (auto& scene : dump["scenes"])
+        for (auto& o : scene["objects"])
+            if (o["path"] == path) return &o;
+    return nullptr;
+}
+
 void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }

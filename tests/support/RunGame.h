@@ -33,6 +33,9 @@ private:
 };
 
 nlohmann::ordered_json ReadJson(const std::filesystem::path& file);
+// The entry of the object at `path` in a state dump (--dump-state), or null when the object
+// was not alive.
+const nlohmann::ordered_json* FindDumpObject(const nlohmann::ordered_json& dump, const std::string& path);
 void WriteText(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace testing_support
