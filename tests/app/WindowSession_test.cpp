@@ -73,6 +73,12 @@ protected:
         session->Handle(e);
         if (!session->Paused()) eng.Tick();
     }
+    // The game's renderer on the test window, with the shipped sprites and font.
+    std::unique_ptr<engine::Renderer> GameRenderer() {
+        engine::RendererConfig config;
+        config.assetsDir = FORGELAND_SOURCE_ASSETS;
+        return engine::Renderer::Create(*window, config);
+    }
 
     engine::Engine eng;
     engine::LiveSource& live = Input::Current().UseSource<engine::LiveSource>();
@@ -241,9 +247,7 @@ TEST(WindowState, RememberedValuesAreReadBackAndDamagedOnesIgnored) {
 // The panel drawn over a picture: the screen dims, the panel is the game's dark tint, and
 // the title is written on it.
 TEST_F(WindowSessionTest, PausePanelDimsThePictureAndShowsItsText) {
-    engine::RendererConfig config;
-    config.assetsDir = FORGELAND_SOURCE_ASSETS;
-    auto renderer = engine::Renderer::Create(*window, config);
+    auto renderer = GameRenderer();
     ASSERT_NE(renderer, nullptr);
     engine::DrawList list;
     list.clearColour = {1, 1, 1, 1};
@@ -276,9 +280,7 @@ TEST_F(WindowSessionTest, PausePanelDimsThePictureAndShowsItsText) {
 // While saving fails a red strip at the foot of the screen says so, and nothing else of
 // the picture changes.
 TEST_F(WindowSessionTest, TheNotSavingNoticeIsARedStripAtTheFootOfTheScreen) {
-    engine::RendererConfig config;
-    config.assetsDir = FORGELAND_SOURCE_ASSETS;
-    auto renderer = engine::Renderer::Create(*window, config);
+    auto renderer = GameRenderer();
     ASSERT_NE(renderer, nullptr);
     engine::DrawList list;
     list.clearColour = {1, 1, 1, 1};
