@@ -27,6 +27,21 @@ std::vector<std::string> Headless(const TempDir& data, std::vector<std::string> 
     return args;
 }
 
+// What a shell command prints (it sends its standard error there too); a failure of the
+// test when it cannot be started.
+std::string ShellOutput(const std::string& cmd) {
+    std::string out;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot start: " << cmd;
+        return out;
+    }
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    ::pclose(pipe);
+    return out;
+}
+
 size_t Occurrences(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -128,12 +143,7 @@ TEST(BadInput, AReadOnlyDataFolderExitsWithOneNamingIt) {
     const std::string as = ::geteuid() == 0 ? "runuser -u nobody -- " : "";
     const std::string cmd = as + "env SDL_AUDIODRIVER=dummy '" + std::string(FORGELAND_BINARY) +
                             "' --headless --seconds 0.5 --data-dir '" + data.string() + "' 2>&1; echo \"exit=$?\"";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-    ::pclose(pipe);
+    const std::string out = ShellOutput(cmd);
     fs::permissions(data, fs::perms::owner_all);
     if (out.find("exit=126") != std::string::npos || out.find("exit=127") != std::string::npos ||
         out.find("runuser:") != std::string::npos)
@@ -207,12 +217,7 @@ TEST(BadInput, AStoreThatStopsBeingWritableLogsOnceAndTheRunExitsWithOne) {
     const std::string cmd = "(trap '' XFSZ; ulimit -f 0; exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
                             std::string(FORGELAND_BINARY) + "' --headless --seconds 5 --data-dir '" +
                             (dir.path() / "data").string() + "'; ) 2>&1; echo \"exit=$?\"";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-    ::pclose(pipe);
+    const std::string out = ShellOutput(cmd);
 
     EXPECT_NE(out.find("exit=1"), std::string::npos) << out;
     EXPECT_EQ(Occurrences(out, "cannot save"), 1u) << out;
