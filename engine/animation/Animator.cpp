@@ -262,18 +262,8 @@ void Animator::BindPaths() {
 bool Animator::ResolvePath(int path) {
     BoundPath& bound = paths_[path];
     bound.triedAtEntry = entries_;
-    // Child names step by step: a path means one object, never the first namesake found.
-    Transform* t = &transform();
-    const std::string& text = bound_->paths()[path];
-    for (size_t start = 0; t && start <= text.size();) {
-        const size_t slash = std::min(text.find('/', start), text.size());
-        const std::string_view name(text.data() + start, slash - start);
-        Transform* next = nullptr;
-        for (size_t i = 0; i < t->childCount() && !next; ++i)
-            if (t->GetChild(i)->gameObject().name() == name) next = t->GetChild(i);
-        t = next;
-        start = slash + 1;
-    }
+    // Child names step by step: a path means one object, never a namesake further down.
+    Transform* t = transform().FindPath(bound_->paths()[path]);
     if (!t) return false;
     const bool same = bound.transform.Get() == t;
     bound.transform = t;

@@ -318,31 +318,10 @@ Object* JsonFieldReader::ResolveRef(const json& j, std::string& targetId, std::s
         Error("\"" + targetId + "\" names nothing a path can start from");
         return nullptr;
     }
-    GameObject* found = FindByPath(*at, path);
+    Transform* foundAt = at->transform().FindPath(path);
+    GameObject* found = foundAt ? &foundAt->gameObject() : nullptr;
     if (!found) Error("\"" + targetId + "\" has no object at path \"" + path + "\"");
     return found;
-}
-
-GameObject* FindByPath(GameObject& from, const std::string& path) {
-    GameObject* at = &from;
-    if (path.empty()) return at;
-    size_t start = 0;
-    while (at) {
-        const size_t slash = path.find('/', start);
-        const size_t end = slash == std::string::npos ? path.size() : slash;
-        const std::string name = path.substr(start, end - start);
-        if (name.empty()) return nullptr;  // "a//b" or a trailing "/": a typo, not the object itself
-        GameObject* next = nullptr;
-        for (auto& child : at->children())
-            if (child->name() == name) {
-                next = child.get();
-                break;
-            }
-        at = next;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return at;
 }
 
 void JsonFieldReader::Visit(const char* name, RefField& v) {

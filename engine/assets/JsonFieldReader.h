@@ -24,10 +24,6 @@ namespace engine {
 class Object;
 class GameObject;
 
-// The object at a "/"-separated path of child names below `from` (the first child of each
-// name); "" is `from` itself. Null when a step is missing.
-GameObject* FindByPath(GameObject& from, const std::string& path);
-
 // The local ids of one file: what {"ref": "id"} may name.
 class LocalIds {
 public:

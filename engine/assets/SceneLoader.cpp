@@ -210,7 +210,8 @@ private:
                                                     JsonFieldReader::Describe(parts));
         for (auto it = parts.begin(); it != parts.end(); ++it) {
             const std::string where = "parts." + it.key();
-            GameObject* part = it.key().empty() ? nullptr : FindByPath(root, it.key());
+            Transform* partAt = it.key().empty() ? nullptr : root.transform().FindPath(it.key());
+            GameObject* part = partAt ? &partAt->gameObject() : nullptr;
             if (!part) {
                 Error(rootPath, "", where, "the template has no object at \"" + it.key() + "\"");
                 continue;
@@ -321,7 +322,8 @@ private:
                 }
             }
             if (bad) continue;
-            GameObject* target = FindByPath(object, at);
+            Transform* targetAt = object.transform().FindPath(at);
+            GameObject* target = targetAt ? &targetAt->gameObject() : nullptr;
             if (!target) {
                 Error(path, "", where + ".path", "no object at path \"" + at + "\"");
                 continue;

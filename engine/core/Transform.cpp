@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -149,6 +150,26 @@ Transform* Transform::Find(const std::string& name) const {
         if (auto* t = c->transform().Find(name)) return t;
     }
     return nullptr;
+}
+
+Transform* Transform::FindPath(std::string_view path) const {
+    const Transform* at = this;
+    if (path.empty()) return const_cast<Transform*>(at);
+    for (size_t start = 0; at;) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view name = path.substr(start, slash - start);
+        if (name.empty()) return nullptr;
+        const Transform* next = nullptr;
+        for (auto& c : at->gameObject().children_)
+            if (c->name() == name) {
+                next = &c->transform();
+                break;
+            }
+        at = next;
+        if (slash == path.size()) break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(at);
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

@@ -3,6 +3,9 @@
 // parent, and the world placement computed from the chain of parents.
 // y is up; a positive turn about y turns +z towards +x; Euler angles are degrees, applied
 // as roll (z), then pitch (x), then yaw (y).
+#include <string>
+#include <string_view>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -56,6 +59,10 @@ public:
     void SetAsLastSibling();
     // Depth-first search of the descendants by object name ("a/b" walks a path of children).
     Transform* Find(const std::string& name) const;
+    // The transform at a "/"-separated path of child names below this one, taken step by
+    // step (the first child of each name), never searched deeper; "" is this transform.
+    // Null when a step is missing or empty ("a//b", a trailing "/").
+    Transform* FindPath(std::string_view path) const;
     Transform* root() const;
     bool IsChildOf(const Transform* ancestor) const;
 
