@@ -36,6 +36,7 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class World;
+    friend class Transform;
     GameObject* gameObject_ = nullptr;
 };
 

@@ -44,6 +44,7 @@ void GameObject::AttachDetached(std::unique_ptr<Component> component) {
 
 void GameObject::AdoptDetached(std::unique_ptr<GameObject> child) {
     child->parent_ = this;
+    child->transform().Touch();
     SetSceneRecursive(*child, nullptr);
     children_.push_back(std::move(child));
     RefreshActive(*children_.back());

@@ -43,11 +43,42 @@ glm::vec3 EulerFromQuat(const glm::quat& q) {
     return d;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+void Transform::MarkDirty() {
+    dirty_ = true;
+    if (!gameObject_) return;
+    for (auto& c : gameObject_->children_) {
+        Transform& t = c->transform();
+        if (!t.dirty_) t.MarkDirty();
+    }
+}
+
+// The same arithmetic, in the same order, as walking the parents on every read: cached
+// and uncached placements agree to the bit.
+void Transform::Refresh() const {
     glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1), localScale_);
-    if (auto* p = parent()) return p->localToWorldMatrix() * local;
-    return local;
+    if (const Transform* p = parent()) {
+        p->Clean();
+        world_ = p->world_ * local;
+        worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
+        worldScale_ = p->worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
+    inverseDirty_ = true;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const { return Clean().world_; }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    Clean();
+    if (inverseDirty_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
 }
 
 glm::vec3 Transform::position() const {
@@ -57,21 +88,17 @@ glm::vec3 Transform::position() const {
 void Transform::SetPosition(const glm::vec3& pos) {
     if (auto* p = parent()) localPosition_ = p->InverseTransformPoint(pos);
     else localPosition_ = pos;
+    Touch();
 }
-glm::quat Transform::rotation() const {
-    if (auto* p = parent()) return glm::normalize(p->rotation() * localRotation_);
-    return localRotation_;
-}
+glm::quat Transform::rotation() const { return Clean().worldRotation_; }
 void Transform::SetRotation(const glm::quat& q) {
     if (auto* p = parent()) localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
     else localRotation_ = glm::normalize(q);
+    Touch();
 }
-glm::vec3 Transform::lossyScale() const {
-    if (auto* p = parent()) return p->lossyScale() * localScale_;
-    return localScale_;
-}
+glm::vec3 Transform::lossyScale() const { return Clean().worldScale_; }
 glm::vec3 Transform::TransformPoint(const glm::vec3& pt) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(pt, 1));
+    return glm::vec3(Clean().world_ * glm::vec4(pt, 1));
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& pt) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(pt, 1));
@@ -131,6 +158,7 @@ void Transform::SetSiblingIndex(size_t index) {
     list.erase(list.begin() + cur);
     index = std::min(index, list.size());
     list.insert(list.begin() + index, std::move(owned));
+    Touch();
     if (auto* w = World::CurrentOrNull()) w->Changed();
 }
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }
@@ -197,6 +225,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         if (auto* w = World::CurrentOrNull()) newScene = &w->ActiveScene();
     }
     go.parent_ = target;
+    Touch();
     if (target) target->children_.push_back(std::move(owned));
     else {
         FL_ASSERT(newScene, "no scene to hold a root object");
@@ -209,6 +238,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         glm::vec3 ps = target ? target->transform().lossyScale() : glm::vec3(1);
         localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                                 ps.z != 0 ? ws.z / ps.z : ws.z);
+        Touch();
     }
     GameObject::Reattach(go, newScene);
 }

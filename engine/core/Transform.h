@@ -1,6 +1,8 @@
 #pragma once
 // Transform: local placement (position, unit-quaternion rotation, scale) relative to the
-// parent, and the world placement computed from the chain of parents.
+// parent, and the world placement computed from the chain of parents. The world placement
+// is cached: a local change marks this transform and its descendants dirty, and a read
+// recomputes only what is dirty (parents first).
 // y is up; a positive turn about y turns +z towards +x; Euler angles are degrees, applied
 // as roll (z), then pitch (x), then yaw (y).
 #include <string>
@@ -20,13 +22,13 @@ class Transform : public Component {
 public:
     // Local placement.
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; Touch(); }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); Touch(); }
     glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-    void SetLocalEulerAngles(const glm::vec3& e) { localRotation_ = QuatFromEuler(e); }
+    void SetLocalEulerAngles(const glm::vec3& e) { localRotation_ = QuatFromEuler(e); Touch(); }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) { localScale_ = s; Touch(); }
 
     // World placement.
     glm::vec3 position() const;
@@ -40,7 +42,7 @@ public:
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
     glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
@@ -70,12 +72,35 @@ public:
         v("localPosition", localPosition_);
         v("localRotation", localRotation_);
         v("localScale", localScale_);
+        // Loaders and inspectors write the fields by reference: the cache cannot tell.
+        MarkDirty();
     }
 
 private:
+    friend class GameObject;
+
+    // A dirty transform has only dirty descendants, so marking stops at the first one
+    // already dirty.
+    void Touch() {
+        if (!dirty_) MarkDirty();
+    }
+    void MarkDirty();
+    void Refresh() const;
+    const Transform& Clean() const {
+        if (dirty_) Refresh();
+        return *this;
+    }
+
     glm::vec3 localPosition_{0, 0, 0};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1, 1, 1};
+
+    mutable glm::mat4 world_{1};
+    mutable glm::mat4 worldInverse_{1};
+    mutable glm::quat worldRotation_{1, 0, 0, 0};
+    mutable glm::vec3 worldScale_{1, 1, 1};
+    mutable bool dirty_ = true;
+    mutable bool inverseDirty_ = true;
 };
 
 }  // namespace engine
