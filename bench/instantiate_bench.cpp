@@ -144,6 +144,34 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (1 + kGroups * (1 + kPartsPerGroup)));
 }
 
+// Destroying every child of one parent in the same frame: the end-of-frame flush must stay
+// linear in the number of siblings.
+void BM_DestroySiblings(benchmark::State& state) {
+    engine::Engine eng;
+    auto& scene = eng.world().CreateScene("Bench");
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto& parent = scene.CreateObject("Parent");
+        std::vector<engine::GameObject*> kids;
+        kids.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            auto child = std::make_unique<engine::GameObject>("Child");
+            kids.push_back(child.get());
+            parent.AdoptDetached(std::move(child));
+        }
+        engine::GameObject::Reattach(parent, &scene);
+        state.ResumeTiming();
+        for (auto* k : kids) eng.world().Destroy(k);
+        eng.world().FlushDestroyed();
+        state.PauseTiming();
+        DestroyNow(eng.world(), parent);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_DestroySiblings)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_BuildByHand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
 

@@ -86,6 +86,7 @@ private:
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
     Transform* transform_ = nullptr;
+    uint32_t removeOrder_ = 0;  // place in the current destroy pass; 0 outside one
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -124,23 +125,18 @@ void World::Destroy(Component* component) {
 void World::FlushDestroyed() {
     // Teardown hooks may destroy more; keep going until nothing is left.
     for (int pass = 0; pass < 64 && !destroyQueue_.empty(); ++pass) {
-        auto queue = std::move(destroyQueue_);
+        flushing_.swap(destroyQueue_);
         destroyQueue_.clear();
-        for (auto& ref : queue) {
+        // Hooks first, with every object of the pass still in place; the objects leave their
+        // parents' lists afterwards, each list compacted once: removing them one by one
+        // (search and erase each) was quadratic in the number of siblings.
+        removing_.clear();
+        for (auto& ref : flushing_) {
             Object* obj = ref.Get();
             if (!obj) continue;  // freed with its parent already
             if (auto* go = dynamic_cast<GameObject*>(obj)) {
                 TearDown(*go);
-                std::vector<std::unique_ptr<GameObject>>* list =
-                    go->parent_ ? &go->parent_->children_ : (go->scene_ ? &go->scene_->roots_ : nullptr);
-                if (!list) continue;
-                for (auto it = list->begin(); it != list->end(); ++it)
-                    if (it->get() == go) {
-                        auto owned = std::move(*it);
-                        list->erase(it);
-                        owned.reset();
-                        break;
-                    }
+                removing_.push_back(go);
             } else if (auto* c = dynamic_cast<Component*>(obj)) {
                 TearDown(*c);
                 auto& list = c->gameObject_->components_;
@@ -151,10 +147,50 @@ void World::FlushDestroyed() {
                         owned.reset();
                         break;
                     }
+                Changed();
             }
-            Changed();
         }
+        flushing_.clear();
+        RemoveObjects();
     }
+}
+
+void World::RemoveObjects() {
+    if (removing_.empty()) return;
+    auto listOf = [](GameObject& go) {
+        return go.parent_ ? &go.parent_->children_ : (go.scene_ ? &go.scene_->roots_ : nullptr);
+    };
+    // An object nobody owns stays where it is, as before.
+    for (size_t i = 0; i < removing_.size(); ++i)
+        if (listOf(*removing_[i])) removing_[i]->removeOrder_ = static_cast<uint32_t>(i + 1);
+    compacting_.clear();
+    for (GameObject* go : removing_) {
+        if (go->removeOrder_ == 0) continue;
+        bool underRemoved = false;  // goes with its removed ancestor
+        for (GameObject* p = go->parent_; p && !underRemoved; p = p->parent_) underRemoved = p->removeOrder_ != 0;
+        if (!underRemoved) compacting_.push_back(listOf(*go));
+    }
+    removing_.clear();
+    std::sort(compacting_.begin(), compacting_.end());
+    compacting_.erase(std::unique(compacting_.begin(), compacting_.end()), compacting_.end());
+    freeing_.clear();
+    for (auto* list : compacting_) {
+        size_t keep = 0;
+        for (size_t i = 0; i < list->size(); ++i) {
+            auto& slot = (*list)[i];
+            if (slot->removeOrder_ != 0) freeing_.push_back(std::move(slot));
+            else if (keep != i) (*list)[keep++] = std::move(slot);
+            else ++keep;
+        }
+        list->resize(keep);
+    }
+    compacting_.clear();
+    // Freed in the order they were destroyed, as when each went on its own.
+    std::sort(freeing_.begin(), freeing_.end(),
+              [](const auto& a, const auto& b) { return a->removeOrder_ < b->removeOrder_; });
+    for (auto& owned : freeing_) owned.reset();
+    freeing_.clear();
+    Changed();
 }
 
 void World::TearDown(GameObject& object) {
@@ -208,9 +244,9 @@ void World::SyncComponent(Component& component) {
 
 void World::RunPendingStarts() {
     for (int pass = 0; pass < 16 && !startQueue_.empty(); ++pass) {
-        auto queue = std::move(startQueue_);
+        starting_.swap(startQueue_);
         startQueue_.clear();
-        for (auto& ref : queue) {
+        for (auto& ref : starting_) {
             Behaviour* b = ref.Get();
             if (!b) continue;
             b->startQueued_ = false;
@@ -218,6 +254,7 @@ void World::RunPendingStarts() {
             b->started_ = true;
             Guard("Start", *b, [&] { b->Start(); });
         }
+        starting_.clear();
     }
 }
 

@@ -69,6 +69,7 @@ public:
 
 private:
     void RebuildBehaviourList();
+    void RemoveObjects();
     void MarkDestroying(GameObject& object);
     void TearDown(GameObject& object);
     void TearDown(Component& component);
@@ -78,6 +79,12 @@ private:
     Scene* persistent_ = nullptr;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
+    // Buffers reused by every flush and start pass, so a steady frame allocates nothing.
+    std::vector<Ref<Object>> flushing_;
+    std::vector<Ref<Behaviour>> starting_;
+    std::vector<GameObject*> removing_;
+    std::vector<std::vector<std::unique_ptr<GameObject>>*> compacting_;
+    std::vector<std::unique_ptr<GameObject>> freeing_;
     std::vector<Behaviour*> behaviours_;
     // Per-phase lists leave out behaviours that do not override that hook.
     std::vector<Behaviour*> fixedList_, updateList_, lateList_;
