@@ -17,7 +17,7 @@ void Behaviour::SetEnabled(bool enabled) {
 // leave it out from the next rebuild on.
 void Behaviour::DropHook(uint8_t bit) {
     hooks_ &= static_cast<uint8_t>(~bit);
-    if (auto* w = World::CurrentOrNull()) w->Changed();
+    if (auto* w = World::CurrentOrNull()) w->HooksChanged();
 }
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }

@@ -55,7 +55,7 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = active;
     RefreshActive(*this);
     if (scene_ && scene_->isLoaded()) {
-        scene_->world_->Changed();
+        scene_->world_->ActivationChanged();
         scene_->world_->SyncHooks(*this);
     }
 }

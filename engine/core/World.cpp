@@ -60,7 +60,7 @@ void World::UnloadScene(Scene& scene) {
             if (s.get() != persistent_) { active_ = s.get(); break; }
     }
     owned.reset();
-    builtVersion_ = 0;
+    listsDirty_ = true;
 }
 
 Scene& World::ActiveScene() {
@@ -279,7 +279,7 @@ void World::RebuildBehaviourList() {
         if (b->hooks_ & Behaviour::kUpdate) updateList_.push_back(b);
         if (b->hooks_ & Behaviour::kLateUpdate) lateList_.push_back(b);
     }
-    builtVersion_ = version_;
+    listsDirty_ = false;
 }
 
 void World::Guard(const char* hook, Component& component, const std::function<void()>& fn) {

@@ -57,8 +57,19 @@ public:
     template <class F>
     void ForEachActiveBehaviour(F&& fn);
 
-    // Called by GameObject, Transform and Behaviour when the tree changes.
-    void Changed() { ++version_; }
+    // Counts tree changes: objects or components added or removed, re-parented, reordered,
+    // activated or deactivated. Code that caches something about the tree compares it.
+    uint64_t version() const { return version_; }
+    // Called by GameObject, Transform and Behaviour when the tree changes. Membership or
+    // order of behaviours changed: the walk lists are rebuilt before the next walk.
+    void Changed() {
+        ++version_;
+        listsDirty_ = true;
+    }
+    // Activation changed: the lists stay, since the walk checks each behaviour's state.
+    void ActivationChanged() { ++version_; }
+    // A behaviour left a phase (its base hook ran): only the phase lists change.
+    void HooksChanged() { listsDirty_ = true; }
     void SyncHooks(GameObject& object);
     void SyncComponent(Component& component);
 
@@ -90,7 +101,7 @@ private:
     std::vector<Behaviour*> fixedList_, updateList_, lateList_;
     FrameScheduler coroutines_;
     uint64_t version_ = 1;
-    uint64_t builtVersion_ = 0;
+    bool listsDirty_ = true;
     World* previous_ = nullptr;
 };
 
@@ -110,7 +121,7 @@ void DontDestroyOnLoad(GameObject& object);
 
 template <class F>
 void World::ForEachBehaviour(uint8_t hookBit, F&& fn) {
-    if (builtVersion_ != version_) RebuildBehaviourList();
+    if (listsDirty_) RebuildBehaviourList();
     // Index loop over a list that is only rebuilt between walks.
     const std::vector<Behaviour*>& phase = hookBit == Behaviour::kUpdate        ? updateList_
                                            : hookBit == Behaviour::kFixedUpdate ? fixedList_
@@ -126,7 +137,7 @@ void World::ForEachBehaviour(uint8_t hookBit, F&& fn) {
 }
 template <class F>
 void World::ForEachActiveBehaviour(F&& fn) {
-    if (builtVersion_ != version_) RebuildBehaviourList();
+    if (listsDirty_) RebuildBehaviourList();
     auto list = behaviours_;
     for (Behaviour* b : list)
         if (b->enabled_ && b->gameObject().activeInHierarchy()) fn(*b);

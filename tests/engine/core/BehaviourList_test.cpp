@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/time/Engine.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string>* g_seen = nullptr;
+
+// Notes its object's name on Update and on OnDestroy; may run a step on its first Update.
+class Tracer : public Behaviour {
+public:
+    std::function<void(Tracer&)> onUpdate;
+    void Update() override {
+        if (g_seen) g_seen->push_back(gameObject().name());
+        if (onUpdate) {
+            auto step = std::move(onUpdate);
+            onUpdate = nullptr;
+            step(*this);
+        }
+    }
+    void OnDestroy() override {
+        if (g_seen) g_seen->push_back("~" + gameObject().name());
+    }
+};
+
+struct ListTest : ::testing::Test {
+    ListTest() { g_seen = &seen; }
+    ~ListTest() override { g_seen = nullptr; }
+    GameObject& Make(Scene& scene, const std::string& name, GameObject* parent = nullptr) {
+        auto& o = scene.CreateObject(name);
+        o.AddComponent<Tracer>();
+        if (parent) o.transform().SetParent(&parent->transform(), false);
+        objects[name] = &o;
+        return o;
+    }
+    // One frame's Update order.
+    std::vector<std::string> Frame(Engine& eng) {
+        seen.clear();
+        eng.Tick();
+        return seen;
+    }
+    std::vector<std::string> seen;
+    std::map<std::string, GameObject*> objects;
+};
+}  // namespace
+
+TEST_F(ListTest, UpdateOrderFollowsTheHierarchyAfterEachKindOfMove) {
+    struct Case {
+        const char* what;
+        std::function<void(std::map<std::string, GameObject*>&)> change;
+        std::vector<std::string> order;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](auto&) {}, {"A", "A1", "A2", "B", "B1", "C"}},
+        {"C under A", [](auto& o) { o["C"]->transform().SetParent(&o["A"]->transform()); },
+         {"A", "A1", "A2", "C", "B", "B1"}},
+        {"A1 to the end of A", [](auto& o) { o["A1"]->transform().SetAsLastSibling(); },
+         {"A", "A2", "A1", "B", "B1", "C"}},
+        {"C first root", [](auto& o) { o["C"]->transform().SetSiblingIndex(0); },
+         {"C", "A", "A1", "A2", "B", "B1"}},
+        {"A made a child of B1", [](auto& o) { o["A"]->transform().SetParent(&o["B1"]->transform()); },
+         {"B", "B1", "A", "A1", "A2", "C"}},
+        {"B1 made a root", [](auto& o) { o["B1"]->transform().SetParent(nullptr); },
+         {"A", "A1", "A2", "B", "C", "B1"}},
+        {"A2 destroyed, B deactivated", [](auto& o) {
+             Destroy(o["A2"]);
+             o["B"]->SetActive(false);
+         },
+         // A destroyed object still runs this frame and goes at its end.
+         {"A", "A1", "A2", "C", "~A2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine eng;
+        auto& scene = eng.world().CreateScene("Test");
+        objects.clear();
+        auto& a = Make(scene, "A");
+        Make(scene, "A1", &a);
+        Make(scene, "A2", &a);
+        auto& b = Make(scene, "B");
+        Make(scene, "B1", &b);
+        Make(scene, "C");
+        Frame(eng);  // starts everything and builds the lists
+        c.change(objects);
+        EXPECT_EQ(Frame(eng), c.order);
+    }
+}
+
+TEST_F(ListTest, ChangesDuringAWalkShowFromTheNextOne) {
+    Engine eng;
+    auto& scene = eng.world().CreateScene("Test");
+    auto& a = Make(scene, "A");
+    auto& b = Make(scene, "B");
+    auto& c = Make(scene, "C");
+    Frame(eng);
+    // A adds an object in front of everything, moves C first and turns B off, mid-walk.
+    a.GetComponent<Tracer>()->onUpdate = [&](Tracer&) {
+        Make(scene, "New").transform().SetSiblingIndex(0);
+        c.transform().SetSiblingIndex(0);
+        b.SetActive(false);
+    };
+    // B is skipped at once (the walk checks each behaviour's state); the new object and the
+    // new order wait for the next walk; the new one starts before its first Update.
+    EXPECT_EQ(Frame(eng), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(Frame(eng), (std::vector<std::string>{"C", "New", "A"}));
+    b.SetActive(true);
+    EXPECT_EQ(Frame(eng), (std::vector<std::string>{"C", "New", "A", "B"}));
+}
+
+TEST_F(ListTest, ManySiblingsDestroyedInOneFrameLeaveTheRestInOrder) {
+    Engine eng;
+    auto& scene = eng.world().CreateScene("Test");
+    auto& parent = Make(scene, "P");
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 12; ++i) kids.push_back(&Make(scene, "K" + std::to_string(i), &parent));
+    auto& grandchild = Make(scene, "G", kids[4]);
+    Frame(eng);
+
+    // One destroyed from a hook, during a frame.
+    kids[7]->GetComponent<Tracer>()->onUpdate = [&](Tracer&) { Destroy(kids[9]); };
+    Frame(eng);
+    EXPECT_EQ(seen.back(), "~K9");
+    // Then a batch out of order, a child before its parent, one of them twice.
+    seen.clear();
+    Destroy(kids[10]);
+    Destroy(&grandchild);
+    Destroy(kids[4]);
+    Destroy(kids[0]);
+    Destroy(kids[4]);  // twice: no effect
+    eng.world().FlushDestroyed();
+    EXPECT_EQ(seen, (std::vector<std::string>{"~K10", "~G", "~K4", "~K0"}));
+
+    std::vector<std::string> left;
+    for (size_t i = 0; i < parent.transform().childCount(); ++i)
+        left.push_back(parent.transform().GetChild(i)->gameObject().name());
+    EXPECT_EQ(left, (std::vector<std::string>{"K1", "K2", "K3", "K5", "K6", "K7", "K8", "K11"}));
+    EXPECT_EQ(kids[5]->transform().GetSiblingIndex(), 3u);
+    EXPECT_EQ(Frame(eng), (std::vector<std::string>{"P", "K1", "K2", "K3", "K5", "K6", "K7", "K8", "K11"}));
+}
+
+TEST(WorldVersion, CountsEveryTreeChangeAndNothingElse) {
+    Engine eng;
+    auto& scene = eng.world().CreateScene("Test");
+    auto& a = scene.CreateObject("A");
+    auto& b = scene.CreateObject("B");
+    b.AddComponent<Tracer>();
+    eng.Tick();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool changes;
+    };
+    const std::vector<Step> steps = {
+        {"object added", [&] { scene.CreateObject("C"); }, true},
+        {"re-parented", [&] { b.transform().SetParent(&a.transform()); }, true},
+        {"deactivated", [&] { a.SetActive(false); }, true},
+        {"activated", [&] { a.SetActive(true); }, true},
+        {"component added", [&] { a.AddComponent<Tracer>(); }, true},
+        {"reordered", [&] { a.transform().SetAsLastSibling(); }, true},
+        {"destroyed at frame end", [&] { Destroy(&b); eng.world().FlushDestroyed(); }, true},
+        {"moved", [&] { a.transform().SetLocalPosition({1, 2, 3}); }, false},
+        {"renamed", [&] { a.SetName("Z"); }, false},
+        {"frame with no change", [&] { eng.Tick(); }, false},
+    };
+    for (const auto& s : steps) {
+        const uint64_t before = eng.world().version();
+        s.run();
+        EXPECT_EQ(eng.world().version() != before, s.changes) << s.what;
+    }
+}
