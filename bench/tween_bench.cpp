@@ -1,8 +1,8 @@
 // Stepping 10,000 running tweens against a plain loop doing the same interpolation.
-// Goal: the tween service costs at most twice the plain loop. Both move the local
+// Goal: the tween service costs at most 1.6 times the plain loop. Both move the local
 // positions of the same 10,000 transforms with the default quadratic ease-out; the tween
-// side also pays for what the plain loop lacks (alive checks on the target, flags, the
-// property switch, loop bookkeeping).
+// side also pays for what the plain loop lacks (flags, the property switch, loop
+// bookkeeping, and the alive check on each target in frames after objects were freed).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,7 +25,7 @@ using namespace engine;
 
 constexpr int kTweens = 10000;
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr double kGoalRatio = 2.0;
+constexpr double kGoalRatio = 1.6;
 // The ratio compares the fastest repetition of each: the least disturbed by other work on
 // the machine.
 constexpr int kRepetitions = 5;

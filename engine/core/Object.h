@@ -22,6 +22,9 @@ public:
     // False once Destroy was called on it (it still exists until the end of the frame).
     bool IsDestroying() const { return destroying_; }
     uint64_t InstanceId() const { return id_; }
+    // How many objects have been freed in this process so far. While it stays the same,
+    // every Ref that was alive is still alive: a loop over many may skip their checks.
+    static uint64_t FreedCount() { return freed_.load(std::memory_order_relaxed); }
 
 protected:
     friend class Scene;
@@ -29,6 +32,7 @@ protected:
     bool destroying_ = false;
 
 private:
+    static std::atomic<uint64_t> freed_;
     std::shared_ptr<LifeToken> token_;
     uint64_t id_;
 };

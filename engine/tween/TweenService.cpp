@@ -214,14 +214,26 @@ void TweenService::Step(float gameDelta, float realDelta, long frame) {
     const auto frame32 = static_cast<int32_t>(frame);
     // Everything that keeps a tween off the fast path, tested with one mask.
     constexpr uint16_t kOffFastPath = kEnded | kInSequence | kPaused | kIsSequence | kDelaying | kLinked | kFresh;
+    // A running tween on the fast path had its target checked by an earlier step, or was
+    // started since with a live one; if no object has been freed since that step began
+    // (nor during this one), the check can be skipped: it was the loop's main cost, a
+    // cache miss on each target's life token.
+    const uint64_t freedBefore = freedAtLastStep_;
+    freedAtLastStep_ = Object::FreedCount();
+    bool trusted = freedAtLastStep_ == freedBefore;
+    bool calledOut = false;  // code that may free objects ran since `trusted` was computed
     for (uint32_t i = 0; i < n; ++i) {
+        if (calledOut) {
+            trusted = trusted && Object::FreedCount() == freedBefore;
+            calledOut = false;
+        }
         Record& r = records_[i];
         const uint16_t f = r.flags;
         const double dt = (f & kIgnoreTimeScale) ? realDelta : gameDelta;
 
         // The common case inline: a started tween with nothing special about it, still
         // inside its current loop. Moves and scales, the bulk of all tweens, need no call.
-        if ((f & (kOffFastPath | kStarted)) == kStarted && Alive(r.target)) {
+        if ((f & (kOffFastPath | kStarted)) == kStarted && (trusted || Alive(r.target))) {
             const double elapsed = r.elapsed + dt;
             if (elapsed + kTimeEpsilon < r.duration) {
                 r.elapsed = elapsed;
@@ -231,11 +243,15 @@ void TweenService::Step(float gameDelta, float realDelta, long frame) {
                 switch (r.property) {
                     case TweenProperty::LocalPosition: r.transform->SetLocalPosition(r.from + (r.to - r.from) * e); break;
                     case TweenProperty::LocalScale: r.transform->SetLocalScale(r.from + (r.to - r.from) * e); break;
-                    default: Apply(i, e); break;
+                    default:
+                        Apply(i, e);  // custom setters run game code
+                        calledOut = true;
+                        break;
                 }
                 continue;
             }
         }
+        calledOut = true;
 
         if (f & (kEnded | kInSequence)) continue;
         if (!TargetsAlive(i)) {

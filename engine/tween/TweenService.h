@@ -168,6 +168,9 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     bool needsCompaction_ = false;
+    // Object::FreedCount() when the last step began: while it has not moved, every target
+    // that passed its check then is still alive.
+    uint64_t freedAtLastStep_ = ~0ull;
 };
 
 }  // namespace engine
