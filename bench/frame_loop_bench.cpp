@@ -59,6 +59,34 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 
+// The whole frame again, with the tree changing at the rate the game shows (about one
+// frame in seven): a few objects created, a few destroyed, one toggled off or on.
+void BM_WholeFrameTreeChanges(benchmark::State& state) {
+    engine::Engine eng;
+    auto& scene = eng.world().CreateScene("Bench");
+    std::vector<engine::GameObject*> objects;
+    for (int i = 0; i < kComponents; ++i) {
+        objects.push_back(&scene.CreateObject("M"));
+        objects.back()->AddComponent<Mover>();
+    }
+    eng.Tick();
+    long frame = 0;
+    size_t next = 0;  // oldest object still alive, destroyed first
+    for (auto _ : state) {
+        if (++frame % 7 == 0) {
+            for (int i = 0; i < 3; ++i) {
+                objects.push_back(&scene.CreateObject("M"));
+                objects.back()->AddComponent<Mover>();
+                engine::Destroy(objects[next++]);
+            }
+            engine::GameObject* toggled = objects[next + static_cast<size_t>(frame) % 100];
+            toggled->SetActive(!toggled->activeSelf());
+        }
+        eng.Tick();
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+
 // A whole frame (all phases, no other components) for reference.
 void BM_WholeFrame(benchmark::State& state) {
     engine::Engine eng;
@@ -75,6 +103,7 @@ double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(
 BENCHMARK(BM_FrameLoopUpdate)->Repetitions(7)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainVirtualLoop)->Repetitions(7)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WholeFrame)->Repetitions(7)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WholeFrameTreeChanges)->Repetitions(7)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 
 // Prints the ratio of the two Update runs measured in this same process.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -87,6 +116,7 @@ public:
             if (name == "BM_FrameLoopUpdate") engine_ = r.GetAdjustedRealTime();
             if (name == "BM_PlainVirtualLoop") plain_ = r.GetAdjustedRealTime();
             if (name == "BM_WholeFrame") frame_ = r.GetAdjustedRealTime();
+            if (name == "BM_WholeFrameTreeChanges") changing_ = r.GetAdjustedRealTime();
         }
     }
     void Finalize() override {
@@ -95,10 +125,12 @@ public:
         std::printf("Update phase / plain virtual loop at %d components: %.2f\n", kComponents, engine_ / plain_);
         std::printf("whole frame / plain virtual loop at %d components: %.2f (goal: at most 1.5)\n", kComponents,
                     frame_ / plain_);
+        std::printf("whole frame with tree changes one frame in seven / plain virtual loop: %.2f\n",
+                    changing_ / plain_);
     }
 
 private:
-    double engine_ = 0, plain_ = 0, frame_ = 0;
+    double engine_ = 0, plain_ = 0, frame_ = 0, changing_ = 0;
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Instantiating a 1,000-object template from its loaded form against building the same
 // hierarchy by hand in code, both measured in this run. Goal: at most 2x the hand-built time.
-// Both runs end the same way: the copy enters the scene (hooks run) and is destroyed again.
+// Both runs end the same way: the copy enters the scene (hooks run); it is destroyed again
+// outside the timed part, so the figures are creation alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -123,7 +124,9 @@ void BM_BuildByHand(benchmark::State& state) {
     for (auto _ : state) {
         engine::GameObject& root = builder.Build(scene);
         benchmark::DoNotOptimize(&root);
+        state.PauseTiming();
         DestroyNow(eng.world(), root);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * (1 + kGroups * (1 + kPartsPerGroup)));
 }
@@ -139,7 +142,9 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     for (auto _ : state) {
         engine::GameObject& root = loaded.loaded->Instantiate();
         benchmark::DoNotOptimize(&root);
+        state.PauseTiming();
         DestroyNow(eng.world(), root);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * (1 + kGroups * (1 + kPartsPerGroup)));
 }
