@@ -71,11 +71,12 @@ void GameObject::SetSceneRecursive(GameObject& o, Scene* scene) {
     for (auto& c : o.children_) SetSceneRecursive(*c, scene);
 }
 
-void GameObject::Reattach(GameObject& o, Scene* scene) {
+void GameObject::Reattach(GameObject& o, Scene* scene, bool fresh) {
     SetSceneRecursive(o, scene);
     RefreshActive(o);
     if (scene && scene->isLoaded()) {
-        scene->world_->Changed();
+        if (fresh) scene->world_->Added(o);
+        else scene->world_->Changed();
         scene->world_->SyncHooks(o);
     }
 }

@@ -67,7 +67,10 @@ public:
     static void RefreshActive(GameObject& o);
     static void SetSceneRecursive(GameObject& o, Scene* scene);
     // After a move: new scene for the subtree, active flags recomputed, hooks brought in line.
-    static void Reattach(GameObject& o, Scene* scene);
+    // `fresh`: the hierarchy is new to the world (not moved within it).
+    static void Reattach(GameObject& o, Scene* scene, bool fresh = false);
+    // Entered a loaded scene but not yet the world's behaviour lists.
+    bool listPending() const { return listPending_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     GameObject* parent() const { return parent_; }
 
@@ -87,6 +90,7 @@ private:
     GameObject* parent_ = nullptr;
     Transform* transform_ = nullptr;
     uint32_t removeOrder_ = 0;  // place in the current destroy pass; 0 outside one
+    bool listPending_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };

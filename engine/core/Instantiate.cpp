@@ -185,7 +185,7 @@ GameObject& Instantiate(const GameObject& original, Transform* parent, bool worl
             ref.transform().SetPosition(wp);
             ref.transform().SetRotation(wr);
         }
-        GameObject::Reattach(ref, p.scene());
+        GameObject::Reattach(ref, p.scene(), true);
     } else {
         World::Current().ActiveScene().AddRoot(std::move(copy));
     }

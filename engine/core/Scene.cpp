@@ -17,7 +17,7 @@ GameObject& Scene::AddRoot(std::unique_ptr<GameObject> object) {
     FL_ASSERT(object && !object->parent(), "AddRoot takes a parentless object");
     GameObject& ref = *object;
     roots_.push_back(std::move(object));
-    GameObject::Reattach(ref, this);
+    GameObject::Reattach(ref, this, true);
     return ref;
 }
 

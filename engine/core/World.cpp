@@ -61,6 +61,7 @@ void World::UnloadScene(Scene& scene) {
     }
     owned.reset();
     listsDirty_ = true;
+    listsPending_ = true;
 }
 
 Scene& World::ActiveScene() {
@@ -127,10 +128,12 @@ void World::FlushDestroyed() {
     for (int pass = 0; pass < 64 && !destroyQueue_.empty(); ++pass) {
         flushing_.swap(destroyQueue_);
         destroyQueue_.clear();
-        // Hooks first, with every object of the pass still in place; the objects leave their
-        // parents' lists afterwards, each list compacted once: removing them one by one
-        // (search and erase each) was quadratic in the number of siblings.
+        // Hooks first, with everything of the pass still in place; then the behaviours
+        // leave the walk lists, components their objects, and objects their parents' lists,
+        // each list compacted once: removing objects one by one (search and erase each) was
+        // quadratic in the number of siblings.
         removing_.clear();
+        removingComponents_.clear();
         for (auto& ref : flushing_) {
             Object* obj = ref.Get();
             if (!obj) continue;  // freed with its parent already
@@ -139,20 +142,34 @@ void World::FlushDestroyed() {
                 removing_.push_back(go);
             } else if (auto* c = dynamic_cast<Component*>(obj)) {
                 TearDown(*c);
-                auto& list = c->gameObject_->components_;
-                for (auto it = list.begin(); it != list.end(); ++it)
-                    if (it->get() == c) {
-                        auto owned = std::move(*it);
-                        list.erase(it);
-                        owned.reset();
-                        break;
-                    }
-                Changed();
+                removingComponents_.push_back(c);
             }
         }
         flushing_.clear();
+        if (removing_.empty() && removingComponents_.empty()) continue;
+        ++version_;
+        if (!listsDirty_) PruneDestroyed();
+        for (Component* c : removingComponents_) {
+            auto& list = c->gameObject_->components_;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->get() == c) {
+                    auto owned = std::move(*it);
+                    list.erase(it);
+                    owned.reset();
+                    break;
+                }
+        }
+        removingComponents_.clear();
         RemoveObjects();
     }
+}
+
+void World::PruneDestroyed() {
+    auto gone = [](const Behaviour* b) { return b->destroying_; };
+    std::erase_if(behaviours_, gone);
+    std::erase_if(fixedList_, gone);
+    std::erase_if(updateList_, gone);
+    std::erase_if(lateList_, gone);
 }
 
 void World::RemoveObjects() {
@@ -190,7 +207,6 @@ void World::RemoveObjects() {
               [](const auto& a, const auto& b) { return a->removeOrder_ < b->removeOrder_; });
     for (auto& owned : freeing_) owned.reset();
     freeing_.clear();
-    Changed();
 }
 
 void World::TearDown(GameObject& object) {
@@ -258,7 +274,121 @@ void World::RunPendingStarts() {
     }
 }
 
+void World::Added(GameObject& subtree) {
+    ++version_;
+    listsPending_ = true;
+    if (listsDirty_) return;  // the rebuild takes it in
+    subtree.listPending_ = true;
+    added_.push_back(Ref<GameObject>(&subtree));
+}
+
+void World::UpdateLists() {
+    if (listsDirty_) {
+        RebuildBehaviourList();
+        return;
+    }
+    if (phasesStale_) {
+        std::erase_if(fixedList_, [](const Behaviour* b) { return !(b->hooks_ & Behaviour::kFixedUpdate); });
+        std::erase_if(updateList_, [](const Behaviour* b) { return !(b->hooks_ & Behaviour::kUpdate); });
+        std::erase_if(lateList_, [](const Behaviour* b) { return !(b->hooks_ & Behaviour::kLateUpdate); });
+        phasesStale_ = false;
+    }
+    if (!added_.empty()) InsertAdded();
+    listsPending_ = listsDirty_;
+    if (listsDirty_) RebuildBehaviourList();
+}
+
+namespace {
+// The first behaviour of `o`'s hierarchy in walk order, leaving out hierarchies that have
+// not entered the lists yet.
+Behaviour* FirstBehaviourIn(const GameObject& o) {
+    if (o.listPending()) return nullptr;
+    for (auto& c : o.components())
+        if (c->IsBehaviour()) return static_cast<Behaviour*>(c.get());
+    for (auto& ch : o.children())
+        if (Behaviour* b = FirstBehaviourIn(*ch)) return b;
+    return nullptr;
+}
+}  // namespace
+
+// The behaviour the walk reaches right after `object`'s hierarchy, or null at the end.
+Behaviour* World::NextBehaviourAfter(GameObject& object) const {
+    GameObject* at = &object;
+    for (;;) {
+        auto& siblings = at->parent_ ? at->parent_->children_ : at->scene_->roots_;
+        // From the back: new objects usually come last.
+        size_t i = siblings.size();
+        while (i > 0 && siblings[i - 1].get() != at) --i;
+        for (; i < siblings.size(); ++i)
+            if (Behaviour* b = FirstBehaviourIn(*siblings[i])) return b;
+        if (!at->parent_) break;
+        at = at->parent_;
+    }
+    bool later = false;
+    for (auto& s : scenes_) {
+        if (later)
+            for (auto& r : s->roots_)
+                if (Behaviour* b = FirstBehaviourIn(*r)) return b;
+        if (s.get() == at->scene_) later = true;
+    }
+    return nullptr;
+}
+
+void World::InsertAdded() {
+    struct Collect {
+        std::vector<Behaviour*>& out;
+        void operator()(GameObject& o) {
+            o.listPending_ = false;  // also nested hierarchies added after this one
+            for (auto& c : o.components_)
+                if (c->IsBehaviour()) out.push_back(static_cast<Behaviour*>(c.get()));
+            for (auto& ch : o.children_) (*this)(*ch);
+        }
+    };
+    for (size_t k = 0; k < added_.size(); ++k) {
+        GameObject* go = added_[k].Get();
+        if (!go || !go->listPending_) continue;
+        if (!go->scene_ || go->scene_->world_ != this) {
+            go->listPending_ = false;
+            continue;
+        }
+        fresh_.clear();
+        Collect{fresh_}(*go);
+        if (fresh_.empty()) continue;
+        Behaviour* next = NextBehaviourAfter(*go);
+        auto at = next ? std::find(behaviours_.begin(), behaviours_.end(), next) : behaviours_.end();
+        if (next && at == behaviours_.end()) {  // not expected; the rebuild is always right
+            listsDirty_ = true;
+            break;
+        }
+        const size_t after = static_cast<size_t>(at - behaviours_.begin()) + fresh_.size();
+        behaviours_.insert(at, fresh_.begin(), fresh_.end());
+        auto place = [&](std::vector<Behaviour*>& phase, uint8_t bit) {
+            // The phase list holds the behaviours of `behaviours_` with the hook, in the same
+            // order: the new ones go in front of the first later one that has it.
+            Behaviour* following = nullptr;
+            for (size_t i = after; i < behaviours_.size() && !following; ++i)
+                if (behaviours_[i]->hooks_ & bit) following = behaviours_[i];
+            auto pos = following ? std::find(phase.begin(), phase.end(), following) : phase.end();
+            if (following && pos == phase.end()) {
+                listsDirty_ = true;
+                return;
+            }
+            for (Behaviour* b : fresh_)
+                if (b->hooks_ & bit) pos = phase.insert(pos, b) + 1;
+        };
+        place(fixedList_, Behaviour::kFixedUpdate);
+        place(updateList_, Behaviour::kUpdate);
+        place(lateList_, Behaviour::kLateUpdate);
+        if (listsDirty_) break;
+    }
+    added_.clear();
+}
+
 void World::RebuildBehaviourList() {
+    for (auto& ref : added_)
+        if (GameObject* go = ref.Get()) go->listPending_ = false;
+    added_.clear();
+    phasesStale_ = false;
     behaviours_.clear();
     struct Walk {
         std::vector<Behaviour*>& out;
@@ -280,6 +410,7 @@ void World::RebuildBehaviourList() {
         if (b->hooks_ & Behaviour::kLateUpdate) lateList_.push_back(b);
     }
     listsDirty_ = false;
+    listsPending_ = false;
 }
 
 void World::Guard(const char* hook, Component& component, const std::function<void()>& fn) {

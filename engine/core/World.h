@@ -65,11 +65,19 @@ public:
     void Changed() {
         ++version_;
         listsDirty_ = true;
+        listsPending_ = true;
     }
     // Activation changed: the lists stay, since the walk checks each behaviour's state.
     void ActivationChanged() { ++version_; }
-    // A behaviour left a phase (its base hook ran): only the phase lists change.
-    void HooksChanged() { listsDirty_ = true; }
+    // A behaviour left a phase (its base hook ran): it leaves that phase's list before the
+    // next walk.
+    void HooksChanged() {
+        phasesStale_ = true;
+        listsPending_ = true;
+    }
+    // A new hierarchy entered a loaded scene (nothing of it was in the scene before): its
+    // behaviours are put in place in the lists before the next walk, without a rebuild.
+    void Added(GameObject& subtree);
     void SyncHooks(GameObject& object);
     void SyncComponent(Component& component);
 
@@ -80,6 +88,12 @@ public:
 
 private:
     void RebuildBehaviourList();
+    // Brings the lists up to date before a walk: a rebuild, or the in-place changes.
+    void UpdateLists();
+    void InsertAdded();
+    Behaviour* NextBehaviourAfter(GameObject& object) const;
+    // Takes behaviours of objects and components being freed out of the lists.
+    void PruneDestroyed();
     void RemoveObjects();
     void MarkDestroying(GameObject& object);
     void TearDown(GameObject& object);
@@ -96,12 +110,17 @@ private:
     std::vector<GameObject*> removing_;
     std::vector<std::vector<std::unique_ptr<GameObject>>*> compacting_;
     std::vector<std::unique_ptr<GameObject>> freeing_;
+    std::vector<Component*> removingComponents_;
+    std::vector<Ref<GameObject>> added_;  // roots of hierarchies waiting to enter the lists
+    std::vector<Behaviour*> fresh_;
     std::vector<Behaviour*> behaviours_;
     // Per-phase lists leave out behaviours that do not override that hook.
     std::vector<Behaviour*> fixedList_, updateList_, lateList_;
     FrameScheduler coroutines_;
     uint64_t version_ = 1;
-    bool listsDirty_ = true;
+    bool listsDirty_ = true;    // rebuild before the next walk
+    bool phasesStale_ = false;  // some behaviour dropped a phase hook
+    bool listsPending_ = true;  // any of the above, or hierarchies in added_
     World* previous_ = nullptr;
 };
 
@@ -121,7 +140,7 @@ void DontDestroyOnLoad(GameObject& object);
 
 template <class F>
 void World::ForEachBehaviour(uint8_t hookBit, F&& fn) {
-    if (listsDirty_) RebuildBehaviourList();
+    if (listsPending_) UpdateLists();
     // Index loop over a list that is only rebuilt between walks.
     const std::vector<Behaviour*>& phase = hookBit == Behaviour::kUpdate        ? updateList_
                                            : hookBit == Behaviour::kFixedUpdate ? fixedList_
@@ -137,7 +156,7 @@ void World::ForEachBehaviour(uint8_t hookBit, F&& fn) {
 }
 template <class F>
 void World::ForEachActiveBehaviour(F&& fn) {
-    if (listsDirty_) RebuildBehaviourList();
+    if (listsPending_) UpdateLists();
     auto list = behaviours_;
     for (Behaviour* b : list)
         if (b->enabled_ && b->gameObject().activeInHierarchy()) fn(*b);

@@ -32,6 +32,14 @@ public:
     }
 };
 
+// Notes its object's name in LateUpdate only: it sits in the late phase's list alone.
+class LateTracer : public Behaviour {
+public:
+    void LateUpdate() override {
+        if (g_seen) g_seen->push_back("late:" + gameObject().name());
+    }
+};
+
 struct ListTest : ::testing::Test {
     ListTest() { g_seen = &seen; }
     ~ListTest() override { g_seen = nullptr; }
@@ -91,6 +99,68 @@ TEST_F(ListTest, UpdateOrderFollowsTheHierarchyAfterEachKindOfMove) {
         Make(scene, "C");
         Frame(eng);  // starts everything and builds the lists
         c.change(objects);
+        EXPECT_EQ(Frame(eng), c.order);
+    }
+}
+
+TEST_F(ListTest, NewHierarchiesTakeTheirPlaceInEveryPhase) {
+    struct Case {
+        const char* what;
+        std::function<void(std::map<std::string, GameObject*>&, const GameObject& tmpl, const GameObject& single)> add;
+        std::vector<std::string> order;
+    };
+    const std::vector<Case> cases = {
+        {"under a leaf in the middle", [](auto& o, auto& t, auto&) { Instantiate(t, &o["A1"]->transform()); },
+         {"A", "A1", "T", "A2", "B", "B1", "C", "D", "late:T1", "late:A2", "late:C"}},
+        {"under the last child", [](auto& o, auto& t, auto&) { Instantiate(t, &o["A2"]->transform()); },
+         {"A", "A1", "A2", "T", "B", "B1", "C", "D", "late:A2", "late:T1", "late:C"}},
+        {"under an object without behaviours", [](auto& o, auto& t, auto&) { Instantiate(t, &o["P"]->transform()); },
+         {"A", "A1", "A2", "B", "B1", "T", "C", "D", "late:A2", "late:T1", "late:C"}},
+        {"as a root of the first scene", [](auto&, auto& t, auto&) { Instantiate(t); },
+         {"A", "A1", "A2", "B", "B1", "C", "T", "D", "late:A2", "late:C", "late:T1"}},
+        {"into the second scene", [](auto& o, auto&, auto&) {
+             auto extra = std::make_unique<GameObject>("E");
+             extra->AddComponent<Tracer>();
+             o["D"]->scene()->AddRoot(std::move(extra));
+         },
+         {"A", "A1", "A2", "B", "B1", "C", "D", "E", "late:A2", "late:C"}},
+        {"one inside another added the same frame", [](auto& o, auto& t, auto& single) {
+             GameObject& first = Instantiate(t, &o["B"]->transform());
+             Instantiate(single, &first.transform());
+             Instantiate(single, &o["A"]->transform());
+         },
+         {"A", "A1", "A2", "S", "B", "B1", "T", "S", "C", "D", "late:A2", "late:T1", "late:C"}},
+        {"added and destroyed before the walk", [](auto& o, auto& t, auto&) {
+             Destroy(&Instantiate(t, &o["A1"]->transform()));
+             World::Current().FlushDestroyed();
+         },
+         {"A", "A1", "A2", "B", "B1", "C", "D", "late:A2", "late:C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine eng;
+        auto& scene = eng.world().CreateScene("Test");
+        objects.clear();
+        auto& a = Make(scene, "A");
+        Make(scene, "A1", &a);
+        Make(scene, "A2", &a).AddComponent<LateTracer>();
+        auto& b = Make(scene, "B");
+        Make(scene, "B1", &b);
+        objects["P"] = &scene.CreateObject("P");
+        Make(scene, "C").AddComponent<LateTracer>();
+        auto& second = eng.world().CreateScene("Second");
+        objects["D"] = &second.CreateObject("D");
+        objects["D"]->AddComponent<Tracer>();
+        GameObject tmpl("T");
+        tmpl.AttachDetached(std::make_unique<Tracer>());
+        auto child = std::make_unique<GameObject>("T1");
+        child->AttachDetached(std::make_unique<LateTracer>());
+        tmpl.AdoptDetached(std::move(child));
+        GameObject single("S");
+        single.AttachDetached(std::make_unique<Tracer>());
+        Frame(eng);  // starts everything; the base phase hooks drop out of the lists
+        c.add(objects, tmpl, single);
+        Frame(eng);  // the new ones start
         EXPECT_EQ(Frame(eng), c.order);
     }
 }
