@@ -145,24 +145,31 @@ void DesktopBridgeBackend::Update(double realTimeSeconds) {
         return;
     now_ = realTimeSeconds;
 
-    std::vector<AdFlow> running;
-    for (auto& ad : ads_) {
+    // Finished flows leave in place (order kept), so a frame with flows still waiting
+    // allocates nothing.
+    size_t keep = 0;
+    for (size_t i = 0; i < ads_.size(); ++i) {
+        AdFlow& ad = ads_[i];
         if (!ad.requestedAt) ad.requestedAt = realTimeSeconds;
-        if (!Advance(ad, realTimeSeconds)) running.push_back(std::move(ad));
+        if (Advance(ad, realTimeSeconds)) continue;
+        if (keep != i) ads_[keep] = std::move(ad);
+        ++keep;
     }
-    ads_.swap(running);
+    ads_.erase(ads_.begin() + static_cast<std::ptrdiff_t>(keep), ads_.end());
 
-    std::vector<ExitFlow> waiting;
-    for (auto& exit : exits_) {
+    keep = 0;
+    for (size_t i = 0; i < exits_.size(); ++i) {
+        ExitFlow& exit = exits_[i];
         if (!exit.requestedAt) exit.requestedAt = realTimeSeconds;
         if (!Reached(realTimeSeconds, *exit.requestedAt + exit.delay)) {
-            waiting.push_back(std::move(exit));
+            if (keep != i) exits_[keep] = std::move(exit);
+            ++keep;
             continue;
         }
         if (exit.result) exitConfirmed_ = true;
         PostToProxy(exit.listener, bridge::callback::kOnExit, {exit.result});
     }
-    exits_.swap(waiting);
+    exits_.erase(exits_.begin() + static_cast<std::ptrdiff_t>(keep), exits_.end());
 }
 
 bool DesktopBridgeBackend::Advance(AdFlow& ad, double now) {

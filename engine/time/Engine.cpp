@@ -49,28 +49,31 @@ Engine& Engine::Current() {
 Engine* Engine::CurrentOrNull() { return g_engine; }
 
 Engine::HookId Engine::AddHook(Phase phase, std::function<void()> fn) {
-    hooks_.push_back({nextHook_, phase, std::move(fn)});
+    hooks_.push_back({nextHook_, phase, std::make_unique<std::function<void()>>(std::move(fn))});
     return nextHook_++;
 }
 void Engine::RemoveHook(HookId id) {
-    std::erase_if(hooks_, [&](const Hook& h) { return h.id == id; });
+    // While hooks run, the entry only goes quiet: the running one must not be freed.
+    for (auto& h : hooks_)
+        if (h.id == id) h.id = 0;
+    if (runningHooks_ == 0) std::erase_if(hooks_, [](const Hook& h) { return h.id == 0; });
 }
 
 void Engine::RunHooks(Phase phase) {
-    // Hooks may add or remove hooks: walk a copy of the ids.
-    std::vector<HookId> ids;
-    for (auto& h : hooks_)
-        if (h.phase == phase) ids.push_back(h.id);
-    for (auto id : ids) {
-        auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; });
-        if (it == hooks_.end()) continue;
-        auto fn = it->fn;
+    // Hooks added meanwhile wait for the next call; removed ones are skipped. Each function
+    // sits behind its own pointer, so neither copying it nor the list growing is needed.
+    ++runningHooks_;
+    const size_t n = hooks_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (hooks_[i].id == 0 || hooks_[i].phase != phase) continue;
+        std::function<void()>& fn = *hooks_[i].fn;
         try {
             fn();
         } catch (const std::exception& e) {
             Log::Error(std::string("Exception in engine service: ") + e.what());
         }
     }
+    if (--runningHooks_ == 0) std::erase_if(hooks_, [](const Hook& h) { return h.id == 0; });
 }
 
 void Engine::Step(uint8_t hookBit, const char* name, void (Behaviour::*hook)()) {

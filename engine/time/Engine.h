@@ -113,10 +113,11 @@ private:
     struct Hook {
         HookId id;
         Phase phase;
-        std::function<void()> fn;
+        std::unique_ptr<std::function<void()>> fn;
     };
     std::vector<Hook> hooks_;
     HookId nextHook_ = 1;
+    int runningHooks_ = 0;  // RunHooks calls in progress (a hook may run another phase)
     std::map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::type_index> serviceOrder_;
     bool paused_ = false;
