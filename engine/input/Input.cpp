@@ -42,10 +42,11 @@ void Input::BeginFrame() {
     if (!source_) return;
     polled_.clear();
     source_->Poll(engine_.clock().NowSeconds(), polled_);
-    // Moved out first: an effect (a click handler) may replace the source.
-    auto events = std::move(polled_);
-    polled_.clear();
-    for (auto& e : events) Apply(std::move(e));
+    // Taken out first: an effect (a click handler) may replace the source. Swapped with a
+    // kept buffer rather than moved away, so neither list allocates again.
+    applying_.swap(polled_);
+    for (auto& e : applying_) Apply(std::move(e));
+    applying_.clear();
 }
 
 void Input::Apply(InputEvent e) {

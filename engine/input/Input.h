@@ -97,6 +97,7 @@ private:
     StickState stick_;
     PointerState pointer_;
     std::vector<InputEvent> polled_;
+    std::vector<InputEvent> applying_;  // this frame's events while they are applied
     uint64_t hook_ = 0;
 };
 

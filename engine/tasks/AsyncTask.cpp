@@ -110,18 +110,24 @@ void AsyncScheduler::Step(int64_t now) {
     ++frame;
     const uint64_t limit = seq_;
     std::vector<Waiting> due;
+    due.swap(due_);  // a step inside a resumed task gets a buffer of its own
+    due.clear();
     std::erase_if(waiting_, [&](const Waiting& w) {
         if (w.seq >= limit || w.due > now || w.minFrame > frame) return false;
         due.push_back(w);
         return true;
     });
-    std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) {
+    // Sequence numbers are unique, so a plain sort gives the stable order without the
+    // stable sort's scratch buffer.
+    std::sort(due.begin(), due.end(), [](auto& a, auto& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
     auto* saved = current;
     current = this;
     for (auto& w : due) ResumeOrCancel(w.handle);
     current = saved;
+    due.clear();
+    if (due.capacity() > due_.capacity()) due_.swap(due);
 }
 
 }  // namespace engine

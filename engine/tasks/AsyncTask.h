@@ -143,6 +143,7 @@ private:
         AsyncTask::Handle handle;
     };
     std::vector<Waiting> waiting_;
+    std::vector<Waiting> due_;  // kept between steps so a step allocates nothing
     uint64_t seq_ = 0;
 };
 
