@@ -118,6 +118,105 @@ struct NavigationSystem::Arena {
     // Island (connected part of the mesh) of each polygon of the single tile, by polygon index.
     std::vector<std::uint32_t> islandOfPoly;
 
+    // A crowd update is a function of the agents' state alone. Once updates leave every
+    // agent exactly as they found it -- no move request, standing still, same spot and
+    // polygon -- every further update would too, so the crowd sleeps until something of
+    // ours changes it (an agent added, removed, sent, stopped or given new values).
+    //
+    // The crowd's path queue is the one state that can still change meanwhile: a request
+    // left behind by an agent sent elsewhere before its path came keeps being searched,
+    // then lingers a few updates before its slot frees. Those requests are tracked, and the
+    // crowd stays awake until they are gone, so waking finds the queue as it would be.
+    bool asleep = false;
+    int stillFor = 0;  // updates in a row that changed nothing
+    struct Resting {
+        float npos[3];
+        float vel[3];
+        dtPolyRef poly;
+    };
+    std::vector<Resting> before;  // per crowd agent, the state the running update started from
+    struct LeftRequest {
+        dtPathQueueRef ref;
+        int goneFor;  // updates in a row the queue has not known it
+    };
+    std::vector<LeftRequest> leftRequests;
+
+    void Wake() {
+        asleep = false;
+        stillFor = 0;
+    }
+
+    // Called before a move request of the agent is replaced or dropped.
+    void LeaveRequest(int crowdIndex) {
+        const dtPathQueueRef ref = crowd->getAgent(crowdIndex)->targetPathqRef;
+        if (ref != DT_PATHQ_INVALID) leftRequests.push_back({ref, 0});
+        Wake();
+    }
+
+    void ForgetFinishedRequests() {
+        // A request that failed reads like an unknown one but holds its slot a few updates
+        // more; only several updates in a row of not knowing it prove it gone.
+        constexpr int kGoneAfter = 4;
+        const dtPathQueue& queue = *crowd->getPathQueue();
+        for (LeftRequest& left : leftRequests) {
+            left.goneFor = queue.getRequestStatus(left.ref) == DT_FAILURE ? left.goneFor + 1 : 0;
+        }
+        std::erase_if(leftRequests, [](const LeftRequest& left) { return left.goneFor >= kGoneAfter; });
+    }
+
+    static bool AtRest(const dtCrowdAgent& ag) {
+        return ag.state == DT_CROWDAGENT_STATE_WALKING && ag.targetState == DT_CROWDAGENT_TARGET_NONE &&
+               ag.vel[0] == 0.0f && ag.vel[1] == 0.0f && ag.vel[2] == 0.0f;
+    }
+
+    // Notes every agent's state before an update; false when some agent is not at rest,
+    // so the update cannot be a standstill.
+    bool NoteBefore() {
+        const int count = crowd->getAgentCount();
+        before.resize(static_cast<size_t>(count));
+        bool allAtRest = true;
+        for (int i = 0; i < count; ++i) {
+            const dtCrowdAgent& ag = *crowd->getAgent(i);
+            if (!ag.active) continue;
+            if (!AtRest(ag)) allAtRest = false;
+            Resting& r = before[static_cast<size_t>(i)];
+            std::copy(ag.npos, ag.npos + 3, r.npos);
+            std::copy(ag.vel, ag.vel + 3, r.vel);
+            r.poly = ag.corridor.getFirstPoly();
+        }
+        return allAtRest;
+    }
+
+    // Whether the update just made left every agent bit for bit where NoteBefore saw it.
+    bool StoodStill() const {
+        const int count = crowd->getAgentCount();
+        for (int i = 0; i < count; ++i) {
+            const dtCrowdAgent& ag = *crowd->getAgent(i);
+            if (!ag.active) continue;
+            const Resting& r = before[static_cast<size_t>(i)];
+            if (!AtRest(ag) || !std::equal(ag.npos, ag.npos + 3, r.npos) || !std::equal(ag.vel, ag.vel + 3, r.vel) ||
+                ag.corridor.getFirstPoly() != r.poly) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // One crowd update, then whether the crowd may sleep.
+    void Update(float dt) {
+        // A request that failed in the queue is retried by the crowd on its own, leaving its
+        // slot to linger unseen; a few still updates in a row outlast it.
+        constexpr int kStillUpdatesToSleep = 4;
+        const bool mayRest = NoteBefore();
+        crowd->update(dt, nullptr);
+        for (AgentSlot& slot : agents) {
+            if (slot.alive) StopIfArrived(slot, dt);
+        }
+        ForgetFinishedRequests();
+        stillFor = mayRest && StoodStill() ? stillFor + 1 : 0;
+        asleep = stillFor >= kStillUpdatesToSleep && leftRequests.empty();
+    }
+
     void FindIslands() {
         const dtNavMesh& nav = *mesh;
         const dtMeshTile* tile = nav.getTile(0);
@@ -226,6 +325,7 @@ struct NavigationSystem::Arena {
 
     void RequestMove(const AgentSlot& slot) {
         const float target[3] = {slot.destination.x, slot.destination.y, slot.destination.z};
+        LeaveRequest(slot.crowdIndex);
         crowd->requestMoveTarget(slot.crowdIndex, slot.destinationRef, target);
     }
 
@@ -237,6 +337,7 @@ struct NavigationSystem::Arena {
         const dtCrowdAgentParams params = ToDetour(slot.params);
         const int index = crowd->addAgent(at, &params);
         if (index < 0) return false;
+        Wake();
         slot.position = start;
         slot.crowdIndex = index;
         if (slot.hasDestination && !slot.arrived) PlanDestination(slot);
@@ -246,6 +347,7 @@ struct NavigationSystem::Arena {
     void LeaveCrowd(AgentSlot& slot) {
         if (slot.crowdIndex < 0) return;
         slot.position = PositionOf(slot);
+        LeaveRequest(slot.crowdIndex);
         crowd->removeAgent(slot.crowdIndex);
         slot.crowdIndex = -1;
     }
@@ -278,6 +380,7 @@ struct NavigationSystem::Arena {
         const bool stuck = remaining <= slot.params.radius && slot.stalledFor >= kStallTime;
         if (!within && !stuck) return;
         slot.pathEnd = ToVec(ag.corridor.getTarget());
+        LeaveRequest(slot.crowdIndex);
         crowd->resetMoveTarget(slot.crowdIndex);
         dtCrowdAgent& editable = *crowd->getEditableAgent(slot.crowdIndex);
         for (int axis = 0; axis < 3; ++axis) {
@@ -337,6 +440,11 @@ bool NavigationSystem::RemoveMesh(NavMeshHandle mesh) {
 }
 
 bool NavigationSystem::IsValid(NavMeshHandle mesh) const { return Find(mesh) != nullptr; }
+
+bool NavigationSystem::IsResting(NavMeshHandle mesh) const {
+    const Arena* arena = Find(mesh);
+    return arena && arena->asleep;
+}
 
 int NavigationSystem::MeshCount() const {
     return static_cast<int>(meshes_.size() - freeMeshes_.size());
@@ -448,6 +556,7 @@ bool NavigationSystem::SetParams(AgentHandle agent, const NavAgentParams& params
     if (slot->crowdIndex >= 0) {
         const dtCrowdAgentParams detour = ToDetour(params);
         arena->crowd->updateAgentParameters(slot->crowdIndex, &detour);
+        arena->Wake();
     }
     return true;
 }
@@ -526,12 +635,7 @@ void NavigationSystem::Step(float dt) {
     for (MeshSlot& mesh : meshes_) {
         if (!mesh.arena) continue;
         Arena& arena = *mesh.arena;
-        for (int i = 0; i < substeps; ++i) {
-            arena.crowd->update(substep, nullptr);
-            for (AgentSlot& slot : arena.agents) {
-                if (slot.alive) arena.StopIfArrived(slot, substep);
-            }
-        }
+        for (int i = 0; i < substeps && !arena.asleep; ++i) arena.Update(substep);
     }
 }
 

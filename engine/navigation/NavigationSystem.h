@@ -49,6 +49,11 @@ public:
     bool RemoveMesh(NavMeshHandle mesh);
     bool IsValid(NavMeshHandle mesh) const;
     int MeshCount() const;
+    // True while the mesh's crowd has nothing to do: its last updates left every agent on it
+    // exactly where it was, standing still with no destination left to walk to. Step skips
+    // such a crowd (it would change nothing) until one of its agents is added, removed,
+    // sent, warped, switched or given new values.
+    bool IsResting(NavMeshHandle mesh) const;
     // The point of the mesh nearest to `point`, however far away it is.
     std::optional<glm::vec3> NearestPoint(NavMeshHandle mesh, glm::vec3 point) const;
 
