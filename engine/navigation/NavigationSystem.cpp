@@ -46,7 +46,8 @@ std::uint32_t NextGeneration(std::uint32_t generation) {
     return generation == 0 ? 1 : generation;  // 0 stays reserved for null handles
 }
 
-dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
+// `avoiding`: whether the agent steers round others, which only an agent on its way needs.
+dtCrowdAgentParams ToDetour(const NavAgentParams& p, bool avoiding) {
     dtCrowdAgentParams d{};
     d.radius = p.radius;
     d.height = p.height;
@@ -58,7 +59,7 @@ dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
     d.pathOptimizationRange = p.radius * 30.0f;
     d.separationWeight = 0.0f;
     d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE;
+                    (avoiding ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
     d.obstacleAvoidanceType = 0;
     d.queryFilterType = 0;
     return d;
@@ -99,6 +100,7 @@ struct NavigationSystem::AgentSlot {
     glm::vec3 destination{0.0f};  // the nearest point to it the agent can reach
     dtPolyRef destinationRef = 0;
     bool arrived = false;
+    bool avoiding = false;  // its crowd agent steers round others (only while it has a move request)
     glm::vec3 pathEnd{0.0f};  // where the path ended when the agent arrived
     float closest = kInfinity;  // shortest remaining distance seen on the way
     float stalledFor = 0.0f;    // [Units: seconds] since it last got closer
@@ -323,10 +325,18 @@ struct NavigationSystem::Arena {
         return slot.crowdIndex >= 0 ? ToVec(crowd->getAgent(slot.crowdIndex)->npos) : slot.position;
     }
 
-    void RequestMove(const AgentSlot& slot) {
+    void SetAvoiding(AgentSlot& slot, bool avoiding) {
+        if (slot.avoiding == avoiding) return;
+        slot.avoiding = avoiding;
+        const dtCrowdAgentParams detour = ToDetour(slot.params, avoiding);
+        crowd->updateAgentParameters(slot.crowdIndex, &detour);
+    }
+
+    void RequestMove(AgentSlot& slot) {
         const float target[3] = {slot.destination.x, slot.destination.y, slot.destination.z};
         LeaveRequest(slot.crowdIndex);
         crowd->requestMoveTarget(slot.crowdIndex, slot.destinationRef, target);
+        SetAvoiding(slot, true);
     }
 
     bool EnterCrowd(AgentSlot& slot) {
@@ -334,7 +344,8 @@ struct NavigationSystem::Arena {
         glm::vec3 start;
         if (!Snap(slot.position, ref, start)) return false;
         const float at[3] = {start.x, start.y, start.z};
-        const dtCrowdAgentParams params = ToDetour(slot.params);
+        slot.avoiding = false;
+        const dtCrowdAgentParams params = ToDetour(slot.params, slot.avoiding);
         const int index = crowd->addAgent(at, &params);
         if (index < 0) return false;
         Wake();
@@ -389,6 +400,8 @@ struct NavigationSystem::Arena {
             editable.dvel[axis] = 0.0f;
         }
         slot.arrived = true;
+        // Standing, it steers round nobody: others still avoid it and push it aside.
+        SetAvoiding(slot, false);
     }
 };
 
@@ -554,7 +567,7 @@ bool NavigationSystem::SetParams(AgentHandle agent, const NavAgentParams& params
     }
     slot->params = params;
     if (slot->crowdIndex >= 0) {
-        const dtCrowdAgentParams detour = ToDetour(params);
+        const dtCrowdAgentParams detour = ToDetour(params, slot->avoiding);
         arena->crowd->updateAgentParameters(slot->crowdIndex, &detour);
         arena->Wake();
     }
