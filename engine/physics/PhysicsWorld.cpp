@@ -157,13 +157,15 @@ void PhysicsWorld::DeliverPending() {
 }
 
 void PhysicsWorld::Step() {
-    std::vector<Contact> now;
+    std::vector<Contact>& now = now_;
     FindOverlaps(now);
 
     // Both lists are sorted by ids: one merge gives the ended and the new contacts.
-    std::vector<PendingExit> exits = std::move(pending_);
-    pending_.clear();
-    std::vector<Contact> enters;
+    std::vector<PendingExit>& exits = exits_;
+    exits.clear();
+    std::swap(exits, pending_);
+    std::vector<Contact>& enters = enters_;
+    enters.clear();
     size_t i = 0, j = 0;
     while (i < contacts_.size() || j < now.size()) {
         if (j == now.size() || (i < contacts_.size() && ByIds(contacts_[i], now[j]))) {
@@ -176,7 +178,7 @@ void PhysicsWorld::Step() {
             ++j;
         }
     }
-    contacts_ = std::move(now);
+    std::swap(contacts_, now);
     std::sort(exits.begin(), exits.end(), ByIds<PendingExit>);
     Deliver(exits, enters);
 }

@@ -147,6 +147,9 @@ private:
     std::vector<uint32_t> bodies_;  // colliders with a body: the queries
     std::vector<uint32_t> loose_;   // triggers every query tests: too big for the grid, or moving
     std::vector<std::pair<uint32_t, uint32_t>> pairs_;
+    std::vector<Contact> now_;
+    std::vector<PendingExit> exits_;
+    std::vector<Contact> enters_;
 };
 
 }  // namespace engine
