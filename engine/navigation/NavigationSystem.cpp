@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <limits>
 #include <string>
@@ -78,6 +79,42 @@ float PathLength(const dtCrowdAgent& ag) {
     const bool reachesEnd = ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
     if (!reachesEnd) length += glm::distance(previous, ToVec(ag.corridor.getTarget()));
     return length;
+}
+
+// Kept builds: a level holds two or three arenas and an arena's tile is well under a
+// kilobyte, so every level of a game, with room to spare.
+constexpr size_t kBuiltMeshesKept = 32;
+
+template <class T>
+void AppendBytes(std::vector<unsigned char>& out, const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
+}
+
+// Everything a build reads, as bytes: equal keys give equal meshes.
+std::vector<unsigned char> BuildKey(const NavMeshSource& source, const NavMeshBuildSettings& settings) {
+    static_assert(sizeof(NavFloorRect) == 6 * sizeof(float) && sizeof(NavObstacleBox) == 7 * sizeof(float) &&
+                      sizeof(NavMeshBuildSettings) == 14 * sizeof(float),
+                  "compared as bytes: no padding (a new field must be four bytes, or go into the key by hand)");
+    std::vector<unsigned char> key;
+    AppendBytes(key, settings);
+    AppendBytes(key, source.floors.size());
+    for (const NavFloorRect& floor : source.floors) AppendBytes(key, floor);
+    for (const NavObstacleBox& box : source.obstacles) AppendBytes(key, box);
+    return key;
+}
+
+// A mesh of its own over a copy of kept tile data.
+DetourNavMeshPtr MeshFromTile(const std::vector<unsigned char>& tile) {
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+    if (!data) return nullptr;
+    std::memcpy(data, tile.data(), tile.size());
+    DetourNavMeshPtr mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return nullptr;
+    }
+    return mesh;
 }
 
 bool IsPlanning(unsigned char targetState) {
@@ -411,10 +448,25 @@ NavigationSystem::~NavigationSystem() = default;
 NavMeshHandle NavigationSystem::AddMesh(const NavMeshSource& source, const NavMeshBuildSettings& settings,
                                         std::string_view owner) {
     const std::string prefix = owner.empty() ? std::string() : std::string(owner) + ": ";
-    NavMeshBuildResult built = BuildNavMesh(source, settings);
+    std::vector<unsigned char> key = BuildKey(source, settings);
+    NavMeshBuildResult built;
+    const auto kept = std::find_if(built_.begin(), built_.end(), [&](const BuiltMesh& b) { return b.key == key; });
+    if (kept != built_.end()) {
+        built.mesh = MeshFromTile(kept->tile);
+        built.boundsMin = kept->boundsMin;
+        built.boundsMax = kept->boundsMax;
+        std::rotate(kept, kept + 1, built_.end());
+    }
     if (!built.mesh) {
-        Log::Error(prefix + built.error);
-        return {};
+        built = BuildNavMesh(source, settings);
+        if (!built.mesh) {
+            Log::Error(prefix + built.error);
+            return {};
+        }
+        const dtMeshTile* tile = std::as_const(*built.mesh).getTile(0);
+        if (built_.size() == kBuiltMeshesKept) built_.erase(built_.begin());
+        built_.push_back({std::move(key), std::vector<unsigned char>(tile->data, tile->data + tile->dataSize),
+                          built.boundsMin, built.boundsMax});
     }
     auto arena = std::make_unique<Arena>();
     arena->mesh = std::move(built.mesh);

@@ -313,6 +313,36 @@ TEST(NavigationSystem, ARestingCrowdWalksBitForBitAsOneUpdatedEveryStep) {
     EXPECT_GT(restingFrames, 250) << "the crowd hardly ever rested, so the comparison shows little";
 }
 
+TEST(NavigationSystem, AnArenaAddedAgainWalksAsItsFirstBuildDid) {
+    // A wall across the way, and the same arena with the wall moved out of it.
+    NavMeshSource walled = Arena();
+    walled.obstacles.push_back({glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(1.0f, 1.0f, 3.0f), 0.0f});
+    NavMeshSource open = walled;
+    open.obstacles[0].centre.z = 7.0f;
+    auto walk = [](NavigationSystem& nav, const NavMeshSource& source) {
+        const NavMeshHandle mesh = nav.AddMesh(source);
+        const AgentHandle agent = nav.AddAgent(mesh, {-6.0f, 0.0f, 0.5f});
+        nav.SetDestination(agent, {6.0f, 0.0f, -0.5f});
+        std::vector<glm::vec3> path;
+        for (int i = 0; i < 240; ++i) {
+            nav.Step(kFrame);
+            path.push_back(*nav.Position(agent));
+        }
+        nav.RemoveMesh(mesh);
+        return path;
+    };
+    NavigationSystem nav;
+    const std::vector<glm::vec3> walledFirst = walk(nav, walled);
+    const std::vector<glm::vec3> openAfter = walk(nav, open);
+    const std::vector<glm::vec3> walledAgain = walk(nav, walled);
+    NavigationSystem fresh;
+    const std::vector<glm::vec3> openFresh = walk(fresh, open);
+
+    ASSERT_NE(openFresh, walledFirst) << "the fixture needs the two arenas to walk differently";
+    EXPECT_EQ(walledAgain, walledFirst);
+    EXPECT_EQ(openAfter, openFresh) << "the open arena came from the walled one's kept mesh";
+}
+
 struct WakeCase {
     const char* name;
     std::function<void(NavigationSystem&, NavMeshHandle, AgentHandle)> change;
