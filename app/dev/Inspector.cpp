@@ -1,0 +1,58 @@
+#include "app/dev/Inspector.h"
+
+#include <imgui.h>
+
+#include "app/dev/FieldEditor.h"
+#include "app/dev/ImGuiWidgets.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+
+namespace forgeland::dev {
+
+void Inspector::Draw(engine::GameObject& object) {
+    if (shown_ != &object) {
+        shown_ = &object;
+        lastWrite_.clear();
+    }
+    ImGui::TextUnformatted(object.Path().c_str());
+    bool active = object.activeSelf();
+    if (ImGui::Checkbox("active", &active)) object.SetActive(active);
+    ImGui::SameLine();
+    ImGui::TextDisabled("tag %s", object.tag().c_str());
+
+    if (templateOf && writeBack) {
+        const std::string file = templateOf(object);
+        if (!file.empty()) {
+            if (ImGui::Button("Write to file")) {
+                std::string error;
+                if (writeBack(object, error)) {
+                    lastWrite_ = "written to " + file;
+                    engine::Log::Info("dev: " + object.Path() + " written to " + file);
+                } else {
+                    lastWrite_ = "not written: " + error;
+                    engine::Log::Error("dev: " + object.Path() + " not written to " + file + ": " + error);
+                }
+            }
+            ImGui::SameLine();
+            ImGui::TextDisabled("%s", file.c_str());
+            if (!lastWrite_.empty()) ImGui::TextWrapped("%s", lastWrite_.c_str());
+        }
+    }
+
+    ImGuiWidgets widgets;
+    int index = 0;
+    for (auto& component : object.components()) {
+        ImGui::PushID(index++);
+        const bool open = ImGui::CollapsingHeader(component->TypeName().c_str(), ImGuiTreeNodeFlags_DefaultOpen);
+        if (auto* behaviour = dynamic_cast<engine::Behaviour*>(component.get())) {
+            ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 70);
+            bool enabled = behaviour->enabled();
+            if (ImGui::Checkbox("on", &enabled)) behaviour->SetEnabled(enabled);
+        }
+        if (open) FieldEditor::Edit(widgets, [&](engine::FieldVisitor& v) { component->Fields(v); });
+        ImGui::PopID();
+    }
+}
+
+}  // namespace forgeland::dev
