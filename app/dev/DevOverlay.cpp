@@ -18,6 +18,7 @@
 
 #include "app/dev/DevTools.h"
 #include "app/dev/FrameStats.h"
+#include "app/dev/KeyTaps.h"
 #include "app/dev/LogBuffer.h"
 #include "app/dev/SceneCounts.h"
 #include "engine/core/GameObject.h"
@@ -92,22 +93,11 @@ public:
             tickEnd_ = Clock::now();
             logicMs_ = std::chrono::duration<double, std::milli>(tickEnd_ - tickStart_).count();
         });
-        // The game buttons press keys the way a player does, inside the frame, so the
-        // game's own key handling does the work (and a recording keeps the presses).
-        keys_ = engine_.AddHook(engine::Phase::PreUpdate, [this] {
-            auto& input = engine::Input::Current();
-            for (engine::Key key : pendingKeys_) {
-                input.Apply(engine::InputEvent::KeyChange(key, true));
-                input.Apply(engine::InputEvent::KeyChange(key, false));
-            }
-            pendingKeys_.clear();
-        });
     }
 
     ~DevOverlay() override {
         engine_.RemoveHook(frameStart_);
         engine_.RemoveHook(frameEnd_);
-        engine_.RemoveHook(keys_);
         SDL_DelEventWatch(&DevOverlay::Watch, this);
         window_.MakeCurrent();
         ImGui_ImplOpenGL3_Shutdown();
@@ -208,7 +198,7 @@ private:
     void DrawPanels() {
         const ImVec2 display = ImGui::GetIO().DisplaySize;
         ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(std::min(display.x - 16, 520.0f), std::min(display.y * 0.62f, 620.0f)),
+        ImGui::SetNextWindowSize(ImVec2(std::min(display.x - 16, 520.0f), std::min(display.y * 0.47f, 620.0f)),
                                  ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowBgAlpha(0.88f);
         if (ImGui::Begin("Dev (F1)")) {
@@ -286,11 +276,11 @@ private:
         float scale = engine_.time().timeScale;
         if (ImGui::SliderFloat("time scale", &scale, 0.0f, Core::GameLoop::kFastTimeScale, "%.2f"))
             engine::Time::SetTimeScale(std::max(scale, 0.0f));
-        if (ImGui::Button("Finish region (E)")) pendingKeys_.push_back(engine::Key::E);
+        if (ImGui::Button("Finish region (E)")) taps_.Tap(engine::Key::E);
         ImGui::SameLine();
-        if (ImGui::Button("Fast (Space)")) pendingKeys_.push_back(engine::Key::Space);
+        if (ImGui::Button("Fast (Space)")) taps_.Tap(engine::Key::Space);
         ImGui::SameLine();
-        if (ImGui::Button("Normal (C)")) pendingKeys_.push_back(engine::Key::C);
+        if (ImGui::Button("Normal (C)")) taps_.Tap(engine::Key::C);
         ImGui::TextDisabled("Finishing the last region of a level loads the next.");
 
         if (ImGui::CollapsingHeader("Bag", ImGuiTreeNodeFlags_DefaultOpen)) {
@@ -402,10 +392,10 @@ private:
     engine::Ref<engine::GameObject> selected_;
     std::map<int, bool> keysTaken_;
     std::map<std::int64_t, bool> pointersTaken_;
-    std::vector<engine::Key> pendingKeys_;
+    KeyTaps taps_{engine_};
     ImVec2 mouse_{0, 0};
     bool haveMouse_ = false;
-    engine::Engine::HookId frameStart_ = 0, frameEnd_ = 0, keys_ = 0;
+    engine::Engine::HookId frameStart_ = 0, frameEnd_ = 0;
     Clock::time_point tickStart_{}, tickEnd_{}, lastRender_{};
     double logicMs_ = 0, renderMs_ = 0, overlayMs_ = 0;
 };
