@@ -10,6 +10,18 @@
 
 namespace forgeland::dev {
 
+std::string Inspector::WriteToFile(const engine::GameObject& object, const std::string& file) {
+    std::string error;
+    if (writeBack && writeBack(object, error)) {
+        engine::Log::Info("dev: " + object.Path() + " written to " + file);
+        return "written to " + file;
+    }
+    if (!writeBack) error = "nothing can write template files in this build";
+    if (error.empty()) error = "the writer gave no reason";
+    engine::Log::Error("dev: " + object.Path() + " not written to " + file + ": " + error);
+    return "not written: " + error;
+}
+
 void Inspector::Draw(engine::GameObject& object) {
     if (shown_ != &object) {
         shown_ = &object;
@@ -24,16 +36,7 @@ void Inspector::Draw(engine::GameObject& object) {
     if (templateOf && writeBack) {
         const std::string file = templateOf(object);
         if (!file.empty()) {
-            if (ImGui::Button("Write to file")) {
-                std::string error;
-                if (writeBack(object, error)) {
-                    lastWrite_ = "written to " + file;
-                    engine::Log::Info("dev: " + object.Path() + " written to " + file);
-                } else {
-                    lastWrite_ = "not written: " + error;
-                    engine::Log::Error("dev: " + object.Path() + " not written to " + file + ": " + error);
-                }
-            }
+            if (ImGui::Button("Write to file")) lastWrite_ = WriteToFile(object, file);
             ImGui::SameLine();
             ImGui::TextDisabled("%s", file.c_str());
             if (!lastWrite_.empty()) ImGui::TextWrapped("%s", lastWrite_.c_str());

@@ -23,6 +23,9 @@ struct Inspector {
     // Draws the inspector for `object` into the current ImGui window. The last line
     // written by "Write to file" stays below the button until another object is shown.
     void Draw(engine::GameObject& object);
+    // What the button does: writes `object` through writeBack and logs the outcome (an
+    // error names the file and why). Returns the line shown under the button.
+    std::string WriteToFile(const engine::GameObject& object, const std::string& file);
 
 private:
     const engine::GameObject* shown_ = nullptr;
