@@ -181,6 +181,8 @@ private:
     }
 
     void OnSdlEvent(const SDL_Event& e) {
+        // Watches run on whichever thread pushed the event; ImGui is the main thread's.
+        if (SDL_ThreadID() != mainThread_) return;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) open_ = !open_;
         if (e.type == SDL_MOUSEMOTION) SetMouse(e.motion.x, e.motion.y);
         if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) SetMouse(e.button.x, e.button.y);
@@ -385,6 +387,7 @@ private:
     engine::PrefStore* prefs_;
     bool open_;
     ImGuiContext* imgui_ = nullptr;
+    SDL_threadID mainThread_ = SDL_ThreadID();
     Inspector inspector_;
     LogBuffer log_;
     LogFilter filter_;
