@@ -1,10 +1,12 @@
 #pragma once
 // One run of the game: set-up from the options, the frame loop, and what happens at exit
 // (state dump, screenshot, replay record, last flush of the preference store).
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
 #include "app/Options.h"
+#include "app/RunTimings.h"
 
 namespace engine {
 class Engine;
@@ -62,6 +64,14 @@ private:
     std::unique_ptr<engine::Recorder> recorder_;
     std::unique_ptr<WindowSession> session_;  // on screen only
     bool rendered_ = false;
+    // What --timings reports; measured on every run, it costs a clock read per phase.
+    struct Timings {
+        std::chrono::steady_clock::time_point mainAt = std::chrono::steady_clock::now();
+        StartupTimings startup;
+        FrameCosts logic;
+        FrameCosts render;
+    };
+    std::unique_ptr<Timings> timings_;
 };
 
 }  // namespace forgeland
