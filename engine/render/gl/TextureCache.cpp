@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include <glad/gles2.h>
 
@@ -19,22 +18,16 @@ RgbaImage NextMipLevel(const RgbaImage& image) {
         int first, second;
         float weight;
     };
-    auto taps = [](int source, int dest) {
-        std::vector<Tap> t(static_cast<size_t>(dest));
-        for (int i = 0; i < dest; ++i) {
-            float u = (float(i) + 0.5f) * float(source) / float(dest) - 0.5f;
-            int base = int(std::floor(u));
-            float f = u - float(base);
-            t[size_t(i)] = {std::clamp(base, 0, source - 1), std::clamp(base + 1, 0, source - 1), f};
-        }
-        return t;
+    auto tap = [](int i, int source, int dest) {
+        float u = (float(i) + 0.5f) * float(source) / float(dest) - 0.5f;
+        int base = int(std::floor(u));
+        return Tap{std::clamp(base, 0, source - 1), std::clamp(base + 1, 0, source - 1), u - float(base)};
     };
-    const std::vector<Tap> cols = taps(sw, out.width), rows = taps(sh, out.height);
     auto at = [&](int x, int y, int c) { return float(image.pixels[(size_t(y) * size_t(sw) + size_t(x)) * 4 + size_t(c)]); };
     for (int y = 0; y < out.height; ++y) {
-        const Tap& r = rows[size_t(y)];
+        const Tap r = tap(y, sh, out.height);
         for (int x = 0; x < out.width; ++x) {
-            const Tap& k = cols[size_t(x)];
+            const Tap k = tap(x, sw, out.width);
             for (int c = 0; c < 4; ++c) {
                 float top = at(k.first, r.first, c) * (1.0f - k.weight) + at(k.second, r.first, c) * k.weight;
                 float bottom = at(k.first, r.second, c) * (1.0f - k.weight) + at(k.second, r.second, c) * k.weight;
