@@ -238,11 +238,11 @@ bool GameRun::LoadScene() {
 
 void GameRun::PumpWindow() {
     if (!session_) return;
-    std::vector<engine::WindowEvent> events;
+    windowEvents_.clear();  // kept between frames for its storage
     // Paused, nothing moves: wait for the player instead of drawing the same frame at full speed.
-    if (session_->Paused()) window_->WaitEvents(events, 100);
-    else window_->PollEvents(events);
-    for (auto& e : events) session_->Handle(e);
+    if (session_->Paused()) window_->WaitEvents(windowEvents_, 100);
+    else window_->PollEvents(windowEvents_);
+    for (auto& e : windowEvents_) session_->Handle(e);
 }
 
 void GameRun::RenderFrame() {

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/RunTimings.h"
+#include "engine/render/gl/WindowEvent.h"
 
 namespace engine {
 class Engine;
@@ -63,6 +65,7 @@ private:
     engine::LiveSource* live_ = nullptr;
     std::unique_ptr<engine::Recorder> recorder_;
     std::unique_ptr<WindowSession> session_;  // on screen only
+    std::vector<engine::WindowEvent> windowEvents_;
     bool rendered_ = false;
     // What --timings reports; measured on every run, it costs a clock read per phase.
     struct Timings {
