@@ -71,8 +71,15 @@ void AddWorldCanvases(DrawList& out) {
         if (placed.itemCount > 0) out.worldCanvases.push_back(placed);
     });
     // Blended, so the farthest goes first; canvases at one depth keep their scene order.
-    std::stable_sort(out.worldCanvases.begin(), out.worldCanvases.end(),
-                     [](const WorldCanvas& a, const WorldCanvas& b) { return a.viewDepth > b.viewDepth; });
+    // An insertion sort: stable like std::stable_sort without its buffer, and the few
+    // canvases in view come nearly in order from the frame before.
+    auto& canvases = out.worldCanvases;
+    for (size_t i = 1; i < canvases.size(); ++i) {
+        WorldCanvas moving = canvases[i];
+        size_t j = i;
+        for (; j > 0 && canvases[j - 1].viewDepth < moving.viewDepth; --j) canvases[j] = canvases[j - 1];
+        canvases[j] = moving;
+    }
 }
 
 }  // namespace

@@ -164,6 +164,19 @@ TEST(SceneDrawList, WorldCanvasesAreListedBackToFront) {
     EXPECT_GT(list.worldCanvases[1].viewDepth, list.worldCanvases[2].viewDepth);
 }
 
+// Canvases at one depth keep their scene order among the others, whatever order the
+// depths come in.
+TEST(SceneDrawList, WorldCanvasesAtOneDepthKeepTheirSceneOrder) {
+    WorldUi ui;
+    ui.Label("near", {1, 2, -4});
+    ui.Label("twin 1", {0, 0, 4});
+    ui.Label("far", {-1, 0, 12});
+    ui.Label("twin 2", {0, 0, 4});
+    ui.Label("twin 3", {0, 0, 4});
+    DrawList list = ui.Build();
+    EXPECT_EQ(LabelTexts(list), (std::vector<std::string>{"far", "twin 1", "twin 2", "twin 3", "near"}));
+}
+
 // The battlefield pops its power label by its transform's scale; the canvas object's own
 // scale grows the whole plane.
 TEST(SceneDrawList, ScaledWidgetsAndCanvasesAreDrawnScaled) {
