@@ -28,6 +28,9 @@ class JavaBackend;
 namespace forgeland {
 
 class WindowSession;
+namespace dev {
+class DevTools;
+}
 
 class GameRun {
 public:
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<engine::Recorder> recorder_;
     std::unique_ptr<WindowSession> session_;  // on screen only
     std::vector<engine::WindowEvent> windowEvents_;
+    std::unique_ptr<dev::DevTools> dev_;      // on screen only, in builds with the dev tools
     bool rendered_ = false;
     // What --timings reports; measured on every run, it costs a clock read per phase.
     struct Timings {
