@@ -159,7 +159,7 @@ void Transform::SetSiblingIndex(size_t index) {
     index = std::min(index, list.size());
     list.insert(list.begin() + index, std::move(owned));
     Touch();
-    if (auto* w = World::CurrentOrNull()) w->Changed();
+    if (go.scene_ && go.scene_->isLoaded()) go.scene_->world_->Moved(go);
 }
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }
 
@@ -209,6 +209,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     glm::vec3 wp = position();
     glm::quat wr = rotation();
     glm::vec3 ws = lossyScale();
+    World* from = go.scene_ && go.scene_->isLoaded() ? go.scene_->world_ : nullptr;
 
     // Take ownership out of the old place.
     std::unique_ptr<GameObject> owned;
@@ -240,7 +241,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                                 ps.z != 0 ? ws.z / ps.z : ws.z);
         Touch();
     }
-    GameObject::Reattach(go, newScene);
+    // As Reattach, but the lists learn of a move: the behaviours change place, no rebuild.
+    GameObject::SetSceneRecursive(go, newScene);
+    GameObject::RefreshActive(go);
+    World* to = newScene && newScene->isLoaded() ? newScene->world_ : nullptr;
+    if (from) from->Moved(go);
+    if (to && to != from) to->Added(go);
+    if (to) to->SyncHooks(go);
 }
 
 }  // namespace engine

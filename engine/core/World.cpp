@@ -100,7 +100,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
             }
     }
     GameObject::SetSceneRecursive(object, &target);
-    Changed();
+    Moved(object);
 }
 
 void World::MarkDestroying(GameObject& o) {
@@ -279,7 +279,15 @@ void World::Added(GameObject& subtree) {
     listsPending_ = true;
     if (listsDirty_) return;  // the rebuild takes it in
     subtree.listPending_ = true;
-    added_.push_back(Ref<GameObject>(&subtree));
+    added_.push_back({Ref<GameObject>(&subtree), false});
+}
+
+void World::Moved(GameObject& subtree) {
+    ++version_;
+    listsPending_ = true;
+    if (listsDirty_) return;
+    subtree.listPending_ = true;
+    added_.push_back({Ref<GameObject>(&subtree), true});
 }
 
 void World::UpdateLists() {
@@ -345,14 +353,22 @@ void World::InsertAdded() {
         }
     };
     for (size_t k = 0; k < added_.size(); ++k) {
-        GameObject* go = added_[k].Get();
+        GameObject* go = added_[k].root.Get();
         if (!go || !go->listPending_) continue;
-        if (!go->scene_ || go->scene_->world_ != this) {
-            go->listPending_ = false;
-            continue;
-        }
         fresh_.clear();
         Collect{fresh_}(*go);
+        if (added_[k].moved && !fresh_.empty()) {
+            // Out of the old place first (order kept for the rest).
+            std::sort(fresh_.begin(), fresh_.end());
+            auto moving = [&](Behaviour* b) { return std::binary_search(fresh_.begin(), fresh_.end(), b); };
+            std::erase_if(behaviours_, moving);
+            std::erase_if(fixedList_, moving);
+            std::erase_if(updateList_, moving);
+            std::erase_if(lateList_, moving);
+            fresh_.clear();
+            Collect{fresh_}(*go);
+        }
+        if (!go->scene_ || go->scene_->world_ != this) continue;  // left the world
         if (fresh_.empty()) continue;
         Behaviour* next = NextBehaviourAfter(*go);
         auto at = next ? std::find(behaviours_.begin(), behaviours_.end(), next) : behaviours_.end();
@@ -385,8 +401,8 @@ void World::InsertAdded() {
 }
 
 void World::RebuildBehaviourList() {
-    for (auto& ref : added_)
-        if (GameObject* go = ref.Get()) go->listPending_ = false;
+    for (auto& a : added_)
+        if (GameObject* go = a.root.Get()) go->listPending_ = false;
     added_.clear();
     phasesStale_ = false;
     behaviours_.clear();

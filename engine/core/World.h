@@ -78,6 +78,9 @@ public:
     // A new hierarchy entered a loaded scene (nothing of it was in the scene before): its
     // behaviours are put in place in the lists before the next walk, without a rebuild.
     void Added(GameObject& subtree);
+    // A hierarchy of a loaded scene moved (re-parented, reordered, or into another scene):
+    // its behaviours leave their old place and take the new one before the next walk.
+    void Moved(GameObject& subtree);
     void SyncHooks(GameObject& object);
     void SyncComponent(Component& component);
 
@@ -111,7 +114,11 @@ private:
     std::vector<std::vector<std::unique_ptr<GameObject>>*> compacting_;
     std::vector<std::unique_ptr<GameObject>> freeing_;
     std::vector<Component*> removingComponents_;
-    std::vector<Ref<GameObject>> added_;  // roots of hierarchies waiting to enter the lists
+    struct Arrival {
+        Ref<GameObject> root;
+        bool moved;  // its behaviours are still in the lists, at the old place
+    };
+    std::vector<Arrival> added_;  // hierarchies waiting for their place in the lists
     std::vector<Behaviour*> fresh_;
     std::vector<Behaviour*> behaviours_;
     // Per-phase lists leave out behaviours that do not override that hook.

@@ -79,6 +79,20 @@ TEST_F(ListTest, UpdateOrderFollowsTheHierarchyAfterEachKindOfMove) {
          {"B", "B1", "A", "A1", "A2", "C"}},
         {"B1 made a root", [](auto& o) { o["B1"]->transform().SetParent(nullptr); },
          {"A", "A1", "A2", "B", "C", "B1"}},
+        {"B kept across loads", [](auto& o) { DontDestroyOnLoad(*o["B"]); }, {"A", "A1", "A2", "C", "B", "B1"}},
+        {"two moves, one into the other", [](auto& o) {
+             o["B1"]->transform().SetParent(&o["C"]->transform());
+             o["A"]->transform().SetParent(&o["B1"]->transform());
+             o["A2"]->transform().SetSiblingIndex(0);
+         },
+         {"B", "C", "B1", "A", "A2", "A1"}},
+        {"moved, then a new child under it", [](auto& o) {
+             o["A"]->transform().SetParent(&o["C"]->transform());
+             auto extra = std::make_unique<GameObject>("N");
+             extra->AddComponent<Tracer>();
+             Instantiate(*extra, &o["A"]->transform());
+         },
+         {"B", "B1", "C", "A", "A1", "A2", "N"}},
         {"A2 destroyed, B deactivated", [](auto& o) {
              Destroy(o["A2"]);
              o["B"]->SetActive(false);
