@@ -31,7 +31,8 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     components_.push_back(std::move(component));
     if (scene_ && scene_->isLoaded()) {
-        scene_->world_->Changed();
+        // The object's behaviours are placed again, the new one among them: no rebuild.
+        scene_->world_->Moved(*this);
         scene_->world_->SyncComponent(ref);
     }
     return ref;

@@ -79,6 +79,12 @@ TEST_F(ListTest, UpdateOrderFollowsTheHierarchyAfterEachKindOfMove) {
          {"B", "B1", "A", "A1", "A2", "C"}},
         {"B1 made a root", [](auto& o) { o["B1"]->transform().SetParent(nullptr); },
          {"A", "A1", "A2", "B", "C", "B1"}},
+        {"a behaviour added to B and to A1", [](std::map<std::string, GameObject*>& o) {
+             o["B"]->AddComponent<Tracer>();
+             o["A1"]->AddComponent<LateTracer>();
+             o["A1"]->AddComponent<Tracer>();
+         },
+         {"A", "A1", "A1", "A2", "B", "B", "B1", "C", "late:A1"}},
         {"B kept across loads", [](auto& o) { DontDestroyOnLoad(*o["B"]); }, {"A", "A1", "A2", "C", "B", "B1"}},
         {"two moves, one into the other", [](auto& o) {
              o["B1"]->transform().SetParent(&o["C"]->transform());
