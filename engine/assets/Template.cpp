@@ -1,5 +1,6 @@
 #include "engine/assets/Template.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -14,13 +15,19 @@ namespace {
 // table has doubled since the last sweep, so a run that copies items all day stays small.
 class OriginTable {
 public:
-    void Record(const GameObject& root, std::shared_ptr<const std::string> file) {
+    void Record(const GameObject& root, std::shared_ptr<const std::string> file,
+                std::shared_ptr<const GameObject> baseline = nullptr) {
         std::lock_guard lock(mutex_);
         if (entries_.size() >= sweepAt_) {
             std::erase_if(entries_, [](const auto& e) { return !e.second.token->alive.load(); });
             sweepAt_ = std::max<size_t>(64, entries_.size() * 2);
         }
-        entries_[root.InstanceId()] = Entry{std::move(file), root.Token()};
+        entries_[root.InstanceId()] = Entry{std::move(file), root.Token(), std::move(baseline)};
+    }
+    std::shared_ptr<const GameObject> Baseline(const GameObject& object) {
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(object.InstanceId());
+        return it == entries_.end() ? nullptr : it->second.baseline;
     }
     std::shared_ptr<const std::string> Find(const GameObject& object) {
         std::lock_guard lock(mutex_);
@@ -32,11 +39,14 @@ private:
     struct Entry {
         std::shared_ptr<const std::string> file;
         std::shared_ptr<LifeToken> token;
+        std::shared_ptr<const GameObject> baseline;
     };
     std::mutex mutex_;
     std::unordered_map<uint64_t, Entry> entries_;
     size_t sweepAt_ = 64;
 };
+
+std::atomic<bool> gKeepBaselines{false};
 
 OriginTable& Origins() {
     static OriginTable table;
@@ -86,7 +96,8 @@ GameObject& Template::Instantiate(Transform* parent) const {
 }
 
 void Template::RecordOrigins(const GameObject& copy) const {
-    RecordTemplateOrigin(copy, file_);
+    if (file_ && gKeepBaselines.load()) Origins().Record(copy, file_, CloneDetached(copy));
+    else RecordTemplateOrigin(copy, file_);
     // The copy has the template's children in the template's order (hooks may only have
     // added more after them).
     for (const auto& [at, file] : nested_) {
@@ -116,6 +127,23 @@ std::string TemplateFileOf(const GameObject& object) {
     const GameObject* root = TemplateInstanceRootOf(object);
     auto file = root ? Origins().Find(*root) : nullptr;
     return file ? *file : std::string();
+}
+
+void KeepTemplateBaselines(bool keep) { gKeepBaselines = keep; }
+
+const GameObject* TemplateBaselineOf(const GameObject& object) {
+    std::vector<const std::string*> names;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (auto baseline = Origins().Baseline(t->gameObject())) {
+            std::string path;
+            for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + **it;
+            // The table keeps the copy as long as the instance lives.
+            const Transform* found = baseline->transform().FindPath(path);
+            return found ? &found->gameObject() : nullptr;
+        }
+        names.push_back(&t->gameObject().name());
+    }
+    return nullptr;
 }
 
 }  // namespace engine

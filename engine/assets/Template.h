@@ -59,4 +59,12 @@ const GameObject* TemplateInstanceRootOf(const GameObject& object);
 // That instance's template file, or "".
 std::string TemplateFileOf(const GameObject& object);
 
+// While on (the dev tools turn it on), each copy Template::Instantiate makes also keeps a
+// detached copy of itself as it stood when made (after its creation hooks), so the level
+// tools can tell tuned values from those the files and the hooks gave.
+void KeepTemplateBaselines(bool keep);
+// The counterpart of `object` in the kept copy of the innermost instance holding it that
+// has one; null when none was kept.
+const GameObject* TemplateBaselineOf(const GameObject& object);
+
 }  // namespace engine
