@@ -4,6 +4,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
+#include "engine/assets/Template.h"
 #include "engine/assets/Validate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -32,7 +33,10 @@ LiveReload::LiveReload(engine::Engine& engine, std::filesystem::path assetsRoot,
           std::chrono::duration<double>(intervalSeconds))),
       seen_(Look()) {
     next_ = std::chrono::steady_clock::now() + interval_;
+    engine::KeepTemplateBaselines(true);
 }
+
+LiveReload::~LiveReload() { engine::KeepTemplateBaselines(false); }
 
 LiveReload::Times LiveReload::Look() const {
     Times times;

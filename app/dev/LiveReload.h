@@ -24,7 +24,12 @@ public:
 
     // The files as they are now are the baseline: only later saves reload.
     // `intervalSeconds` is the least real time between two looks at the files.
+    // While it lives, template copies keep their baselines (see KeepTemplateBaselines), so
+    // "write to file" writes only what was tuned.
     LiveReload(engine::Engine& engine, std::filesystem::path assetsRoot, double intervalSeconds = 0.5);
+    ~LiveReload();
+    LiveReload(const LiveReload&) = delete;
+    LiveReload& operator=(const LiveReload&) = delete;
 
     void Poll();
 
