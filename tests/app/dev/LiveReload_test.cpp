@@ -39,6 +39,9 @@ constexpr const char* kMeadow = R"({
   }
 }
 )";
+constexpr const char* kGuard = R"({"parameters": [], "states": [{"name": "Idle", "clip": "Idle", "length": 1.0, "loop": true}],
+ "defaultState": "Idle", "transitions": []}
+)";
 constexpr const char* kPost = R"({"template": {"name": "Post", "children": [{"name": "Top", "transform": {"position": [0, 1, 0]}}]}}
 )";
 
@@ -57,6 +60,7 @@ protected:
         Save("levels/Biome.json", R"({"asset": "Biome", "fields": {"levels": ["levels/Meadow.json"]}})");
         Save("levels/Meadow.json", kMeadow);
         Save("templates/Post.json", kPost);
+        Save("animators/Guard.json", kGuard);
         engine::AssetDatabase::SetRoot(assets_);
         engine::AssetDatabase::Clear();
         std::string error;
@@ -157,13 +161,27 @@ TEST_P(LiveReloadCaseTest, AChangedLevelOrTemplateReloadsTheLevelKeepingItsRegio
 
 INSTANTIATE_TEST_SUITE_P(SavedFiles, LiveReloadCaseTest, ::testing::Range<size_t>(0, std::size(kReloadCases)));
 
-TEST_F(LiveReloadTest, ASaveWithErrorsKeepsTheRunningLevelAndLogsEachErrorOfTheFile) {
+struct BrokenCase {
+    const char* file;
+    std::string broken;
+    size_t errors;
+    std::string fixed;  // then saved again, without errors
+};
+const BrokenCase kBrokenCases[] = {
+    {"levels/Meadow.json", Replaced(Replaced(kMeadow, "[1, 2, 3]", "\"up\""), "\"AutoInjectTarget\"", "\"Nothing\""), 2,
+     Replaced(kMeadow, "[1, 2, 3]", "[1, 2, 8]")},
+    {"animators/Guard.json", Replaced(kGuard, "1.0", "\"long\""), 1, Replaced(kGuard, "1.0", "2.0")},
+};
+
+class LiveReloadBrokenTest : public LiveReloadTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(LiveReloadBrokenTest, ASaveWithErrorsKeepsTheRunningLevelAndLogsEachErrorOfTheFile) {
+    const BrokenCase& c = kBrokenCases[GetParam()];
     forgeland::LiveReload reload(eng, assets_, 0.0);
     const engine::Ref<Core::Level> running = CurrentLevel();
-    const std::string broken = Replaced(Replaced(kMeadow, "[1, 2, 3]", "\"up\""), "\"AutoInjectTarget\"", "\"Nothing\"");
-    Save("levels/Meadow.json", broken);
-    const engine::LoadErrors expected = engine::ValidateFile((assets_ / "levels/Meadow.json").string());
-    ASSERT_EQ(expected.size(), 2u);
+    Save(c.file, c.broken);
+    const engine::LoadErrors expected = engine::ValidateFile((assets_ / c.file).string());
+    ASSERT_EQ(expected.size(), c.errors);
     log.Clear();
     reload.Poll();
     eng.Tick();
@@ -173,7 +191,8 @@ TEST_F(LiveReloadTest, ASaveWithErrorsKeepsTheRunningLevelAndLogsEachErrorOfTheF
     EXPECT_EQ(CurrentRegionName(), "RegionC");
     std::vector<std::string> lines;
     for (auto& e : expected) lines.push_back(e.Text());
-    lines.push_back("[dev] assets/levels/Meadow.json not reloaded: 2 error(s); the running level is kept");
+    lines.push_back(std::string("[dev] assets/") + c.file + " not reloaded: " + std::to_string(c.errors) +
+                    " error(s); the running level is kept");
     EXPECT_EQ(log.Lines(engine::LogLevel::Error), lines);
     EXPECT_EQ(log.Count("[dev] reloaded"), 0u);
 
@@ -182,12 +201,15 @@ TEST_F(LiveReloadTest, ASaveWithErrorsKeepsTheRunningLevelAndLogsEachErrorOfTheF
     EXPECT_EQ(log.Lines(engine::LogLevel::Error).size(), lines.size());
 
     // Fixed and saved again, it reloads.
-    Save("levels/Meadow.json", Replaced(kMeadow, "[1, 2, 3]", "[1, 2, 8]"));
+    Save(c.file, c.fixed);
     reload.Poll();
     eng.Tick();
     EXPECT_FALSE(running);
-    EXPECT_EQ(TopOfMarker(), glm::vec3(1, 3, 8));
-    EXPECT_EQ(log.Count("[dev] reloaded assets/levels/Meadow.json"), 1u);
+    ASSERT_TRUE(CurrentLevel());
+    EXPECT_EQ(CurrentRegionName(), "RegionC");
+    EXPECT_EQ(log.Count(std::string("[dev] reloaded assets/") + c.file), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(SavedFiles, LiveReloadBrokenTest, ::testing::Range<size_t>(0, std::size(kBrokenCases)));
 
 }  // namespace
