@@ -8,6 +8,8 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonFile.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/assets/Validate.h"
 #include "game/bag/CollectibleItem.h"
 #include "game/core/LoopTestKit.h"
@@ -211,5 +213,52 @@ TEST_P(LiveReloadBrokenTest, ASaveWithErrorsKeepsTheRunningLevelAndLogsEachError
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedFiles, LiveReloadBrokenTest, ::testing::Range<size_t>(0, std::size(kBrokenCases)));
+
+// The shipped game, from a copy of its assets: a colour changed in the first level shows
+// on the running level, which stays on its region.
+TEST_F(LiveReloadTest, TheShippedFirstLevelReloadsInPlace) {
+    const fs::path shipped = temp_.path() / "shipped" / "assets";
+    fs::create_directories(shipped.parent_path());
+    fs::copy(FORGELAND_SOURCE_ASSETS, shipped, fs::copy_options::recursive);
+    engine::AssetDatabase::SetRoot(shipped);
+    engine::AssetDatabase::Clear();
+    auto scene = engine::SceneLoader::LoadScene(shipped / "scenes/Game.json");
+    ASSERT_TRUE(scene.ok()) << engine::JoinErrors(scene.errors);
+    // The fixture's small game goes; the shipped scene binds its own services.
+    eng.world().UnloadScene(*game.setup->gameObject().scene());
+    tessik::Injector::ResetForTests();
+    eng.world().AddScene(std::move(scene.scene));
+    eng.RunSeconds(2.0);
+    Core::GameLoop* loop = nullptr;
+    for (auto& s : eng.world().scenes())
+        for (auto& root : s->roots())
+            if (!loop) loop = root->GetComponentInChildren<Core::GameLoop>();
+    ASSERT_TRUE(loop && loop->InjectedLevelLoader());
+    Core::Level* level = loop->InjectedLevelLoader()->CurrentLevel();
+    ASSERT_TRUE(level);
+    ASSERT_EQ(level->Name(), "Level1");
+    const engine::Ref<Core::Level> old = level;
+    const std::string region = level->CurrentRegion()->gameObject().Path();
+
+    forgeland::LiveReload reload(eng, shipped, 0.0);
+    std::string text;
+    ASSERT_TRUE(engine::ReadTextFile(shipped / "levels/Level1.json", text));
+    testing_support::WriteText(shipped / "levels/Level1.json", Replaced(text, "#6fa75a", "#ff0000"));
+    fs::last_write_time(shipped / "levels/Level1.json", fs::last_write_time(shipped / "levels/Level1.json") + std::chrono::seconds(5));
+    log.Clear();
+    reload.Poll();
+    eng.Tick();
+
+    EXPECT_FALSE(old);
+    level = loop->InjectedLevelLoader()->CurrentLevel();
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->CurrentRegion()->gameObject().Path(), region);
+    auto* land = level->transform().FindPath("Land")->gameObject().GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(land);
+    EXPECT_EQ(land->color.r, 1.0f);
+    EXPECT_EQ(land->color.g, 0.0f);
+    EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty()) << log.Lines(engine::LogLevel::Error).front();
+    EXPECT_EQ(log.Count("[dev] reloaded assets/levels/Level1.json"), 1u);
+}
 
 }  // namespace
