@@ -13,7 +13,7 @@
 #include "game/core/GameLoop.h"
 #include "game/core/InjectionMasterSetup.h"
 
-namespace forgeland {
+namespace forgeland::dev {
 namespace {
 
 template <class T>
@@ -104,4 +104,4 @@ bool LiveReload::ReloadLevel() {
     return true;
 }
 
-}  // namespace forgeland
+}  // namespace forgeland::dev

@@ -15,7 +15,7 @@ namespace engine {
 class Engine;
 }
 
-namespace forgeland {
+namespace forgeland::dev {
 
 class LiveReload {
 public:
@@ -46,4 +46,4 @@ private:
     Times seen_;
 };
 
-}  // namespace forgeland
+}  // namespace forgeland::dev

@@ -19,7 +19,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/log/Log.h"
 
-namespace forgeland {
+namespace forgeland::dev {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -358,4 +358,13 @@ bool WriteInstanceToTemplate(const GameObject& instanceRoot, std::string& error)
     return true;
 }
 
-}  // namespace forgeland
+bool WriteInstanceHoldingToTemplate(const GameObject& object, std::string& error) {
+    const GameObject* root = engine::TemplateInstanceRootOf(object);
+    if (!root) {
+        error = object.Path() + " is part of no template instance";
+        return false;
+    }
+    return WriteInstanceToTemplate(*root, error);
+}
+
+}  // namespace forgeland::dev

@@ -20,12 +20,14 @@ namespace engine {
 class GameObject;
 }
 
-namespace forgeland {
+namespace forgeland::dev {
 
 // `instanceRoot` must be the root of a template instance (engine::TemplateInstanceRootOf
 // gives it for any of its objects). The file is replaced through a temporary file and a
 // rename; on any failure `error` says why and the file is left as it was. True when the
 // file is current (also when nothing differed, in which case it is not touched).
 bool WriteInstanceToTemplate(const engine::GameObject& instanceRoot, std::string& error);
+// The same for the innermost instance holding `object` (what the inspector has selected).
+bool WriteInstanceHoldingToTemplate(const engine::GameObject& object, std::string& error);
 
-}  // namespace forgeland
+}  // namespace forgeland::dev

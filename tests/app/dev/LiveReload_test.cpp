@@ -117,7 +117,7 @@ class LiveReloadCaseTest : public LiveReloadTest, public ::testing::WithParamInt
 
 TEST_P(LiveReloadCaseTest, AChangedLevelOrTemplateReloadsTheLevelKeepingItsRegionsAndTheBag) {
     const ReloadCase& c = kReloadCases[GetParam()];
-    forgeland::LiveReload reload(eng, assets_, 0.0);
+    forgeland::dev::LiveReload reload(eng, assets_, 0.0);
     // Region C done, B being played; the character walked off B's start with an item.
     ReleaseE();
     eng.Tick();
@@ -179,7 +179,7 @@ class LiveReloadBrokenTest : public LiveReloadTest, public ::testing::WithParamI
 
 TEST_P(LiveReloadBrokenTest, ASaveWithErrorsKeepsTheRunningLevelAndLogsEachErrorOfTheFile) {
     const BrokenCase& c = kBrokenCases[GetParam()];
-    forgeland::LiveReload reload(eng, assets_, 0.0);
+    forgeland::dev::LiveReload reload(eng, assets_, 0.0);
     const engine::Ref<Core::Level> running = CurrentLevel();
     Save(c.file, c.broken);
     const engine::LoadErrors expected = engine::ValidateFile((assets_ / c.file).string());
@@ -240,7 +240,7 @@ TEST_F(LiveReloadTest, TheShippedFirstLevelReloadsInPlace) {
     const engine::Ref<Core::Level> old = level;
     const std::string region = level->CurrentRegion()->gameObject().Path();
 
-    forgeland::LiveReload reload(eng, shipped, 0.0);
+    forgeland::dev::LiveReload reload(eng, shipped, 0.0);
     std::string text;
     ASSERT_TRUE(engine::ReadTextFile(shipped / "levels/Level1.json", text));
     testing_support::WriteText(shipped / "levels/Level1.json", Replaced(text, "#6fa75a", "#ff0000"));

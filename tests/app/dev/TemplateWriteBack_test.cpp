@@ -143,7 +143,7 @@ TEST_F(TemplateWriteBackTest, OnlyTheEditedValuesChangeInTheFile) {
         engine::GameObject& shed = Instance("templates/Shed.json");
         c.edit(shed);
         std::string error;
-        ASSERT_TRUE(forgeland::WriteInstanceToTemplate(shed, error)) << error;
+        ASSERT_TRUE(forgeland::dev::WriteInstanceToTemplate(shed, error)) << error;
         EXPECT_EQ(ChangedLines(kShed, "templates/Shed.json"), c.lines);
         EXPECT_FALSE(fs::exists(assets_ / "templates/Shed.json.writing"));
         // Loaded again, the file gives the tuned instance.
@@ -172,9 +172,10 @@ TEST_F(TemplateWriteBackTest, AnInstanceInsideAnotherFileWritesOnlyWhatWasTunedT
         ASSERT_EQ(engine::TemplateFileOf(shed), (assets_ / "templates/Shed.json").string());
 
         // The yard's green roof and its placement of the shed are the yard's, not the shed's.
+        // Picked from the roof, the innermost instance is written: the shed.
         shed.GetComponent<engine::BoxCollider>()->isTrigger = false;
         std::string error;
-        ASSERT_TRUE(forgeland::WriteInstanceToTemplate(shed, error)) << error;
+        ASSERT_TRUE(forgeland::dev::WriteInstanceHoldingToTemplate(Part(shed, "Roof"), error)) << error;
         EXPECT_EQ(ChangedLines(kShed, "templates/Shed.json"),
                   (std::vector<std::pair<size_t, std::string>>{
                       {4, R"(      { "type": "BoxCollider", "fields": { "isTrigger": false, "size": [2.4, 2, 2.4], "center": [0, 1, 0] } })"}}));
@@ -185,7 +186,7 @@ TEST_F(TemplateWriteBackTest, AnInstanceInsideAnotherFileWritesOnlyWhatWasTunedT
         shed.transform().SetLocalPosition({6, 0, 5});
         Part(shed, "Roof").transform().SetLocalScale(glm::vec3(3));
         log_.Clear();
-        ASSERT_TRUE(forgeland::WriteInstanceToTemplate(yard, error)) << error;
+        ASSERT_TRUE(forgeland::dev::WriteInstanceToTemplate(yard, error)) << error;
         EXPECT_EQ(ChangedLines(kYard, "templates/Yard.json"),
                   (std::vector<std::pair<size_t, std::string>>{
                       {4, R"(      {"name": "Shed", "template": "templates/Shed.json", "transform": {"position": [6, 0, 5]},)"},
@@ -225,7 +226,7 @@ TEST_F(TemplateWriteBackTest, AWriteThatCannotBeDoneSaysWhyAndLeavesTheFileAsItW
         const bool existed = fs::exists(assets_ / "templates/Shed.json");
         const std::string before = existed ? Read("templates/Shed.json") : "";
         std::string error;
-        EXPECT_FALSE(forgeland::WriteInstanceToTemplate(c.target(shed), error));
+        EXPECT_FALSE(forgeland::dev::WriteInstanceToTemplate(c.target(shed), error));
         EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error;
         EXPECT_EQ(fs::exists(assets_ / "templates/Shed.json"), existed);
         if (existed) EXPECT_EQ(Read("templates/Shed.json"), before);
@@ -267,7 +268,7 @@ TEST(TemplateWriteBackShipped, AnUntouchedCopyOfEveryShippedTemplateWritesNothin
             ASSERT_TRUE(loaded) << error;
             engine::GameObject& copy = loaded->Instantiate();
             log.Clear();
-            EXPECT_TRUE(forgeland::WriteInstanceToTemplate(copy, error)) << error;
+            EXPECT_TRUE(forgeland::dev::WriteInstanceToTemplate(copy, error)) << error;
             std::string after;
             ASSERT_TRUE(engine::ReadTextFile(entry.path(), after));
             EXPECT_EQ(after, text);
