@@ -81,6 +81,7 @@ bool GameLoop::ReloadLevelInPlace(std::shared_ptr<const Tamsky::Leveling::Levels
     // Within the level's first second the load task has not subscribed yet; it will find
     // the new copy as the current level.
     const bool listening = listenedLevel == old;
+    if (listening) old->OnLevelComplete.Unsubscribe(this, &GameLoop::OnCurLvlComplete);
     Level* fresh = levelLoader->ReloadCurrentLevel(
         [done](Level& level, const std::string& templateName) { level.ResumeLoaded(templateName, done); });
     if (!fresh) return false;

@@ -66,6 +66,9 @@ public:
     template <class F>
     T* ReloadCurrentLevel(F&& resume) {
         if (!currentLevel) return nullptr;
+        // Switched off at once: in its last frame the old copy must not play (answer keys,
+        // hold triggers) beside the new one.
+        currentLevel->gameObject().SetActive(false);
         UnloadCurrentLevel();
         const engine::Template* level = nullptr;
         T* root = Copy(currentIndex, level);

@@ -163,6 +163,22 @@ TEST_P(LiveReloadCaseTest, AChangedLevelOrTemplateReloadsTheLevelKeepingItsRegio
 
 INSTANTIATE_TEST_SUITE_P(SavedFiles, LiveReloadCaseTest, ::testing::Range<size_t>(0, std::size(kReloadCases)));
 
+// The old copy lives until the end of the next frame: it must not play in it. A region
+// finished by that frame's E release is finished once, in the new copy.
+TEST_F(LiveReloadTest, OnlyTheNewCopyPlaysInTheFrameAfterAReload) {
+    forgeland::dev::LiveReload reload(eng, assets_, 0.0);
+    const int regionStarts = prefs.GetInt(Core::Level::kRegionKey, -1);
+    Save("levels/Meadow.json", Replaced(kMeadow, "[1, 2, 3]", "[4, 5, 6]"));
+    reload.Poll();
+    ReleaseE();
+    eng.Tick();
+    ASSERT_TRUE(CurrentLevel());
+    EXPECT_EQ(CurrentRegionName(), "RegionB");
+    EXPECT_EQ(CurrentLevel()->RegionsDone(), 1);
+    EXPECT_EQ(prefs.GetInt(Core::Level::kRegionKey, -1), regionStarts + 1);
+    EXPECT_EQ(game.dude->transform().position(), glm::vec3(20, 0, 0)) << "at the new copy's start of B";
+}
+
 struct BrokenCase {
     const char* file;
     std::string broken;
