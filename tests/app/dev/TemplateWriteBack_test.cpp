@@ -101,7 +101,7 @@ protected:
     engine::LogCapture log_;
 };
 
-engine::GameObject& Part(engine::GameObject& root, const std::string& path) {
+engine::GameObject& Below(engine::GameObject& root, const std::string& path) {
     return root.transform().FindPath(path)->gameObject();
 }
 
@@ -117,11 +117,11 @@ TEST_F(TemplateWriteBackTest, OnlyTheEditedValuesChangeInTheFile) {
          [](engine::GameObject& shed) { shed.GetComponent<engine::BoxCollider>()->size.y = 3; },
          {{4, R"(      { "type": "BoxCollider", "fields": { "isTrigger": true, "size": [2.4, 3, 2.4], "center": [0, 1, 0] } })"}}},
         {"a colour kept in its #rrggbb form",
-         [](engine::GameObject& shed) { Part(shed, "Roof").GetComponent<engine::MeshRenderer>()->color = {1, 0, 0, 1}; },
+         [](engine::GameObject& shed) { Below(shed, "Roof").GetComponent<engine::MeshRenderer>()->color = {1, 0, 0, 1}; },
          {{8, R"(        "components": [ { "type": "MeshRenderer", "fields": { "primitive": "Box", "color": "#ff0000" } } ] },)"}}},
         {"a field the file leaves out, and a float",
          [](engine::GameObject& shed) {
-             auto* roof = Part(shed, "Roof").GetComponent<engine::MeshRenderer>();
+             auto* roof = Below(shed, "Roof").GetComponent<engine::MeshRenderer>();
              roof->castShadow = false;
              shed.GetComponent<engine::BoxCollider>()->center.y = 0.3f;
          },
@@ -129,8 +129,8 @@ TEST_F(TemplateWriteBackTest, OnlyTheEditedValuesChangeInTheFile) {
           {8, R"(        "components": [ { "type": "MeshRenderer", "fields": { "primitive": "Box", "color": "#8c5a3c", "castShadow": false } } ] },)"}}},
         {"a part's placement: a uniform scale stays one number",
          [](engine::GameObject& shed) {
-             Part(shed, "Roof").transform().SetLocalScale(glm::vec3(2));
-             Part(shed, "Door").transform().SetLocalPosition({0, 0.5f, -2});
+             Below(shed, "Roof").transform().SetLocalScale(glm::vec3(2));
+             Below(shed, "Door").transform().SetLocalPosition({0, 0.5f, -2});
          },
          {{7, R"(      { "name": "Roof", "transform": { "position": [0, 2.50, 0], "scale": 2 },)"},
           {9, R"(      { "name": "Door", "transform": { "position": [0, 0.5, -2] } })"}}},
@@ -151,10 +151,10 @@ TEST_F(TemplateWriteBackTest, OnlyTheEditedValuesChangeInTheFile) {
         engine::GameObject& again = Instance("templates/Shed.json");
         EXPECT_EQ(again.GetComponent<engine::BoxCollider>()->size, shed.GetComponent<engine::BoxCollider>()->size);
         EXPECT_EQ(again.GetComponent<engine::BoxCollider>()->center, shed.GetComponent<engine::BoxCollider>()->center);
-        EXPECT_EQ(Part(again, "Roof").GetComponent<engine::MeshRenderer>()->castShadow,
-                  Part(shed, "Roof").GetComponent<engine::MeshRenderer>()->castShadow);
-        EXPECT_EQ(Part(again, "Door").transform().localPosition(), Part(shed, "Door").transform().localPosition());
-        EXPECT_EQ(Part(again, "Roof").transform().localScale(), Part(shed, "Roof").transform().localScale());
+        EXPECT_EQ(Below(again, "Roof").GetComponent<engine::MeshRenderer>()->castShadow,
+                  Below(shed, "Roof").GetComponent<engine::MeshRenderer>()->castShadow);
+        EXPECT_EQ(Below(again, "Door").transform().localPosition(), Below(shed, "Door").transform().localPosition());
+        EXPECT_EQ(Below(again, "Roof").transform().localScale(), Below(shed, "Roof").transform().localScale());
     }
 }
 
@@ -167,24 +167,24 @@ TEST_F(TemplateWriteBackTest, AnInstanceInsideAnotherFileWritesOnlyWhatWasTunedT
         testing_support::WriteText(assets_ / "templates/Yard.json", kYard);
         engine::AssetDatabase::Clear();
         engine::GameObject& yard = Instance("templates/Yard.json");
-        engine::GameObject& shed = Part(yard, "Shed");
-        ASSERT_EQ(engine::TemplateInstanceRootOf(Part(shed, "Roof")), &shed);
+        engine::GameObject& shed = Below(yard, "Shed");
+        ASSERT_EQ(engine::TemplateInstanceRootOf(Below(shed, "Roof")), &shed);
         ASSERT_EQ(engine::TemplateFileOf(shed), (assets_ / "templates/Shed.json").string());
 
         // The yard's green roof and its placement of the shed are the yard's, not the shed's.
         // Picked from the roof, the innermost instance is written: the shed.
         shed.GetComponent<engine::BoxCollider>()->isTrigger = false;
         std::string error;
-        ASSERT_TRUE(forgeland::dev::WriteInstanceHoldingToTemplate(Part(shed, "Roof"), error)) << error;
+        ASSERT_TRUE(forgeland::dev::WriteInstanceHoldingToTemplate(Below(shed, "Roof"), error)) << error;
         EXPECT_EQ(ChangedLines(kShed, "templates/Shed.json"),
                   (std::vector<std::pair<size_t, std::string>>{
                       {4, R"(      { "type": "BoxCollider", "fields": { "isTrigger": false, "size": [2.4, 2, 2.4], "center": [0, 1, 0] } })"}}));
 
         // Tuned from the yard, the roof's colour goes into the yard's override of it; a change
         // the yard gives no value for is named in a warning and not written.
-        Part(shed, "Roof").GetComponent<engine::MeshRenderer>()->color = {0, 0, 1, 1};
+        Below(shed, "Roof").GetComponent<engine::MeshRenderer>()->color = {0, 0, 1, 1};
         shed.transform().SetLocalPosition({6, 0, 5});
-        Part(shed, "Roof").transform().SetLocalScale(glm::vec3(3));
+        Below(shed, "Roof").transform().SetLocalScale(glm::vec3(3));
         log_.Clear();
         ASSERT_TRUE(forgeland::dev::WriteInstanceToTemplate(yard, error)) << error;
         EXPECT_EQ(ChangedLines(kYard, "templates/Yard.json"),
@@ -205,7 +205,7 @@ TEST_F(TemplateWriteBackTest, AWriteThatCannotBeDoneSaysWhyAndLeavesTheFileAsItW
         std::string error;  // the start of the message
     };
     const Case cases[] = {
-        {"not an instance root", [](engine::GameObject& shed) -> const engine::GameObject& { return Part(shed, "Roof"); },
+        {"not an instance root", [](engine::GameObject& shed) -> const engine::GameObject& { return Below(shed, "Roof"); },
          [] {}, "Shed/Roof is not the root of a template instance"},
         {"the file has errors now", [](engine::GameObject& shed) -> const engine::GameObject& { return shed; },
          [this] { testing_support::WriteText(assets_ / "templates/Shed.json", std::string(kShed).replace(std::string(kShed).find("2.4"), 3, "\"wide\"")); },
