@@ -9,6 +9,11 @@
 #include "app/GameHooks.h"
 #include "app/WindowSession.h"
 #include "app/dev/DevTools.h"
+#if FORGELAND_DEV_TOOLS
+#include "app/dev/LiveReload.h"
+#include "app/dev/TemplateWriteBack.h"
+#include "engine/assets/Template.h"
+#endif
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
@@ -204,6 +209,15 @@ bool GameRun::OpenWindow() {
         session_->Remember();
         dev_ = dev::CreateDevTools({*engine_, *window_, *renderer_, prefs_.get()}, options_.dev);
         session_->SetOverlay(dev_.get());
+#if FORGELAND_DEV_TOOLS
+        if (dev_) {
+            dev_->inspector().templateOf = [](const engine::GameObject& o) { return engine::TemplateFileOf(o); };
+            dev_->inspector().writeBack = dev::WriteInstanceHoldingToTemplate;
+        }
+        // Made before the scene loads, so every level copy keeps its baseline for write-back.
+        if (dev_ && options_.dev)
+            reloadPoll_ = [reload = std::make_shared<dev::LiveReload>(*engine_, assets_)] { reload->Poll(); };
+#endif
     }
     return true;
 }
@@ -248,7 +262,10 @@ void GameRun::Loop() {
         if (options_.levels && hooks.levelsCompleted && hooks.levelsCompleted() >= *options_.levels) break;
         PumpWindow();
         // The pause screen freezes the game, as a phone does an app in the background.
-        if (!(session_ && session_->Paused())) engine_->Tick();
+        if (!(session_ && session_->Paused())) {
+            if (reloadPoll_) reloadPoll_();
+            engine_->Tick();
+        }
         if (window_ && !options_.headless) {
             RenderFrame();
             window_->Swap();

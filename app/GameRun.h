@@ -2,6 +2,7 @@
 // One run of the game: set-up from the options, the frame loop, and what happens at exit
 // (state dump, screenshot, replay record, last flush of the preference store).
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/Options.h"
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<engine::Recorder> recorder_;
     std::unique_ptr<WindowSession> session_;  // on screen only
     std::unique_ptr<dev::DevTools> dev_;      // on screen only, in builds with the dev tools
+    std::function<void()> reloadPoll_;        // --dev: looks for saved level files, once a frame
     bool rendered_ = false;
 };
 

@@ -52,13 +52,14 @@ json FieldsOf(const engine::Component& c, const GameObject& root) {
         [&](engine::FieldVisitor& v) { const_cast<engine::Component&>(c).Fields(v); },
         [&root](engine::Object& target) -> json {
             const GameObject* owner = dynamic_cast<GameObject*>(&target);
-            std::string part;
+            std::string part;  // ":index" among the owner's components, for a component
             if (!owner) {
                 auto& component = dynamic_cast<engine::Component&>(target);
                 owner = &component.gameObject();
                 const auto& list = owner->components();
                 auto at = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &component; });
-                part = ":" + std::to_string(at - list.begin());
+                part = std::to_string(at - list.begin());
+                part.insert(part.begin(), ':');
             }
             auto path = PathBelow(root, *owner);
             return json{{"$ref", path ? *path + part : "outside"}};
