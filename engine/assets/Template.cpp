@@ -24,6 +24,11 @@ public:
         }
         entries_[root.InstanceId()] = Entry{std::move(file), root.Token(), std::move(baseline)};
     }
+    void Retake(const GameObject& root) {
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(root.InstanceId());
+        if (it != entries_.end() && it->second.baseline) it->second.baseline = CloneDetached(root);
+    }
     std::shared_ptr<const GameObject> Baseline(const GameObject& object) {
         std::lock_guard lock(mutex_);
         auto it = entries_.find(object.InstanceId());
@@ -130,6 +135,8 @@ std::string TemplateFileOf(const GameObject& object) {
 }
 
 void KeepTemplateBaselines(bool keep) { gKeepBaselines = keep; }
+
+void RetakeTemplateBaseline(const GameObject& instanceRoot) { Origins().Retake(instanceRoot); }
 
 const GameObject* TemplateBaselineOf(const GameObject& object) {
     std::vector<const std::string*> names;

@@ -63,6 +63,9 @@ std::string TemplateFileOf(const GameObject& object);
 // detached copy of itself as it stood when made (after its creation hooks), so the level
 // tools can tell tuned values from those the files and the hooks gave.
 void KeepTemplateBaselines(bool keep);
+// Takes the kept copy of `instanceRoot` again, as it stands now: for a loader whose hand-over
+// (after the copy is made) belongs to making it. Nothing when no copy is kept.
+void RetakeTemplateBaseline(const GameObject& instanceRoot);
 // The counterpart of `object` in the kept copy of the innermost instance holding it that
 // has one; null when none was kept.
 const GameObject* TemplateBaselineOf(const GameObject& object);

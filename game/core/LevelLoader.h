@@ -14,6 +14,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/assets/Template.h"
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -39,7 +40,10 @@ public:
     void LoadLevel(int index) {
         if (currentLevel) UnloadCurrentLevel();
         const engine::Template* level = nullptr;
-        if (T* root = Copy(index, level)) root->OnLevelLoaded(level->name());
+        if (T* root = Copy(index, level)) {
+            root->OnLevelLoaded(level->name());
+            engine::RetakeTemplateBaseline(root->gameObject());  // the hand-over is part of making it
+        }
     }
     // Loads the level the progress holder names.
     void LoadLevel() {
@@ -72,7 +76,10 @@ public:
         UnloadCurrentLevel();
         const engine::Template* level = nullptr;
         T* root = Copy(currentIndex, level);
-        if (root) resume(*root, level->name());
+        if (root) {
+            resume(*root, level->name());
+            engine::RetakeTemplateBaseline(root->gameObject());
+        }
         return root;
     }
 
