@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/ui/RectTransform.h"
 
 namespace forgeland::dev {
 namespace {
@@ -278,6 +279,8 @@ private:
 
     void Report(const engine::Component& b, const engine::Component& l, const std::string& where) {
         if (overridden_.count(&b) || typeid(b) != typeid(l)) return;
+        // Parts of other files move in play (animation, facing the camera): not taken for tuning.
+        if (dynamic_cast<const engine::Transform*>(&b) || dynamic_cast<const engine::RectTransform*>(&b)) return;
         if (FieldsOf(b, baseRoot_) != FieldsOf(l, liveRoot_))
             skipped.push_back(where + " (" + engine::ComponentTypeName(l) +
                               "): changed, but this file gives none of its values; not written");

@@ -3,6 +3,7 @@
 // reported and changes nothing. The files live in a temporary assets folder, and each save
 // sets its modification time explicitly.
 #include "app/dev/LiveReload.h"
+#include "app/dev/TemplateWriteBack.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,24 @@ TEST_F(LiveReloadTest, TheShippedFirstLevelReloadsInPlace) {
     EXPECT_EQ(land->color.g, 0.0f);
     EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty()) << log.Lines(engine::LogLevel::Error).front();
     EXPECT_EQ(log.Count("[dev] reloaded assets/levels/Level1.json"), 1u);
+
+    // Tuned in the running level and written back, the colour changes on its own line of
+    // the level file, and the reload that follows keeps it.
+    const std::string saved = Replaced(text, "#6fa75a", "#ff0000");
+    land->color = {0, 0, 1, 1};
+    std::string error;
+    ASSERT_TRUE(forgeland::dev::WriteInstanceHoldingToTemplate(land->gameObject(), error)) << error;
+    std::string written;
+    ASSERT_TRUE(engine::ReadTextFile(shipped / "levels/Level1.json", written));
+    EXPECT_EQ(written, Replaced(saved, "\"#ff0000\"", "\"#0000ff\""));
+    for (auto& line : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << line;
+    fs::last_write_time(shipped / "levels/Level1.json", fs::last_write_time(shipped / "levels/Level1.json") + std::chrono::seconds(10));
+    reload.Poll();
+    eng.Tick();
+    level = loop->InjectedLevelLoader()->CurrentLevel();
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->transform().FindPath("Land")->gameObject().GetComponent<engine::MeshRenderer>()->color.b, 1.0f);
+    EXPECT_EQ(level->CurrentRegion()->gameObject().Path(), region);
 }
 
 }  // namespace

@@ -184,14 +184,15 @@ TEST_F(TemplateWriteBackTest, AnInstanceInsideAnotherFileWritesOnlyWhatWasTunedT
         // the yard gives no value for is named in a warning and not written.
         Below(shed, "Roof").GetComponent<engine::MeshRenderer>()->color = {0, 0, 1, 1};
         shed.transform().SetLocalPosition({6, 0, 5});
-        Below(shed, "Roof").transform().SetLocalScale(glm::vec3(3));
+        shed.GetComponent<engine::BoxCollider>()->size.z = 5;
         log_.Clear();
         ASSERT_TRUE(forgeland::dev::WriteInstanceToTemplate(yard, error)) << error;
         EXPECT_EQ(ChangedLines(kYard, "templates/Yard.json"),
                   (std::vector<std::pair<size_t, std::string>>{
                       {4, R"(      {"name": "Shed", "template": "templates/Shed.json", "transform": {"position": [6, 0, 5]},)"},
                       {5, R"(       "overrides": [{"path": "Roof", "component": "MeshRenderer", "fields": {"color": "#0000ff"}}]})"}}));
-        EXPECT_EQ(log_.Count("[dev] Yard/Shed/Roof (Transform): changed, but this file gives none of its values; not written"), 1u);
+        EXPECT_EQ(log_.Lines(engine::LogLevel::Warning),
+                  std::vector<std::string>{"[dev] Yard/Shed (BoxCollider): changed, but this file gives none of its values; not written"});
         engine::Destroy(&yard);
     }
     engine::KeepTemplateBaselines(false);
