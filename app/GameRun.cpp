@@ -10,6 +10,11 @@
 #include "app/GameHooks.h"
 #include "app/WindowSession.h"
 #include "app/dev/DevTools.h"
+#if FORGELAND_DEV_TOOLS
+#include "app/dev/LiveReload.h"
+#include "app/dev/TemplateWriteBack.h"
+#include "engine/assets/Template.h"
+#endif
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
@@ -224,6 +229,15 @@ bool GameRun::OpenWindow() {
         session_->Remember();
         dev_ = dev::CreateDevTools({*engine_, *window_, *renderer_, prefs_.get()}, options_.dev);
         session_->SetOverlay(dev_.get());
+#if FORGELAND_DEV_TOOLS
+        if (dev_) {
+            dev_->inspector().templateOf = [](const engine::GameObject& o) { return engine::TemplateFileOf(o); };
+            dev_->inspector().writeBack = dev::WriteInstanceHoldingToTemplate;
+        }
+        // Made before the scene loads, so every level copy keeps its baseline for write-back.
+        if (dev_ && options_.dev)
+            reloadPoll_ = [reload = std::make_shared<dev::LiveReload>(*engine_, assets_)] { reload->Poll(); };
+#endif
     }
     return true;
 }
@@ -278,6 +292,8 @@ void GameRun::Loop() {
         PumpWindow();
         // The pause screen freezes the game, as a phone does an app in the background.
         if (!(session_ && session_->Paused())) {
+            // A saved level file reloads before the frame, so the frame sees it.
+            if (reloadPoll_) reloadPoll_();
             const auto tickStart = std::chrono::steady_clock::now();
             engine_->Tick();
             const double ms = MsSince(tickStart);

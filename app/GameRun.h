@@ -3,6 +3,7 @@
 // (state dump, screenshot, replay record, last flush of the preference store).
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<WindowSession> session_;  // on screen only
     std::vector<engine::WindowEvent> windowEvents_;
     std::unique_ptr<dev::DevTools> dev_;      // on screen only, in builds with the dev tools
+    std::function<void()> reloadPoll_;        // --dev: looks for saved level files, once a frame
     bool rendered_ = false;
     // What --timings reports; measured on every run, it costs a clock read per phase.
     struct Timings {
