@@ -24,6 +24,7 @@ namespace {
 class Remap {
 public:
     void Reserve(size_t n) { pairs_.reserve(n); }
+    void Clear() { pairs_.clear(); }
     void Add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
     void Seal() { std::sort(pairs_.begin(), pairs_.end()); }
     // The copy of `original`, or `original` itself when it lies outside the hierarchy.
@@ -45,7 +46,8 @@ using FieldValue = std::variant<bool, int, float, std::string, glm::vec2, glm::v
 // Reads a component's fields into a flat list, in visiting order.
 class Reader final : public FieldVisitor {
 public:
-    std::vector<FieldValue> values;
+    explicit Reader(std::vector<FieldValue>& into) : values(into) {}
+    std::vector<FieldValue>& values;
     void Visit(const char*, bool& v) override { values.emplace_back(v); }
     void Visit(const char*, int& v) override { values.emplace_back(v); }
     void Visit(const char*, float& v) override { values.emplace_back(v); }
@@ -153,25 +155,44 @@ size_t CountComponents(const GameObject& o) {
     return n;
 }
 
+// Working lists kept between copies, so a level switch that instantiates many templates
+// does not grow new ones for each. A copy made while another is under way (a field
+// visitor that copies) takes fresh ones.
+struct CopyBuffers {
+    Remap remap;
+    std::vector<Pending> pending;
+    std::vector<FieldValue> values;
+};
+thread_local std::unique_ptr<CopyBuffers> t_spareBuffers;
+
 }  // namespace
 
 std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
+    std::unique_ptr<CopyBuffers> buffers = std::move(t_spareBuffers);
+    if (!buffers) buffers = std::make_unique<CopyBuffers>();
     const size_t components = CountComponents(original);
-    Remap remap;
+    Remap& remap = buffers->remap;
+    remap.Clear();
     remap.Reserve(components * 2);  // objects and components; every object has a Transform
-    std::vector<Pending> pending;
+    std::vector<Pending>& pending = buffers->pending;
+    pending.clear();
     pending.reserve(components);
     auto root = CloneShape(original, remap, pending);
     remap.Seal();
-    Reader reader;
+    Reader reader(buffers->values);
     for (auto& p : pending) {
         reader.values.clear();
         const_cast<Component*>(p.original)->Fields(reader);
         Writer writer(reader.values, remap);
         p.copy->Fields(writer);
     }
+    reader.values.clear();
+    pending.clear();
+    remap.Clear();
+    t_spareBuffers = std::move(buffers);
     return root;
 }
+
 
 GameObject& Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
     auto copy = CloneDetached(original);

@@ -73,7 +73,12 @@ uint32_t TweenService::NewRecord(Tween& handle) {
     Record& r = records_.emplace_back();
     r.bornFrame = static_cast<int32_t>(engine_.time().frameCount);
     r.flags = kFresh;
-    extras_.push_back(std::make_unique<Extra>());
+    if (spareExtras_.empty()) {
+        extras_.push_back(std::make_unique<Extra>());
+    } else {
+        extras_.push_back(std::move(spareExtras_.back()));
+        spareExtras_.pop_back();
+    }
     extras_.back()->slot = slot;
     handle = Tween(slot, id);
     return index;
@@ -475,6 +480,9 @@ void TweenService::Compact() {
         if (records_[r].flags & kEnded) {
             slots_[extras_[r]->slot] = {};
             freeSlots_.push_back(extras_[r]->slot);
+            // Kept for the next tween: starting one then costs no allocation for its box.
+            *extras_[r] = Extra{};
+            spareExtras_.push_back(std::move(extras_[r]));
             continue;
         }
         if (w != r) {

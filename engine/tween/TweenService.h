@@ -165,6 +165,7 @@ private:
     std::vector<Record> records_;
     // Boxed so that a callback running from its Extra survives the vector growing under it.
     std::vector<std::unique_ptr<Extra>> extras_;
+    std::vector<std::unique_ptr<Extra>> spareExtras_;  // boxes of ended tweens, cleared
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     bool needsCompaction_ = false;
