@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -214,6 +215,59 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// Names a code address: "function (module)". The symbol tables of the program's own
+// files hold its local and inline-less names too, so addr2line reads them; dladdr is the
+// fallback for what it cannot name.
+class Symbolizer {
+public:
+    std::string Name(void* address) {
+        for (auto& [a, n] : known_)
+            if (a == address) return n;
+        known_.emplace_back(address, Find(address));
+        return known_.back().second;
+    }
+
+private:
+    std::string Find(void* address) {
+        Dl_info info{};
+        if (!dladdr(address, &info) || !info.dli_fname) return "?";
+        // Addresses in a position-independent file count from where it was loaded.
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(info.dli_fbase);
+        std::string file = info.dli_fname;
+        if (file.empty() || file.find('/') == std::string::npos) file = "/proc/self/exe";
+        std::string name = Lookup(file, offset - 1);  // the call, not the return address
+        if (name.empty() || name == "??") {
+            if (info.dli_sname) {
+                int status = 0;
+                char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+                name = status == 0 && demangled ? demangled : info.dli_sname;
+                std::free(demangled);
+            } else {
+                name = "?";
+            }
+        }
+        const std::string base = file.substr(file.rfind('/') + 1);
+        return name + "  [" + base + "]";
+    }
+
+    static std::string Lookup(const std::string& file, uintptr_t offset) {
+        char command[4096];
+        std::snprintf(command, sizeof command, "addr2line -f -C -e '%s' 0x%lx 2>/dev/null", file.c_str(),
+                      static_cast<unsigned long>(offset));
+        FILE* pipe = popen(command, "r");
+        if (!pipe) return {};
+        char line[4096] = {0};
+        std::string name;
+        if (std::fgets(line, sizeof line, pipe)) {
+            name = line;
+            while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+        }
+        pclose(pipe);
+        return name;
+    }
+    std::vector<std::pair<void*, std::string>> known_;
+};
+
 void PrintStacks(int top) {
     std::vector<const StackEntry*> used;
     long total = 0;
@@ -223,21 +277,35 @@ void PrintStacks(int top) {
             total += gTable[i].count;
         }
     std::sort(used.begin(), used.end(), [](auto* a, auto* b) { return a->count > b->count; });
-    std::printf("  allocation stacks (%zu distinct, %ld allocations), commonest first:\n", used.size(), total);
+    Symbolizer names;
+    // By the function that asked: the innermost frame outside the standard library.
+    std::vector<std::pair<std::string, long>> byCaller;
+    for (const StackEntry* e : used) {
+        std::string caller = "?";
+        for (int i = 0; i < e->depth; ++i) {
+            std::string name = names.Name(e->frames[i]);
+            if (name.rfind("std::", 0) == 0 || name.rfind("operator new", 0) == 0 || name.rfind("__gnu_cxx", 0) == 0 ||
+                name.rfind("void std::", 0) == 0 || name[0] == '?')
+                continue;
+            caller = name.substr(0, name.find('('));
+            break;
+        }
+        auto it = std::find_if(byCaller.begin(), byCaller.end(), [&](auto& c) { return c.first == caller; });
+        if (it == byCaller.end()) byCaller.emplace_back(caller, e->count);
+        else it->second += e->count;
+    }
+    std::sort(byCaller.begin(), byCaller.end(), [](auto& a, auto& b) { return a.second > b.second; });
+    std::printf("  allocations by the function that asked (%ld in all):\n", total);
+    for (auto& [caller, count] : byCaller) std::printf("  %9ld  %s\n", count, caller.c_str());
+    std::printf("  allocation stacks (%zu distinct), commonest first:\n", used.size());
     for (int k = 0; k < top && k < static_cast<int>(used.size()); ++k) {
         const StackEntry& e = *used[k];
         std::printf("  [%ld]\n", e.count);
         for (int i = 0; i < e.depth; ++i) {
-            Dl_info info{};
-            const char* name = nullptr;
-            char* demangled = nullptr;
-            if (dladdr(e.frames[i], &info) && info.dli_sname) {
-                int status = 0;
-                demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-                name = status == 0 && demangled ? demangled : info.dli_sname;
-            }
-            std::printf("      %s\n", name ? name : "?");
-            std::free(demangled);
+            const std::string name = names.Name(e.frames[i]);
+            std::printf("      %s\n", name.c_str());
+            // Past the frame loop the stack is the same for every allocation.
+            if (name.rfind("engine::Engine::Tick()", 0) == 0) break;
         }
     }
 }
