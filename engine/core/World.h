@@ -59,6 +59,7 @@ public:
 
     // Called by GameObject, Transform and Behaviour when the tree changes.
     void Changed() { ++version_; }
+    uint64_t version() const { return version_; }
     void SyncHooks(GameObject& object);
     void SyncComponent(Component& component);
 
