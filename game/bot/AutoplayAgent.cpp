@@ -81,7 +81,8 @@ void AutoplayAgent::Tick() {
     if (!input || input->source() != source || failed) return;
 
     const double now = engine.time().time;
-    LevelSurvey s = LevelSurvey::Take(engine.world(), watch, now);
+    LevelSurvey::Take(engine.world(), watch, now, surveyIndex, survey);
+    const LevelSurvey& s = survey;
     if (s.level != level) WatchLevel(s.level.Get());
     if (!regionSeen || s.region != region) EnterRegion(s, now);
 

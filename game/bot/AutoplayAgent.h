@@ -136,6 +136,9 @@ private:
     engine::ScriptedSource* source = nullptr;  // owned by the input service
     engine::Engine::HookId hook = 0;
     LevelSurvey::ProducerWatch watch;
+    // This frame's survey, filled in place through lists kept while the tree stays the same.
+    LevelSurvey::Index surveyIndex;
+    LevelSurvey survey;
 
     Goal goal;
     // Items left behind on a pile that still reach the bag.
