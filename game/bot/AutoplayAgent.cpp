@@ -97,7 +97,8 @@ void AutoplayAgent::Tick() {
         return;
     }
 
-    Demand d = Demand::Of(s, dude->Bag());
+    demand.Refresh(s, dude->Bag());
+    const Demand& d = demand;
     int open = 0;
     for (auto& zone : s.zones)
         for (auto& need : zone.needs) open += need.open;
@@ -523,14 +524,14 @@ bool AutoplayAgent::Approach(const LevelSurvey& s, const PlayerDude& dude, glm::
     arrived = false;
 
     const float halfWidth = HalfWidthOf(dude);
-    std::vector<FloorRect> avoid;
+    avoid.clear();
     auto keepOut = [&](const FloorRect& area) {
         if (!own || !(area == *own)) avoid.push_back(area.Grown(halfWidth + kTouchTolerance));
     };
     for (auto& pile : s.piles)
         if (pile.touchable) keepOut(pile.area);
     for (auto& area : s.keepClear) keepOut(area);
-    const std::vector<glm::vec2> path = PlanPath(at, target, avoid, kCornerMargin);
+    const std::vector<glm::vec2>& path = planner.Plan(at, target, avoid, kCornerMargin);
     glm::vec2 next = path.front();
     if (path.size() > 1 && glm::distance(at, next) < kWaypointReached) next = path[1];
     Push(StickToward({next.x - at.x, 0, next.y - at.y}, MainCameraHeading()), dude);

@@ -48,6 +48,7 @@
 #include "game/battle/Battlefield.h"
 #include "game/bot/Demand.h"
 #include "game/bot/LevelSurvey.h"
+#include "game/bot/PathPlanner.h"
 
 namespace game {
 
@@ -139,6 +140,9 @@ private:
     // This frame's survey, filled in place through lists kept while the tree stays the same.
     LevelSurvey::Index surveyIndex;
     LevelSurvey survey;
+    Demand demand;                // of this frame, refilled in place
+    PathPlanner planner;          // its storage kept from frame to frame
+    std::vector<FloorRect> avoid;  // the way's obstacles, refilled each frame
 
     Goal goal;
     // Items left behind on a pile that still reach the bag.
