@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "game/GameHooks.h"
 #include "game/bag/CharacterBag.h"
 #include "game/bot/PathPlanner.h"
@@ -534,8 +535,21 @@ bool AutoplayAgent::Approach(const LevelSurvey& s, const PlayerDude& dude, glm::
     const std::vector<glm::vec2>& path = planner.Plan(at, target, avoid, kCornerMargin);
     glm::vec2 next = path.front();
     if (path.size() > 1 && glm::distance(at, next) < kWaypointReached) next = path[1];
-    Push(StickToward({next.x - at.x, 0, next.y - at.y}, MainCameraHeading()), dude);
+    Push(StickToward({next.x - at.x, 0, next.y - at.y}, CameraHeading()), dude);
     return false;
+}
+
+float AutoplayAgent::CameraHeading() {
+    // Finding the main camera walks the whole tree: look again only when the tree has
+    // changed or the one found is switched off.
+    const uint64_t version = engine.world().version();
+    if (!cameraFound || version != cameraVersion || (camera && !camera->isActiveAndEnabled())) {
+        camera = engine::Camera::main();
+        cameraVersion = version;
+        cameraFound = true;
+    }
+    if (engine::Camera* c = camera.Get()) return c->transform().eulerAngles().y;
+    return 0;
 }
 
 void AutoplayAgent::StepOut(const FloorRect& area, const PlayerDude& dude, const std::string& line) {

@@ -44,6 +44,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/input/ScriptedSource.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Engine.h"
 #include "game/battle/Battlefield.h"
 #include "game/bot/Demand.h"
@@ -130,6 +131,8 @@ private:
     bool Approach(const LevelSurvey& s, const PlayerDude& dude, glm::vec2 target, const FloorRect* own, bool& arrived);
     void StepOut(const FloorRect& area, const PlayerDude& dude, const std::string& line);
     void Push(glm::vec2 stick, const PlayerDude& dude);
+    // The main camera's heading, as MainCameraHeading reads it.
+    float CameraHeading();
     void Stand();
     void Say(const std::string& line);
 
@@ -143,6 +146,9 @@ private:
     Demand demand;                // of this frame, refilled in place
     PathPlanner planner;          // its storage kept from frame to frame
     std::vector<FloorRect> avoid;  // the way's obstacles, refilled each frame
+    engine::Ref<engine::Camera> camera;  // the main camera as last found
+    uint64_t cameraVersion = 0;          // the world's tree then
+    bool cameraFound = false;
 
     Goal goal;
     // Items left behind on a pile that still reach the bag.
