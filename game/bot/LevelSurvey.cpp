@@ -1,6 +1,7 @@
 #include "game/bot/LevelSurvey.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
@@ -36,12 +37,30 @@ enum Trait : uint16_t {
     kSite = 1 << 11,
 };
 
+uint16_t Classify(const engine::Component& c);
+
 uint16_t TraitsOf(const engine::Component& c) {
-    // Few classes: a short list searched by the class's identity.
-    static std::vector<std::pair<const std::type_info*, uint16_t>> known;
+    // Few classes: a small table by the address of the class's type_info, which is one per
+    // class in a program (comparing type_infos themselves may compare their names).
+    struct Slot {
+        const std::type_info* type = nullptr;
+        uint16_t traits = 0;
+    };
+    constexpr size_t kSlots = 1024;
+    static Slot table[kSlots];
     const std::type_info& type = typeid(c);
-    for (auto& [t, traits] : known)
-        if (*t == type) return traits;
+    size_t at = (reinterpret_cast<uintptr_t>(&type) >> 4) & (kSlots - 1);
+    for (size_t probe = 0; probe < kSlots; ++probe, at = (at + 1) & (kSlots - 1)) {
+        if (table[at].type == &type) return table[at].traits;
+        if (!table[at].type) {
+            table[at] = {&type, Classify(c)};
+            return table[at].traits;
+        }
+    }
+    return Classify(c);  // a full table: more classes than any scene holds
+}
+
+uint16_t Classify(const engine::Component& c) {
     const engine::Component* p = &c;
     uint16_t traits = 0;
     if (auto* b = dynamic_cast<const engine::Behaviour*>(p)) {
@@ -58,7 +77,6 @@ uint16_t TraitsOf(const engine::Component& c) {
     if (dynamic_cast<const PlayerDude*>(p)) traits |= kDude;
     if (dynamic_cast<const engine::Collider*>(p)) traits |= kCollider;
     if (dynamic_cast<const Building::StackResourceSiteWithUI*>(p)) traits |= kSite;
-    known.emplace_back(&type, traits);
     return traits;
 }
 
