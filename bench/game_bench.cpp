@@ -60,40 +60,58 @@ namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 
-// Call stacks of counted allocations, when traced: a fixed open-addressed table, so the
-// tracing itself never allocates.
+// Call stacks of counted allocations, when traced: noted for the frame under way, then
+// kept in a fixed open-addressed table if the frame turns out steady. Neither allocates.
 constexpr int kStackDepth = 14;
 constexpr int kSkipFrames = 2;  // Note and operator new
 constexpr size_t kTableSize = 1 << 14;
+constexpr size_t kFrameRecords = 1 << 13;
 struct StackEntry {
     void* frames[kStackDepth];
     int depth;
     long count;
 };
-StackEntry* gTable = nullptr;  // set when tracing
+StackEntry* gTable = nullptr;    // set when tracing
+StackEntry* gPending = nullptr;  // this frame's
+std::atomic<size_t> gPendingCount{0};
 std::atomic<bool> gTracing{false};
 thread_local bool tInTrace = false;
 
 void TraceStack() {
     if (tInTrace) return;
     tInTrace = true;
-    void* frames[kStackDepth + kSkipFrames];
-    const int n = backtrace(frames, kStackDepth + kSkipFrames);
-    const int depth = std::max(0, n - kSkipFrames);
-    size_t hash = 1469598103934665603ull;
-    for (int i = 0; i < depth; ++i) hash = (hash ^ reinterpret_cast<size_t>(frames[kSkipFrames + i])) * 1099511628211ull;
-    for (size_t probe = 0; probe < kTableSize; ++probe) {
-        StackEntry& e = gTable[(hash + probe) & (kTableSize - 1)];
-        if (e.count == 0) {
-            std::memcpy(e.frames, frames + kSkipFrames, sizeof(void*) * depth);
-            e.depth = depth;
-        } else if (e.depth != depth || std::memcmp(e.frames, frames + kSkipFrames, sizeof(void*) * depth) != 0) {
-            continue;
-        }
-        ++e.count;
-        break;
+    const size_t slot = gPendingCount.fetch_add(1, std::memory_order_relaxed);
+    if (slot < kFrameRecords) {
+        void* frames[kStackDepth + kSkipFrames];
+        const int n = backtrace(frames, kStackDepth + kSkipFrames);
+        StackEntry& e = gPending[slot];
+        e.depth = std::max(0, n - kSkipFrames);
+        std::memcpy(e.frames, frames + kSkipFrames, sizeof(void*) * e.depth);
+        e.count = 1;
     }
     tInTrace = false;
+}
+
+// Keeps (or drops) the stacks noted during the frame just run.
+void EndFrameStacks(bool keep) {
+    const size_t n = std::min(gPendingCount.load(std::memory_order_relaxed), kFrameRecords);
+    for (size_t i = 0; keep && i < n; ++i) {
+        const StackEntry& r = gPending[i];
+        size_t hash = 1469598103934665603ull;
+        for (int k = 0; k < r.depth; ++k) hash = (hash ^ reinterpret_cast<size_t>(r.frames[k])) * 1099511628211ull;
+        for (size_t probe = 0; probe < kTableSize; ++probe) {
+            StackEntry& e = gTable[(hash + probe) & (kTableSize - 1)];
+            if (e.count == 0) {
+                std::memcpy(e.frames, r.frames, sizeof(void*) * r.depth);
+                e.depth = r.depth;
+            } else if (e.depth != r.depth || std::memcmp(e.frames, r.frames, sizeof(void*) * r.depth) != 0) {
+                continue;
+            }
+            ++e.count;
+            break;
+        }
+    }
+    gPendingCount.store(0, std::memory_order_relaxed);
 }
 
 inline void Note() {
@@ -159,6 +177,7 @@ struct Frame {
     double ms = 0;
     long allocations = 0;
     const char* switchKind = nullptr;  // set on a frame where a level loads or goes, or a region starts
+    bool steady = false;               // after the warm-up and not within a few frames after a switch
 };
 
 // Watches which level and region are in play, from outside the frames.
@@ -378,6 +397,7 @@ int RunOne(const std::string& run, const Settings& settings) {
 
         auto& hooks = forgeland::GameHooks::Get();
         SwitchWatch watch;
+        long lastSwitch = -1;
         std::vector<Frame> frames;
         frames.reserve(1 << 16);
         const double start = engine.clock().NowSeconds();
@@ -386,8 +406,7 @@ int RunOne(const std::string& run, const Settings& settings) {
             if (levels && hooks.levelsCompleted && hooks.levelsCompleted() >= *levels) break;
             Frame f;
             const long before = gAllocations.load(std::memory_order_relaxed);
-            const bool steadySoFar = static_cast<long>(frames.size()) >= kWarmUpFrames;
-            gTracing.store(steadySoFar && gTable, std::memory_order_relaxed);
+            gTracing.store(gTable != nullptr, std::memory_order_relaxed);
             gCounting.store(true, std::memory_order_relaxed);
             const auto t0 = Clock::now();
             engine.Tick();
@@ -396,26 +415,23 @@ int RunOne(const std::string& run, const Settings& settings) {
             f.allocations = gAllocations.load(std::memory_order_relaxed) - before;
             f.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
             f.switchKind = watch.Look(engine.world());
+            const long index = static_cast<long>(frames.size());
+            if (f.switchKind) lastSwitch = index;
+            f.steady = index >= kWarmUpFrames && (lastSwitch < 0 || index >= lastSwitch + kSettleFrames);
+            if (gTable) EndFrameStacks(f.steady);
             frames.push_back(f);
         }
         const double simulated = engine.clock().NowSeconds() - start;
         const int levelsDone = hooks.levelsCompleted ? hooks.levelsCompleted() : 0;
         const bool failed = hooks.runFailed && hooks.runFailed();
 
-        // Steady: after the warm-up and not within a few frames after a switch.
         std::vector<double> costs;
-        std::vector<bool> steady(frames.size(), true);
-        for (size_t i = 0; i < frames.size(); ++i) {
-            costs.push_back(frames[i].ms);
-            if (static_cast<long>(i) < kWarmUpFrames) steady[i] = false;
-            if (frames[i].switchKind)
-                for (size_t j = i > 0 ? i - 1 : 0; j < std::min(frames.size(), i + kSettleFrames); ++j) steady[j] = false;
-        }
+        for (const Frame& f : frames) costs.push_back(f.ms);
         double total = 0;
         for (double c : costs) total += c;
         long steadyFrames = 0, steadyAllocs = 0, steadyMax = 0, zeroFrames = 0;
         for (size_t i = 0; i < frames.size(); ++i) {
-            if (!steady[i]) continue;
+            if (!frames[i].steady) continue;
             ++steadyFrames;
             steadyAllocs += frames[i].allocations;
             steadyMax = std::max(steadyMax, frames[i].allocations);
@@ -491,6 +507,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, settings)) return 2;
     if (settings.traceTop > 0) {
         gTable = static_cast<StackEntry*>(std::calloc(kTableSize, sizeof(StackEntry)));
+        gPending = static_cast<StackEntry*>(std::calloc(kFrameRecords, sizeof(StackEntry)));
         void* warm[4];
         backtrace(warm, 4);  // loads the unwinder now, not inside a counted frame
     }

@@ -16,6 +16,7 @@
 #   memory     peak resident memory of a windowed run with the bot, MEM_SECONDS (60) of
 #              wall time on the offscreen driver with software GL
 #   game_bench the frame figures of BUILD_DIR/bench/game_bench (or GAME_BENCH), if built
+#   tween      the tween benchmark's ratio, if built
 #   instructions  callgrind's count over the replay, once: the figure that load does not move
 # Needs: bash, awk, /usr/bin/time, valgrind (for the last row; skipped without it).
 set -euo pipefail
@@ -134,6 +135,15 @@ if [[ -x "$GAME_BENCH" ]]; then
     grep -E '^== |switch at' "$SCRATCH/bench.0" | sed 's/^/    /'
 else
     echo "game_bench: not built in this build folder (GAME_BENCH=... names one built elsewhere)"
+fi
+
+# The tween service against its plain loop (the benchmark prints its own ratio).
+if [[ -x "$BUILD/bench/tween_bench" ]]; then
+    ratios=()
+    for ((i = 0; i < RUNS; ++i)); do
+        ratios+=("$("$BUILD/bench/tween_bench" 2>&1 | sed -n 's/.*ratio \([0-9.]*\).*/\1/p' | tail -1)")
+    done
+    printf '%-44s %s\n' "tween benchmark ratio" "$(printf '%s\n' "${ratios[@]}" | stats 2)"
 fi
 
 if command -v valgrind >/dev/null; then
