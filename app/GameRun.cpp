@@ -8,6 +8,7 @@
 #include "app/EngineTypes.h"
 #include "app/GameHooks.h"
 #include "app/WindowSession.h"
+#include "app/dev/DevTools.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
@@ -42,6 +43,7 @@ GameRun::GameRun(Options options) : options_(std::move(options)) {}
 GameRun::~GameRun() {
     // The scene goes before the services it calls into; the renderer before its window.
     session_.reset();
+    dev_.reset();  // its context lives on the window's
     renderer_.reset();
     // A JVM may call the bridge's proxies from its own threads until the backend is gone,
     // and those calls post to the engine's dispatcher: the backend goes first.
@@ -200,6 +202,8 @@ bool GameRun::OpenWindow() {
     if (!options_.headless) {
         session_ = std::make_unique<WindowSession>(*engine_, *window_, live_, prefs_.get());
         session_->Remember();
+        dev_ = dev::CreateDevTools({*engine_, *window_, *renderer_, prefs_.get()}, options_.dev);
+        session_->SetOverlay(dev_.get());
     }
     return true;
 }
@@ -232,6 +236,7 @@ void GameRun::RenderFrame() {
     if (engine_->applicationPaused()) AppendPausePanel(*drawList_);
     if (prefs_ && prefs_->Failing()) AppendNotSavingNotice(*drawList_);
     renderer_->Render(*drawList_);
+    if (dev_) dev_->Render(*drawList_);  // over the game's picture, pause panel included
     rendered_ = true;
 }
 

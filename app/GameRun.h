@@ -24,6 +24,9 @@ class JavaBackend;
 namespace forgeland {
 
 class WindowSession;
+namespace dev {
+class DevTools;
+}
 
 class GameRun {
 public:
@@ -61,6 +64,7 @@ private:
     engine::LiveSource* live_ = nullptr;
     std::unique_ptr<engine::Recorder> recorder_;
     std::unique_ptr<WindowSession> session_;  // on screen only
+    std::unique_ptr<dev::DevTools> dev_;      // on screen only, in builds with the dev tools
     bool rendered_ = false;
 };
 

@@ -99,6 +99,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                 return ParseWindowSize(value) ? "" : "expected WxH with each side 100 to 16384, e.g. 540x960, got '" + value + "'";
             },
             "WxH"));
+    app.add_flag("--dev", o.dev, "Window runs: open the developer overlay at start (F1 toggles it)");
     app.add_option("--validate", o.validate, "Check scene, template and asset files; run nothing")
         ->expected(1, -1);
     try {
@@ -114,6 +115,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     if (!windowSize.empty()) o.window = ParseWindowSize(windowSize);
+#if !FORGELAND_DEV_TOOLS
+    if (o.dev) {
+        std::cerr << "forgeland: --dev: the dev tools are not compiled in (configure with -DFORGELAND_DEV_TOOLS=ON)\n";
+        return 2;
+    }
+#endif
     return std::nullopt;
 }
 

@@ -25,6 +25,7 @@ struct Options {
     std::vector<std::string> validate;
     bool fullscreen = false;                       // start in desktop fullscreen
     std::optional<std::pair<int, int>> window;     // start windowed at this size in points
+    bool dev = false;                              // the developer overlay starts open
 };
 
 // Parses argv. Returns an exit code when the program should stop at once: 0 after --help

@@ -1,6 +1,7 @@
 #include "app/WindowSession.h"
 
 #include "app/GameHooks.h"
+#include "app/dev/DevTools.h"
 #include "engine/input/LiveSource.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
@@ -118,6 +119,7 @@ void WindowSession::Continue() {
 }
 
 void WindowSession::Handle(const engine::WindowEvent& e) {
+    if (overlay_ && overlay_->Takes(e)) return;
     using T = engine::WindowEventType;
     switch (e.type) {
         case T::Quit: engine_.RequestQuit(); return;

@@ -25,6 +25,10 @@ struct DrawList;
 
 namespace forgeland {
 
+namespace dev {
+class DevTools;
+}
+
 // The window's remembered state: the windowed size in screen points and the mode.
 struct WindowState {
     int width = 540;
@@ -64,6 +68,9 @@ public:
     bool Paused() const { return paused_; }
     // Stores the window's current size and mode (in memory).
     void Remember();
+    // The developer overlay, when there is one: it sees every event first, and what it
+    // takes (a click on its panels, typing into them) goes no further.
+    void SetOverlay(dev::DevTools* overlay) { overlay_ = overlay; }
 
 private:
     void Pause(const char* why);
@@ -74,6 +81,7 @@ private:
     engine::Window& window_;
     engine::LiveSource* live_;
     engine::PrefStore* prefs_;
+    dev::DevTools* overlay_ = nullptr;
     bool paused_ = false;
     bool swallowPointer_ = false;  // the press that continued is still down
     glm::vec2 lastPointer_{0.0f};

@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   xvfb libxtst-dev
+  libimgui-dev
 )
 
 quiet=0
