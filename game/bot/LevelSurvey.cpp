@@ -451,7 +451,7 @@ void LevelSurvey::Take(engine::World& world, ProducerWatch& watch, double now, I
         view.pile = pile;
         view.label = entry.label;
         view.count = pile->Count();
-        const Index::Lists::Stock& stock = x.StockOf(*pile);
+        const Index::Lists::Stock stock = x.StockOf(*pile);  // a copy: the memo may grow
         view.arriving = std::max(0, stock.under - view.count);
         view.producing = false;
         view.type.clear();
