@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include <algorithm>
 #include <iostream>
 #include <system_error>
 #include <utility>
@@ -9,6 +10,11 @@
 #include "app/GameHooks.h"
 #include "app/WindowSession.h"
 #include "app/dev/DevTools.h"
+#if FORGELAND_DEV_TOOLS
+#include "app/dev/LiveReload.h"
+#include "app/dev/TemplateWriteBack.h"
+#include "engine/assets/Template.h"
+#endif
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
@@ -38,7 +44,17 @@
 
 namespace forgeland {
 
-GameRun::GameRun(Options options) : options_(std::move(options)) {}
+namespace {
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+GameRun::GameRun(Options options) : options_(std::move(options)), timings_(std::make_unique<Timings>()) {
+    if (options_.timings) timings_->startup.execToMain = MsSinceExec();
+}
 
 GameRun::~GameRun() {
     // The scene goes before the services it calls into; the renderer before its window.
@@ -83,9 +99,14 @@ int GameRun::Execute() {
     if (!Prepare()) return 1;
     if (!SetUpInput()) return 1;
     if (!OpenWindow()) return 1;
+    const auto sceneStart = std::chrono::steady_clock::now();
     if (!LoadScene()) return 1;
+    timings_->startup.scene = MsSince(sceneStart);
     Loop();
     const bool finished = Finish();
+    if (options_.timings)
+        for (const std::string& line : TimingsReport(timings_->startup, timings_->logic, timings_->render))
+            engine::Log::Info(line);
     // The bot says why it gave up; the run then fails.
     const auto& hooks = GameHooks::Get();
     return finished && !(hooks.runFailed && hooks.runFailed()) ? 0 : 1;
@@ -186,14 +207,18 @@ bool GameRun::OpenWindow() {
         config.fullscreen = state.fullscreen;
         config.gamepads = true;
     }
+    auto phaseStart = std::chrono::steady_clock::now();
     window_ = engine::Window::Create(config);
+    timings_->startup.windowAndContext = MsSince(phaseStart);
     if (!window_) {
         engine::Log::Error("forgeland: no window could be opened (try --headless)");
         return false;
     }
     engine::RendererConfig rc;
     rc.assetsDir = assets_;
+    phaseStart = std::chrono::steady_clock::now();
     renderer_ = engine::Renderer::Create(*window_, rc);
+    timings_->startup.shaders = MsSince(phaseStart);
     drawList_ = std::make_unique<engine::DrawList>();
     if (!renderer_) {
         engine::Log::Error("forgeland: the renderer could not start");
@@ -204,6 +229,15 @@ bool GameRun::OpenWindow() {
         session_->Remember();
         dev_ = dev::CreateDevTools({*engine_, *window_, *renderer_, prefs_.get()}, options_.dev);
         session_->SetOverlay(dev_.get());
+#if FORGELAND_DEV_TOOLS
+        if (dev_) {
+            dev_->inspector().templateOf = [](const engine::GameObject& o) { return engine::TemplateFileOf(o); };
+            dev_->inspector().writeBack = dev::WriteInstanceHoldingToTemplate;
+        }
+        // Made before the scene loads, so every level copy keeps its baseline for write-back.
+        if (dev_ && options_.dev)
+            reloadPoll_ = [reload = std::make_shared<dev::LiveReload>(*engine_, assets_)] { reload->Poll(); };
+#endif
     }
     return true;
 }
@@ -222,21 +256,30 @@ bool GameRun::LoadScene() {
 
 void GameRun::PumpWindow() {
     if (!session_) return;
-    std::vector<engine::WindowEvent> events;
+    windowEvents_.clear();  // kept between frames for its storage
     // Paused, nothing moves: wait for the player instead of drawing the same frame at full speed.
-    if (session_->Paused()) window_->WaitEvents(events, 100);
-    else window_->PollEvents(events);
-    for (auto& e : events) session_->Handle(e);
+    if (session_->Paused()) window_->WaitEvents(windowEvents_, 100);
+    else window_->PollEvents(windowEvents_);
+    for (auto& e : windowEvents_) session_->Handle(e);
 }
 
 void GameRun::RenderFrame() {
     if (!renderer_) return;
+    const auto start = std::chrono::steady_clock::now();
     engine::BuildDrawList(engine_->world(), *drawList_);
     // Paused by the window or by a replay: the panel says so over the picture.
     if (engine_->applicationPaused()) AppendPausePanel(*drawList_);
     if (prefs_ && prefs_->Failing()) AppendNotSavingNotice(*drawList_);
     renderer_->Render(*drawList_);
     if (dev_) dev_->Render(*drawList_);  // over the game's picture, pause panel included
+    if (!rendered_) {
+        // The first frame counts until the GPU is done with it: that is when it can show.
+        window_->Finish();
+        auto& startup = timings_->startup;
+        startup.firstFrameRender = MsSince(start);
+        startup.firstFrame = std::max(startup.firstFrameLogic, 0.0) + startup.firstFrameRender;
+        if (startup.execToMain >= 0.0) startup.execToFirstFrame = startup.execToMain + MsSince(timings_->mainAt);
+    }
     rendered_ = true;
 }
 
@@ -248,10 +291,20 @@ void GameRun::Loop() {
         if (options_.levels && hooks.levelsCompleted && hooks.levelsCompleted() >= *options_.levels) break;
         PumpWindow();
         // The pause screen freezes the game, as a phone does an app in the background.
-        if (!(session_ && session_->Paused())) engine_->Tick();
+        if (!(session_ && session_->Paused())) {
+            // A saved level file reloads before the frame, so the frame sees it.
+            if (reloadPoll_) reloadPoll_();
+            const auto tickStart = std::chrono::steady_clock::now();
+            engine_->Tick();
+            const double ms = MsSince(tickStart);
+            timings_->logic.Add(ms);
+            if (timings_->logic.Count() == 1) timings_->startup.firstFrameLogic = ms;
+        }
         if (window_ && !options_.headless) {
+            const auto renderStart = std::chrono::steady_clock::now();
             RenderFrame();
             window_->Swap();
+            timings_->render.Add(MsSince(renderStart));
         }
     }
 }

@@ -1,10 +1,15 @@
 #pragma once
 // One run of the game: set-up from the options, the frame loop, and what happens at exit
 // (state dump, screenshot, replay record, last flush of the preference store).
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/Options.h"
+#include "app/RunTimings.h"
+#include "engine/render/gl/WindowEvent.h"
 
 namespace engine {
 class Engine;
@@ -64,8 +69,18 @@ private:
     engine::LiveSource* live_ = nullptr;
     std::unique_ptr<engine::Recorder> recorder_;
     std::unique_ptr<WindowSession> session_;  // on screen only
+    std::vector<engine::WindowEvent> windowEvents_;
     std::unique_ptr<dev::DevTools> dev_;      // on screen only, in builds with the dev tools
+    std::function<void()> reloadPoll_;        // --dev: looks for saved level files, once a frame
     bool rendered_ = false;
+    // What --timings reports; measured on every run, it costs a clock read per phase.
+    struct Timings {
+        std::chrono::steady_clock::time_point mainAt = std::chrono::steady_clock::now();
+        StartupTimings startup;
+        FrameCosts logic;
+        FrameCosts render;
+    };
+    std::unique_ptr<Timings> timings_;
 };
 
 }  // namespace forgeland

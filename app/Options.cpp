@@ -99,6 +99,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                 return ParseWindowSize(value) ? "" : "expected WxH with each side 100 to 16384, e.g. 540x960, got '" + value + "'";
             },
             "WxH"));
+    app.add_flag("--timings", o.timings,
+                 "Print where start-up time went (exec, window and context, shaders, scene, first frame) and "
+                 "the frame-time figures at exit");
     app.add_flag("--dev", o.dev, "Window runs: open the developer overlay at start (F1 toggles it)");
     app.add_option("--validate", o.validate, "Check scene, template and asset files; run nothing")
         ->expected(1, -1);

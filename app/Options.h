@@ -25,6 +25,7 @@ struct Options {
     std::vector<std::string> validate;
     bool fullscreen = false;                       // start in desktop fullscreen
     std::optional<std::pair<int, int>> window;     // start windowed at this size in points
+    bool timings = false;  // print where start-up time went and the frame costs at exit
     bool dev = false;                              // the developer overlay starts open
 };
 

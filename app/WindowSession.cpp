@@ -50,47 +50,42 @@ void AppendPausePanel(engine::DrawList& list) {
     using engine::CanvasLabel;
     using engine::CanvasQuad;
     // The game's own panel look: the panel sprite in its dark tint, white text.
-    CanvasQuad dim;
+    // Items from the list's spares: a paused window redraws this every frame.
+    CanvasQuad& dim = list.NewQuad(list.canvas);
     dim.rect = {0, 0, float(engine::kCanvasWidth), float(engine::kCanvasHeight)};
     dim.colour = {0.05f, 0.06f, 0.09f, 0.6f};
-    list.canvas.push_back(dim);
 
-    CanvasQuad panel;
+    CanvasQuad& panel = list.NewQuad(list.canvas);
     panel.rect = {110, 720, 860, 480};
     panel.sprite = "Resources/UI/panel.png";
     panel.colour = {0x2b / 255.0f, 0x2d / 255.0f, 0x42 / 255.0f, 0.95f};
-    list.canvas.push_back(panel);
 
-    CanvasLabel title;
+    CanvasLabel& title = list.NewLabel(list.canvas);
     title.text = kPauseTitle;
     title.rect = {110, 1030, 860, 130};
     title.fontSize = 110;
-    list.canvas.push_back(title);
 
-    CanvasQuad rule;  // a thin line between the title and how to go on
+    CanvasQuad& rule = list.NewQuad(list.canvas);  // a thin line between the title and how to go on
     rule.rect = {260, 1000, 560, 6};
     rule.colour = {1, 1, 1, 0.35f};
-    list.canvas.push_back(rule);
 
-    CanvasLabel hint;
+    CanvasLabel& hint = list.NewLabel(list.canvas);
     hint.text = kPauseHint;
     hint.rect = {110, 760, 860, 220};
     hint.fontSize = 52;
     hint.colour = {0.92f, 0.93f, 0.96f, 1.0f};
-    list.canvas.push_back(hint);
 }
 
 void AppendNotSavingNotice(engine::DrawList& list) {
-    engine::CanvasQuad strip;
+    engine::CanvasQuad& strip = list.NewQuad(list.canvas);
     strip.rect = {140, 60, 800, 110};
     strip.sprite = "Resources/UI/panel.png";
     strip.colour = {0xc0 / 255.0f, 0x39 / 255.0f, 0x2b / 255.0f, 0.92f};
-    list.canvas.push_back(strip);
-    engine::CanvasLabel text;
+    const engine::CanvasRect rect = strip.rect;  // NewLabel may move the list's items
+    engine::CanvasLabel& text = list.NewLabel(list.canvas);
     text.text = kNotSavingText;
-    text.rect = strip.rect;
+    text.rect = rect;
     text.fontSize = 50;
-    list.canvas.push_back(text);
 }
 
 WindowSession::WindowSession(engine::Engine& engine, engine::Window& window, engine::LiveSource* live,

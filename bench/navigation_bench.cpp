@@ -6,6 +6,10 @@
 //                   engine's frame loop (which also writes every transform each frame).
 // Our layers may cost at most 1.1 times the baseline; the program prints the times and
 // ratios, and exits with 1 when the component layer is over that.
+//
+// Then the same three with agents standing idle (a battle waiting to start: 14 fighters,
+// ten seconds): Detour's crowd updates them all every frame, ours rests. Printed as time per
+// frame, no limit.
 #include <benchmark/benchmark.h>
 
 #include <DetourCrowd.h>
@@ -185,6 +189,67 @@ void NavMeshAgents(benchmark::State& state) {
     }
 }
 
+constexpr int kIdleAgents = 14;
+constexpr int kIdleFrames = 10 * kFps;
+
+std::vector<glm::vec3> IdleSpots() {
+    std::vector<glm::vec3> spots;
+    for (int i = 0; i < kIdleAgents; ++i) {
+        spots.emplace_back(-8.0f + 2.5f * static_cast<float>(i % 7), 0.0f, i < 7 ? -4.0f : 4.0f);
+    }
+    return spots;
+}
+
+void IdleDetourCrowd(benchmark::State& state) {
+    const NavMeshBuildSettings settings;
+    NavMeshBuildResult built = BuildNavMesh(Arena(), settings);
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    query->init(built.mesh.get(), 2048);
+    dtCrowd* crowd = dtAllocCrowd();
+    crowd->init(settings.crowdCapacity, settings.crowdMaxAgentRadius, built.mesh.get());
+    const dtCrowdAgentParams params = DetourParams();
+    const float extents[3] = {2.0f, 2.0f, 2.0f};
+    for (const glm::vec3& spot : IdleSpots()) {
+        const float at[3] = {spot.x, spot.y, spot.z};
+        float start[3];
+        dtPolyRef ref = 0;
+        query->findNearestPoly(at, extents, crowd->getFilter(0), &ref, start);
+        crowd->addAgent(start, &params);
+    }
+    for (auto _ : state) {
+        for (int frame = 0; frame < kIdleFrames; ++frame) crowd->update(kFrame, nullptr);
+    }
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+}
+
+void IdleNavigationSystem(benchmark::State& state) {
+    NavigationSystem nav;
+    const NavMeshHandle mesh = nav.AddMesh(Arena());
+    for (const glm::vec3& spot : IdleSpots()) nav.AddAgent(mesh, spot);
+    for (auto _ : state) {
+        for (int frame = 0; frame < kIdleFrames; ++frame) nav.Step(kFrame);
+    }
+}
+
+void IdleNavMeshAgents(benchmark::State& state) {
+    EngineConfig config;
+    config.fps = kFps;
+    Engine engine(config);
+    auto scene = std::make_unique<Scene>("Bench");
+    auto arena = std::make_unique<GameObject>("Arena");
+    arena->AddComponent<NavMeshSurface>().source = Arena();
+    scene->AddRoot(std::move(arena));
+    for (const glm::vec3& spot : IdleSpots()) {
+        auto object = std::make_unique<GameObject>("Fighter");
+        object->transform().SetLocalPosition(spot);
+        object->AddComponent<NavMeshAgent>();
+        scene->AddRoot(std::move(object));
+    }
+    engine.world().AddScene(std::move(scene));
+    for (auto _ : state) engine.RunFrames(kIdleFrames);
+}
+
 constexpr int kRounds = 7;
 
 // Keeps the fastest run of each benchmark: the least disturbed by other work on the machine.
@@ -215,6 +280,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("DetourCrowd", DetourCrowd)->Unit(benchmark::kMillisecond)->Iterations(2);
         benchmark::RegisterBenchmark("OurNavigationSystem", OurNavigationSystem)->Unit(benchmark::kMillisecond)->Iterations(2);
         benchmark::RegisterBenchmark("NavMeshAgents", NavMeshAgents)->Unit(benchmark::kMillisecond)->Iterations(2);
+        benchmark::RegisterBenchmark("IdleDetourCrowd", IdleDetourCrowd)->Unit(benchmark::kMillisecond)->Iterations(2);
+        benchmark::RegisterBenchmark("IdleNavigationSystem", IdleNavigationSystem)->Unit(benchmark::kMillisecond)->Iterations(2);
+        benchmark::RegisterBenchmark("IdleNavMeshAgents", IdleNavMeshAgents)->Unit(benchmark::kMillisecond)->Iterations(2);
     }
     FastestRunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -235,5 +303,15 @@ int main(int argc, char** argv) {
     std::printf("  NavMeshAgent components    %8.3f ms   ratio %.3f   [%.6f]   limit %.2f: %s\n",
                 t.at("NavMeshAgents"), components, g_checksum["NavMeshAgents"], kLimit,
                 components <= kLimit ? "within" : "OVER");
+    if (t.contains("IdleDetourCrowd") && t.contains("IdleNavigationSystem") && t.contains("IdleNavMeshAgents")) {
+        // Google Benchmark reports milliseconds per iteration here; one iteration is kIdleFrames.
+        auto perFrame = [&](const char* name) { return t.at(name) * 1e3 / kIdleFrames; };
+        std::printf("\n%d idle agents, %d frames (fastest of %d rounds), per frame:\n", kIdleAgents, kIdleFrames, kRounds);
+        std::printf("  Detour crowd directly      %8.3f us\n", perFrame("IdleDetourCrowd"));
+        std::printf("  NavigationSystem           %8.3f us   ratio %.3f\n", perFrame("IdleNavigationSystem"),
+                    perFrame("IdleNavigationSystem") / perFrame("IdleDetourCrowd"));
+        std::printf("  NavMeshAgent components    %8.3f us   ratio %.3f (the whole engine frame)\n",
+                    perFrame("IdleNavMeshAgents"), perFrame("IdleNavMeshAgents") / perFrame("IdleDetourCrowd"));
+    }
     return components <= kLimit ? 0 : 1;
 }

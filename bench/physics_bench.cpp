@@ -1,5 +1,8 @@
 // A physics step over 2,000 colliders with 20 moving bodies: the engine's grid broad phase
 // against testing every pair, measured in the same run. Goal: the grid at least 10x faster.
+// Also printed: a step with every body standing still, and what building every collider's
+// world shape from its transform costs alone (which each step paid before standing
+// colliders kept their shapes and the grid its triggers).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -122,6 +125,25 @@ void BM_PhysicsStep_AllPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep_AllPairs)->Unit(benchmark::kMicrosecond);
 
+void BM_PhysicsStep_Standing(benchmark::State& state) {
+    TheField();
+    auto& physics = engine::PhysicsWorld::Current();
+    for (auto _ : state) {
+        physics.Step();
+        benchmark::DoNotOptimize(physics.contacts().size());
+    }
+}
+BENCHMARK(BM_PhysicsStep_Standing)->Unit(benchmark::kMicrosecond);
+
+void BM_EveryWorldShape(benchmark::State& state) {
+    TheField();
+    auto& physics = engine::PhysicsWorld::Current();
+    for (auto _ : state) {
+        for (engine::Collider* c : physics.colliders()) benchmark::DoNotOptimize(c->WorldShape());
+    }
+}
+BENCHMARK(BM_EveryWorldShape)->Unit(benchmark::kMicrosecond);
+
 // Keeps each run's time per iteration so main can print the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -159,5 +181,11 @@ int main(int argc, char** argv) {
     const double ratio = a->second / g->second;
     std::printf("grid step %.1f us, all pairs %.1f us: all pairs / grid = %.1fx (goal: at least 10x) %s\n",
                 g->second / 1e3, a->second / 1e3, ratio, ratio >= 10 ? "met" : "NOT MET");
+    auto standing = reporter.nsPerIteration.find("BM_PhysicsStep_Standing");
+    auto shapes = reporter.nsPerIteration.find("BM_EveryWorldShape");
+    if (standing != reporter.nsPerIteration.end() && shapes != reporter.nsPerIteration.end()) {
+        std::printf("step with every body standing %.1f us; every collider's shape from its transform alone %.1f us\n",
+                    standing->second / 1e3, shapes->second / 1e3);
+    }
     return grid == allPairs ? 0 : 1;
 }

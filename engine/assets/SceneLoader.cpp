@@ -105,6 +105,7 @@ public:
                     templateFailed = true;
                 } else {
                     object = CloneDetached(tmpl->root());
+                    tmpl->RecordOrigins(*object);
                     if (!j.contains("name")) name = object->name();
                     object->SetName(name);
                 }
@@ -501,6 +502,7 @@ TemplateLoadResult SceneLoader::LoadTemplate(const std::filesystem::path& file) 
     tLoadingTemplates.push_back(key);
     result = LoadTemplateJson(parsed, label);
     tLoadingTemplates.pop_back();
+    if (result.loaded) result.loaded->SetFile(file);
     return result;
 }
 

@@ -151,4 +151,29 @@ bool SceneWriter::Save(const json& file, const std::filesystem::path& path) {
     return true;
 }
 
+bool SceneWriter::SaveTextAtomic(const std::string& text, const std::filesystem::path& path, std::string& error) {
+    std::filesystem::path temp = path;
+    temp += ".writing";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (out) out << text;
+        if (out) out.flush();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            error = "cannot write " + temp.string() + "; " + path.string() + " is unchanged";
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        error = "cannot replace " + path.string() + ": " + ec.message() + "; it is unchanged";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 // Referenced objects and components get generated local ids. A reference that leaves the
 // written hierarchy cannot be expressed in a file: it is written as null with a warning.
 #include <filesystem>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,9 @@ public:
     static nlohmann::ordered_json WriteTemplate(const GameObject& root);
     // Indented JSON; logs an error and returns false when the file cannot be written.
     static bool Save(const nlohmann::ordered_json& file, const std::filesystem::path& path);
+    // Replaces `path` by `text` through a temporary file beside it and a rename, so a write
+    // that fails half way leaves the old file whole; false with the reason in `error`.
+    static bool SaveTextAtomic(const std::string& text, const std::filesystem::path& path, std::string& error);
 };
 
 }  // namespace engine

@@ -53,9 +53,14 @@ glm::vec3 NavMeshAgent::velocity() const {
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {
     if (!isOnNavMesh() || !service_->system().Warp(handle_, position)) return false;
-    transform().SetPosition(*service_->system().Position(handle_));
-    lastWritten_ = transform().position();
+    WriteBack(*service_->system().Position(handle_));
     return true;
+}
+
+void NavMeshAgent::WriteBack(const glm::vec3& position) {
+    transform().SetPosition(position);
+    lastCrowd_ = position;
+    lastWritten_ = transform().position();
 }
 
 void NavMeshAgent::ChangeParams(const NavAgentParams& next) {
@@ -114,8 +119,7 @@ bool NavMeshAgent::TryJoinMesh() {
         return false;
     }
     if (requested_) nav.SetDestination(handle_, *requested_);
-    transform().SetPosition(*nav.Position(handle_));
-    lastWritten_ = transform().position();
+    WriteBack(*nav.Position(handle_));
     return true;
 }
 
@@ -149,6 +153,7 @@ void NavMeshAgent::OnDestroy() {
 
 void NavMeshAgent::BeforeNavigationStep() {
     NavigationSystem& nav = service_->system();
+    untouched_ = false;
     if (!nav.IsValid(handle_)) {
         handle_ = {};
         if (TryJoinMesh() || joinRefused_) return;
@@ -159,6 +164,7 @@ void NavMeshAgent::BeforeNavigationStep() {
         return;
     }
     const glm::vec3 at = transform().position();
+    untouched_ = at == lastWritten_;
     if (glm::distance(at, lastWritten_) > kMovedBy) nav.Warp(handle_, at);
 }
 
@@ -166,19 +172,21 @@ void NavMeshAgent::AfterNavigationStep(float dt) {
     NavigationSystem& nav = service_->system();
     const std::optional<glm::vec3> position = nav.Position(handle_);
     if (!position) return;
+    const glm::vec3 v = updateRotation_ ? nav.Velocity(handle_) : glm::vec3(0.0f);
+    const bool turns = updateRotation_ && std::hypot(v.x, v.z) > kTurnMinSpeed;
+    // Standing where we last put it, nothing to write: the transform keeps its exact value.
+    if (!turns && untouched_ && *position == lastCrowd_) return;
     Transform& t = transform();
     t.SetPosition(*position);
-    if (updateRotation_) {
-        const glm::vec3 v = nav.Velocity(handle_);
-        if (std::hypot(v.x, v.z) > kTurnMinSpeed) {
-            const glm::vec3 forward = t.forward();
-            const float heading = HeadingDegrees(forward.x, forward.z);
-            // The shorter way round, at most angularSpeed this frame.
-            float turn = std::remainder(HeadingDegrees(v.x, v.z) - heading, 360.0f);
-            const float maxTurn = std::max(0.0f, angularSpeed_ * dt);  // scene data may hold a negative speed
-            turn = std::clamp(turn, -maxTurn, maxTurn);
-            t.SetRotation(glm::angleAxis(glm::radians(heading + turn), glm::vec3(0.0f, 1.0f, 0.0f)));
-        }
+    lastCrowd_ = *position;
+    if (turns) {
+        const glm::vec3 forward = t.forward();
+        const float heading = HeadingDegrees(forward.x, forward.z);
+        // The shorter way round, at most angularSpeed this frame.
+        float turn = std::remainder(HeadingDegrees(v.x, v.z) - heading, 360.0f);
+        const float maxTurn = std::max(0.0f, angularSpeed_ * dt);  // scene data may hold a negative speed
+        turn = std::clamp(turn, -maxTurn, maxTurn);
+        t.SetRotation(glm::angleAxis(glm::radians(heading + turn), glm::vec3(0.0f, 1.0f, 0.0f)));
     }
     lastWritten_ = t.position();
 }

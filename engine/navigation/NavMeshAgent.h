@@ -81,6 +81,8 @@ private:
     // there once; it is not retried until the agent is switched on again or its values change.
     bool TryJoinMesh();
     void ChangeParams(const NavAgentParams& next);
+    // Puts the transform at the crowd's position for it.
+    void WriteBack(const glm::vec3& position);
     std::string Owner() const;
 
     // Editor-set.
@@ -93,6 +95,8 @@ private:
     AgentHandle handle_;
     std::optional<glm::vec3> requested_;
     glm::vec3 lastWritten_{0.0f};  // transform position after our last write
+    glm::vec3 lastCrowd_{0.0f};    // the crowd position that write came from
+    bool untouched_ = false;       // this frame, the transform still read lastWritten_
     bool warnedOffMesh_ = false;
     bool joinRefused_ = false;
 };

@@ -7,7 +7,8 @@
 //   1. each agent picks up a move of its transform made by other code (as a warp), and an
 //      agent not yet on a mesh tries to find one;
 //   2. the crowds advance by the frame's scaled duration;
-//   3. each agent writes its crowd position (and heading) to its transform.
+//   3. each agent writes its crowd position (and heading) to its transform, unless it
+//      stands where it was last put with no turn to make: then the transform is left as is.
 #include <glm/vec3.hpp>
 #include <vector>
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <limits>
 #include <string>
@@ -46,7 +47,8 @@ std::uint32_t NextGeneration(std::uint32_t generation) {
     return generation == 0 ? 1 : generation;  // 0 stays reserved for null handles
 }
 
-dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
+// `avoiding`: whether the agent steers round others, which only an agent on its way needs.
+dtCrowdAgentParams ToDetour(const NavAgentParams& p, bool avoiding) {
     dtCrowdAgentParams d{};
     d.radius = p.radius;
     d.height = p.height;
@@ -58,7 +60,7 @@ dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
     d.pathOptimizationRange = p.radius * 30.0f;
     d.separationWeight = 0.0f;
     d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE;
+                    (avoiding ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
     d.obstacleAvoidanceType = 0;
     d.queryFilterType = 0;
     return d;
@@ -77,6 +79,42 @@ float PathLength(const dtCrowdAgent& ag) {
     const bool reachesEnd = ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
     if (!reachesEnd) length += glm::distance(previous, ToVec(ag.corridor.getTarget()));
     return length;
+}
+
+// Kept builds: a level holds two or three arenas and an arena's tile is well under a
+// kilobyte, so every level of a game, with room to spare.
+constexpr size_t kBuiltMeshesKept = 32;
+
+template <class T>
+void AppendBytes(std::vector<unsigned char>& out, const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
+}
+
+// Everything a build reads, as bytes: equal keys give equal meshes.
+std::vector<unsigned char> BuildKey(const NavMeshSource& source, const NavMeshBuildSettings& settings) {
+    static_assert(sizeof(NavFloorRect) == 6 * sizeof(float) && sizeof(NavObstacleBox) == 7 * sizeof(float) &&
+                      sizeof(NavMeshBuildSettings) == 14 * sizeof(float),
+                  "compared as bytes: no padding (a new field must be four bytes, or go into the key by hand)");
+    std::vector<unsigned char> key;
+    AppendBytes(key, settings);
+    AppendBytes(key, source.floors.size());
+    for (const NavFloorRect& floor : source.floors) AppendBytes(key, floor);
+    for (const NavObstacleBox& box : source.obstacles) AppendBytes(key, box);
+    return key;
+}
+
+// A mesh of its own over a copy of kept tile data.
+DetourNavMeshPtr MeshFromTile(const std::vector<unsigned char>& tile) {
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+    if (!data) return nullptr;
+    std::memcpy(data, tile.data(), tile.size());
+    DetourNavMeshPtr mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return nullptr;
+    }
+    return mesh;
 }
 
 bool IsPlanning(unsigned char targetState) {
@@ -99,6 +137,7 @@ struct NavigationSystem::AgentSlot {
     glm::vec3 destination{0.0f};  // the nearest point to it the agent can reach
     dtPolyRef destinationRef = 0;
     bool arrived = false;
+    bool avoiding = false;  // its crowd agent steers round others (only while it has a move request)
     glm::vec3 pathEnd{0.0f};  // where the path ended when the agent arrived
     float closest = kInfinity;  // shortest remaining distance seen on the way
     float stalledFor = 0.0f;    // [Units: seconds] since it last got closer
@@ -117,6 +156,105 @@ struct NavigationSystem::Arena {
 
     // Island (connected part of the mesh) of each polygon of the single tile, by polygon index.
     std::vector<std::uint32_t> islandOfPoly;
+
+    // A crowd update is a function of the agents' state alone. Once updates leave every
+    // agent exactly as they found it -- no move request, standing still, same spot and
+    // polygon -- every further update would too, so the crowd sleeps until something of
+    // ours changes it (an agent added, removed, sent, stopped or given new values).
+    //
+    // The crowd's path queue is the one state that can still change meanwhile: a request
+    // left behind by an agent sent elsewhere before its path came keeps being searched,
+    // then lingers a few updates before its slot frees. Those requests are tracked, and the
+    // crowd stays awake until they are gone, so waking finds the queue as it would be.
+    bool asleep = false;
+    int stillFor = 0;  // updates in a row that changed nothing
+    struct Resting {
+        float npos[3];
+        float vel[3];
+        dtPolyRef poly;
+    };
+    std::vector<Resting> before;  // per crowd agent, the state the running update started from
+    struct LeftRequest {
+        dtPathQueueRef ref;
+        int goneFor;  // updates in a row the queue has not known it
+    };
+    std::vector<LeftRequest> leftRequests;
+
+    void Wake() {
+        asleep = false;
+        stillFor = 0;
+    }
+
+    // Called before a move request of the agent is replaced or dropped.
+    void LeaveRequest(int crowdIndex) {
+        const dtPathQueueRef ref = crowd->getAgent(crowdIndex)->targetPathqRef;
+        if (ref != DT_PATHQ_INVALID) leftRequests.push_back({ref, 0});
+        Wake();
+    }
+
+    void ForgetFinishedRequests() {
+        // A request that failed reads like an unknown one but holds its slot a few updates
+        // more; only several updates in a row of not knowing it prove it gone.
+        constexpr int kGoneAfter = 4;
+        const dtPathQueue& queue = *crowd->getPathQueue();
+        for (LeftRequest& left : leftRequests) {
+            left.goneFor = queue.getRequestStatus(left.ref) == DT_FAILURE ? left.goneFor + 1 : 0;
+        }
+        std::erase_if(leftRequests, [](const LeftRequest& left) { return left.goneFor >= kGoneAfter; });
+    }
+
+    static bool AtRest(const dtCrowdAgent& ag) {
+        return ag.state == DT_CROWDAGENT_STATE_WALKING && ag.targetState == DT_CROWDAGENT_TARGET_NONE &&
+               ag.vel[0] == 0.0f && ag.vel[1] == 0.0f && ag.vel[2] == 0.0f;
+    }
+
+    // Notes every agent's state before an update; false when some agent is not at rest,
+    // so the update cannot be a standstill.
+    bool NoteBefore() {
+        const int count = crowd->getAgentCount();
+        before.resize(static_cast<size_t>(count));
+        bool allAtRest = true;
+        for (int i = 0; i < count; ++i) {
+            const dtCrowdAgent& ag = *crowd->getAgent(i);
+            if (!ag.active) continue;
+            if (!AtRest(ag)) allAtRest = false;
+            Resting& r = before[static_cast<size_t>(i)];
+            std::copy(ag.npos, ag.npos + 3, r.npos);
+            std::copy(ag.vel, ag.vel + 3, r.vel);
+            r.poly = ag.corridor.getFirstPoly();
+        }
+        return allAtRest;
+    }
+
+    // Whether the update just made left every agent bit for bit where NoteBefore saw it.
+    bool StoodStill() const {
+        const int count = crowd->getAgentCount();
+        for (int i = 0; i < count; ++i) {
+            const dtCrowdAgent& ag = *crowd->getAgent(i);
+            if (!ag.active) continue;
+            const Resting& r = before[static_cast<size_t>(i)];
+            if (!AtRest(ag) || !std::equal(ag.npos, ag.npos + 3, r.npos) || !std::equal(ag.vel, ag.vel + 3, r.vel) ||
+                ag.corridor.getFirstPoly() != r.poly) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // One crowd update, then whether the crowd may sleep.
+    void Update(float dt) {
+        // A request that failed in the queue is retried by the crowd on its own, leaving its
+        // slot to linger unseen; a few still updates in a row outlast it.
+        constexpr int kStillUpdatesToSleep = 4;
+        const bool mayRest = NoteBefore();
+        crowd->update(dt, nullptr);
+        for (AgentSlot& slot : agents) {
+            if (slot.alive) StopIfArrived(slot, dt);
+        }
+        ForgetFinishedRequests();
+        stillFor = mayRest && StoodStill() ? stillFor + 1 : 0;
+        asleep = stillFor >= kStillUpdatesToSleep && leftRequests.empty();
+    }
 
     void FindIslands() {
         const dtNavMesh& nav = *mesh;
@@ -224,9 +362,18 @@ struct NavigationSystem::Arena {
         return slot.crowdIndex >= 0 ? ToVec(crowd->getAgent(slot.crowdIndex)->npos) : slot.position;
     }
 
-    void RequestMove(const AgentSlot& slot) {
+    void SetAvoiding(AgentSlot& slot, bool avoiding) {
+        if (slot.avoiding == avoiding) return;
+        slot.avoiding = avoiding;
+        const dtCrowdAgentParams detour = ToDetour(slot.params, avoiding);
+        crowd->updateAgentParameters(slot.crowdIndex, &detour);
+    }
+
+    void RequestMove(AgentSlot& slot) {
         const float target[3] = {slot.destination.x, slot.destination.y, slot.destination.z};
+        LeaveRequest(slot.crowdIndex);
         crowd->requestMoveTarget(slot.crowdIndex, slot.destinationRef, target);
+        SetAvoiding(slot, true);
     }
 
     bool EnterCrowd(AgentSlot& slot) {
@@ -234,9 +381,11 @@ struct NavigationSystem::Arena {
         glm::vec3 start;
         if (!Snap(slot.position, ref, start)) return false;
         const float at[3] = {start.x, start.y, start.z};
-        const dtCrowdAgentParams params = ToDetour(slot.params);
+        slot.avoiding = false;
+        const dtCrowdAgentParams params = ToDetour(slot.params, slot.avoiding);
         const int index = crowd->addAgent(at, &params);
         if (index < 0) return false;
+        Wake();
         slot.position = start;
         slot.crowdIndex = index;
         if (slot.hasDestination && !slot.arrived) PlanDestination(slot);
@@ -246,6 +395,7 @@ struct NavigationSystem::Arena {
     void LeaveCrowd(AgentSlot& slot) {
         if (slot.crowdIndex < 0) return;
         slot.position = PositionOf(slot);
+        LeaveRequest(slot.crowdIndex);
         crowd->removeAgent(slot.crowdIndex);
         slot.crowdIndex = -1;
     }
@@ -278,6 +428,7 @@ struct NavigationSystem::Arena {
         const bool stuck = remaining <= slot.params.radius && slot.stalledFor >= kStallTime;
         if (!within && !stuck) return;
         slot.pathEnd = ToVec(ag.corridor.getTarget());
+        LeaveRequest(slot.crowdIndex);
         crowd->resetMoveTarget(slot.crowdIndex);
         dtCrowdAgent& editable = *crowd->getEditableAgent(slot.crowdIndex);
         for (int axis = 0; axis < 3; ++axis) {
@@ -286,6 +437,8 @@ struct NavigationSystem::Arena {
             editable.dvel[axis] = 0.0f;
         }
         slot.arrived = true;
+        // Standing, it steers round nobody: others still avoid it and push it aside.
+        SetAvoiding(slot, false);
     }
 };
 
@@ -295,10 +448,25 @@ NavigationSystem::~NavigationSystem() = default;
 NavMeshHandle NavigationSystem::AddMesh(const NavMeshSource& source, const NavMeshBuildSettings& settings,
                                         std::string_view owner) {
     const std::string prefix = owner.empty() ? std::string() : std::string(owner) + ": ";
-    NavMeshBuildResult built = BuildNavMesh(source, settings);
+    std::vector<unsigned char> key = BuildKey(source, settings);
+    NavMeshBuildResult built;
+    const auto kept = std::find_if(built_.begin(), built_.end(), [&](const BuiltMesh& b) { return b.key == key; });
+    if (kept != built_.end()) {
+        built.mesh = MeshFromTile(kept->tile);
+        built.boundsMin = kept->boundsMin;
+        built.boundsMax = kept->boundsMax;
+        std::rotate(kept, kept + 1, built_.end());
+    }
     if (!built.mesh) {
-        Log::Error(prefix + built.error);
-        return {};
+        built = BuildNavMesh(source, settings);
+        if (!built.mesh) {
+            Log::Error(prefix + built.error);
+            return {};
+        }
+        const dtMeshTile* tile = std::as_const(*built.mesh).getTile(0);
+        if (built_.size() == kBuiltMeshesKept) built_.erase(built_.begin());
+        built_.push_back({std::move(key), std::vector<unsigned char>(tile->data, tile->data + tile->dataSize),
+                          built.boundsMin, built.boundsMax});
     }
     auto arena = std::make_unique<Arena>();
     arena->mesh = std::move(built.mesh);
@@ -337,6 +505,11 @@ bool NavigationSystem::RemoveMesh(NavMeshHandle mesh) {
 }
 
 bool NavigationSystem::IsValid(NavMeshHandle mesh) const { return Find(mesh) != nullptr; }
+
+bool NavigationSystem::IsResting(NavMeshHandle mesh) const {
+    const Arena* arena = Find(mesh);
+    return arena && arena->asleep;
+}
 
 int NavigationSystem::MeshCount() const {
     return static_cast<int>(meshes_.size() - freeMeshes_.size());
@@ -446,8 +619,9 @@ bool NavigationSystem::SetParams(AgentHandle agent, const NavAgentParams& params
     }
     slot->params = params;
     if (slot->crowdIndex >= 0) {
-        const dtCrowdAgentParams detour = ToDetour(params);
+        const dtCrowdAgentParams detour = ToDetour(params, slot->avoiding);
         arena->crowd->updateAgentParameters(slot->crowdIndex, &detour);
+        arena->Wake();
     }
     return true;
 }
@@ -526,12 +700,7 @@ void NavigationSystem::Step(float dt) {
     for (MeshSlot& mesh : meshes_) {
         if (!mesh.arena) continue;
         Arena& arena = *mesh.arena;
-        for (int i = 0; i < substeps; ++i) {
-            arena.crowd->update(substep, nullptr);
-            for (AgentSlot& slot : arena.agents) {
-                if (slot.alive) arena.StopIfArrived(slot, substep);
-            }
-        }
+        for (int i = 0; i < substeps && !arena.asleep; ++i) arena.Update(substep);
     }
 }
 

@@ -41,7 +41,9 @@ public:
 
     // Builds the mesh, its query and its crowd. A failed build logs the reason as an error,
     // prefixed with `owner` when given ("NavMeshSurface on 'Arena': ..."), and returns a
-    // null handle; meshes already added are untouched.
+    // null handle; meshes already added are untouched. The last few built meshes are kept
+    // by their source and settings: the same arena in the same place again (a level played
+    // again) is a copy, not another build.
     NavMeshHandle AddMesh(const NavMeshSource& source, const NavMeshBuildSettings& settings = {},
                           std::string_view owner = {});
     // Frees the mesh and every agent on it; their handles are rejected from now on.
@@ -49,6 +51,11 @@ public:
     bool RemoveMesh(NavMeshHandle mesh);
     bool IsValid(NavMeshHandle mesh) const;
     int MeshCount() const;
+    // True while the mesh's crowd has nothing to do: its last updates left every agent on it
+    // exactly where it was, standing still with no destination left to walk to. Step skips
+    // such a crowd (it would change nothing) until one of its agents is added, removed,
+    // sent, warped, switched or given new values.
+    bool IsResting(NavMeshHandle mesh) const;
     // The point of the mesh nearest to `point`, however far away it is.
     std::optional<glm::vec3> NearestPoint(NavMeshHandle mesh, glm::vec3 point) const;
 
@@ -107,6 +114,14 @@ private:
 
     std::vector<MeshSlot> meshes_;
     std::vector<std::uint32_t> freeMeshes_;
+
+    struct BuiltMesh {
+        std::vector<unsigned char> key;   // source and settings, as bytes
+        std::vector<unsigned char> tile;  // Detour's tile data
+        glm::vec3 boundsMin{0.0f};
+        glm::vec3 boundsMax{0.0f};
+    };
+    std::vector<BuiltMesh> built_;  // most recently used last
 };
 
 }  // namespace engine

@@ -4,10 +4,9 @@
 
 namespace engine {
 
-Shape BoxCollider::WorldShape() const {
-    const Transform& t = transform();
-    glm::vec3 half = glm::abs(size * t.lossyScale()) * 0.5f;
-    return Shape::Box(t.TransformPoint(center), glm::mat3_cast(t.rotation()), half);
+Shape BoxCollider::ShapeAt(const WorldPlacement& world) const {
+    glm::vec3 half = glm::abs(size * world.lossyScale) * 0.5f;
+    return Shape::Box(world.Point(center), glm::mat3_cast(world.rotation), half);
 }
 
 }  // namespace engine

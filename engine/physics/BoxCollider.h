@@ -8,7 +8,7 @@ class BoxCollider : public Collider {
 public:
     glm::vec3 size{1, 1, 1};  // [Units: local space] [Limits: >= 0]
 
-    Shape WorldShape() const override;
+    Shape ShapeAt(const WorldPlacement& world) const override;
 
     void Fields(FieldVisitor& v) override {
         Collider::Fields(v);

@@ -15,7 +15,7 @@ public:
     float height = 2.0f;  // [Units: local space] [Limits: >= 0]
     Direction direction = Direction::Y;
 
-    Shape WorldShape() const override;
+    Shape ShapeAt(const WorldPlacement& world) const override;
 
     void Fields(FieldVisitor& v) override {
         Collider::Fields(v);

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+WorldPlacement WorldPlacement::Of(const Transform& t) { return {t.localToWorldMatrix(), t.rotation(), t.lossyScale()}; }
+
+Shape Collider::WorldShape() const { return ShapeAt(WorldPlacement::Of(transform())); }
+
 Rigidbody* Collider::attachedRigidbody() const {
     // Asked for every collider in every step, so cheaper than GetComponentInParent: a body
     // is no behaviour, which rules out most components without a cast. Inactive parents

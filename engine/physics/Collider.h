@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Shape.h"
@@ -13,6 +14,17 @@
 namespace engine {
 
 class Rigidbody;
+class Transform;
+
+// Where a transform puts things in the world: all a collider's shape takes from it.
+struct WorldPlacement {
+    glm::mat4 matrix{1.0f};  // local to world
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 lossyScale{1, 1, 1};
+
+    static WorldPlacement Of(const Transform& t);
+    glm::vec3 Point(const glm::vec3& local) const { return glm::vec3(matrix * glm::vec4(local, 1)); }
+};
 
 class Collider : public Behaviour {
 public:
@@ -24,7 +36,10 @@ public:
     Rigidbody* attachedRigidbody() const;
 
     // The shape in world space as the transform stands now (lossy scale included).
-    virtual Shape WorldShape() const = 0;
+    Shape WorldShape() const;
+    // The shape with the transform at `world`; the physics world keeps the placements of
+    // colliders whose transforms have not changed.
+    virtual Shape ShapeAt(const WorldPlacement& world) const = 0;
     Aabb bounds() const { return WorldShape().Bounds(); }
 
     void Fields(FieldVisitor& v) override {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 #include "engine/core/GameObject.h"
@@ -31,6 +32,10 @@ uint32_t CellHash(int64_t x, int64_t y, int64_t z) {
 PhysicsWorld::CellRange CellsOf(const Aabb& b, float cellSize) {
     return {CellCoord(b.min.x, cellSize), CellCoord(b.min.y, cellSize), CellCoord(b.min.z, cellSize),
             CellCoord(b.max.x, cellSize), CellCoord(b.max.y, cellSize), CellCoord(b.max.z, cellSize)};
+}
+
+bool SameCells(const PhysicsWorld::CellRange& a, const PhysicsWorld::CellRange& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.z0 == b.z0 && a.x1 == b.x1 && a.y1 == b.y1 && a.z1 == b.z1;
 }
 
 int64_t CellCount(const PhysicsWorld::CellRange& r) {
@@ -103,14 +108,18 @@ void PhysicsWorld::Register(Collider& collider) {
     if (collider.slot_ != Collider::kNotRegistered) return;
     collider.slot_ = colliders_.size();
     colliders_.push_back(&collider);
+    entries_.emplace_back();
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
     if (collider.slot_ == Collider::kNotRegistered) return;
     Collider* last = colliders_.back();
     colliders_[collider.slot_] = last;
+    entries_[collider.slot_] = std::move(entries_.back());
     last->slot_ = collider.slot_;
     colliders_.pop_back();
+    entries_.pop_back();
+    gridValid_ = false;  // the grid holds indices, and one has just changed hands
     collider.slot_ = Collider::kNotRegistered;
     EndContactsOf(collider);
     // Torn down now (destroyed in a teardown hook, or its scene unloaded): it is freed
@@ -148,13 +157,15 @@ void PhysicsWorld::DeliverPending() {
 }
 
 void PhysicsWorld::Step() {
-    std::vector<Contact> now;
+    std::vector<Contact>& now = now_;
     FindOverlaps(now);
 
     // Both lists are sorted by ids: one merge gives the ended and the new contacts.
-    std::vector<PendingExit> exits = std::move(pending_);
-    pending_.clear();
-    std::vector<Contact> enters;
+    std::vector<PendingExit>& exits = exits_;
+    exits.clear();
+    std::swap(exits, pending_);
+    std::vector<Contact>& enters = enters_;
+    enters.clear();
     size_t i = 0, j = 0;
     while (i < contacts_.size() || j < now.size()) {
         if (j == now.size() || (i < contacts_.size() && ByIds(contacts_[i], now[j]))) {
@@ -167,74 +178,131 @@ void PhysicsWorld::Step() {
             ++j;
         }
     }
-    contacts_ = std::move(now);
+    std::swap(contacts_, now);
     std::sort(exits.begin(), exits.end(), ByIds<PendingExit>);
     Deliver(exits, enters);
 }
 
-void PhysicsWorld::FindOverlaps(std::vector<Contact>& out) {
-    const float cellSize = settings_.cellSize > 0 ? settings_.cellSize : 1.0f;
-
-    // Only triggers and colliders with a body can ever report; plain solids are skipped
-    // before any shape is computed. A collider being destroyed drops out now.
-    candidates_.clear();
-    for (Collider* c : colliders_) {
-        if (c->IsDestroying()) continue;
-        Rigidbody* body = c->attachedRigidbody();
-        if (body && body->IsDestroying()) body = nullptr;
-        if (!c->isTrigger && !body) continue;
-        Shape shape = c->WorldShape();
-        candidates_.push_back({c, body, shape.Bounds(), shape, {}});
+void PhysicsWorld::Place(Entry& e, const Transform& transform) {
+    static_assert(sizeof(LocalPlacement) == 10 * sizeof(float), "compared as bytes: no padding");
+    bool same = e.placed;
+    size_t depth = 0;
+    for (const Transform* t = &transform; t; t = t->parent(), ++depth) {
+        const LocalPlacement local{t->localPosition(), t->localRotation(), t->localScale()};
+        if (depth == e.chain.size()) {
+            e.chain.push_back(local);
+            same = false;
+        } else if (std::memcmp(&e.chain[depth], &local, sizeof local) != 0) {
+            // Bytes, not values: -0 and 0, or a NaN, must not pass for what was there.
+            e.chain[depth] = local;
+            same = false;
+        }
     }
+    if (depth != e.chain.size()) {
+        e.chain.resize(depth);
+        same = false;
+    }
+    if (same) return;
+    e.world = WorldPlacement::Of(transform);
+    e.placed = true;
+}
 
-    // The grid holds the triggers; every collider with a body queries it. Buckets are
-    // filled by counting (sizes, offsets, then entries): no sorting, no allocation once
-    // the vectors have grown.
-    oversize_.clear();
+bool PhysicsWorld::InGridAsItStands(const Entry& e) const {
+    return e.inGrid && e.wantsGrid && SameCells(e.cells, e.gridCells);
+}
+
+void PhysicsWorld::BuildGrid(float cellSize) {
+    // A trigger that changed cells since the last step is moving: it stays out, tested by
+    // every query, until it comes to rest. Buckets are filled by counting (sizes, offsets,
+    // then entries): no sorting, no allocation once the vectors have grown.
+    auto joins = [](const Entry& e) { return e.wantsGrid && !(e.lastWantsGrid && !SameCells(e.cells, e.lastCells)); };
     size_t entries = 0;
-    for (uint32_t i = 0; i < candidates_.size(); ++i) {
-        Candidate& c = candidates_[i];
-        if (!c.collider->isTrigger) continue;
-        c.cells = CellsOf(c.bounds, cellSize);
-        int64_t n = CellCount(c.cells);
-        if (n > settings_.maxCellsPerCollider) oversize_.push_back(i);
-        else entries += static_cast<size_t>(n);
+    for (Entry& e : entries_) {
+        e.inGrid = joins(e);
+        if (!e.inGrid) continue;
+        e.gridCells = e.cells;
+        entries += static_cast<size_t>(CellCount(e.cells));
     }
     size_t buckets = 64;
     while (buckets < entries * 2) buckets *= 2;
-    const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+    gridMask_ = static_cast<uint32_t>(buckets - 1);
     bucketStart_.assign(buckets + 1, 0);
-    auto isGridded = [&](const Candidate& c) {
-        return c.collider->isTrigger && CellCount(c.cells) <= settings_.maxCellsPerCollider;
-    };
-    for (const Candidate& c : candidates_)
-        if (isGridded(c)) ForEachCell(c.cells, [&](uint32_t h) { ++bucketStart_[(h & mask) + 1]; });
+    for (const Entry& e : entries_)
+        if (e.inGrid) ForEachCell(e.cells, [&](uint32_t h) { ++bucketStart_[(h & gridMask_) + 1]; });
     for (size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
     bucketItems_.resize(entries);
     bucketFill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (uint32_t i = 0; i < candidates_.size(); ++i)
-        if (isGridded(candidates_[i]))
-            ForEachCell(candidates_[i].cells, [&](uint32_t h) { bucketItems_[bucketFill_[h & mask]++] = i; });
+    for (uint32_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].inGrid)
+            ForEachCell(entries_[i].cells, [&](uint32_t h) { bucketItems_[bucketFill_[h & gridMask_]++] = i; });
+    gridValid_ = true;
+    gridCellSize_ = cellSize;
+    gridMaxCells_ = settings_.maxCellsPerCollider;
+}
+
+void PhysicsWorld::FindOverlaps(std::vector<Contact>& out) {
+    const float cellSize = settings_.cellSize > 0 ? settings_.cellSize : 1.0f;
+    if (cellSize != gridCellSize_ || settings_.maxCellsPerCollider != gridMaxCells_) gridValid_ = false;
+
+    // Only triggers and colliders with a body can ever report; plain solids are skipped
+    // before any shape is computed. A collider being destroyed drops out now.
+    bodies_.clear();
+    loose_.clear();
+    bool rebuild = !gridValid_;
+    for (uint32_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i];
+        Entry& e = entries_[i];
+        e.lastCells = e.cells;
+        e.lastWantsGrid = e.wantsGrid;
+        e.wantsGrid = false;
+        if (c->IsDestroying()) continue;
+        Rigidbody* body = c->attachedRigidbody();
+        if (body && body->IsDestroying()) body = nullptr;
+        e.body = body;
+        if (!c->isTrigger && !body) continue;
+        Place(e, c->transform());
+        e.shape = c->ShapeAt(e.world);
+        e.bounds = e.shape.Bounds();
+        if (body) bodies_.push_back(i);
+        if (!c->isTrigger) continue;
+        e.cells = CellsOf(e.bounds, cellSize);
+        if (CellCount(e.cells) > settings_.maxCellsPerCollider) {
+            loose_.push_back(i);
+            continue;
+        }
+        e.wantsGrid = true;
+        // At rest but not in the grid as it stands: time to build it again.
+        if (!InGridAsItStands(e) && e.lastWantsGrid && SameCells(e.cells, e.lastCells)) rebuild = true;
+        if (!e.lastWantsGrid) rebuild = true;  // new to the grid
+    }
+    if (rebuild) BuildGrid(cellSize);
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (e.wantsGrid && !InGridAsItStands(e)) loose_.push_back(i);
+    }
 
     pairs_.clear();
     auto consider = [&](uint32_t query, uint32_t other) {
-        const Candidate& q = candidates_[query];
-        const Candidate& o = candidates_[other];
-        if (!q.bounds.Overlaps(o.bounds) || !CanTouch(*q.collider, q.body, *o.collider, o.body)) return;
+        const Entry& q = entries_[query];
+        const Entry& o = entries_[other];
+        if (!q.bounds.Overlaps(o.bounds) || !CanTouch(*colliders_[query], q.body, *colliders_[other], o.body)) return;
         pairs_.emplace_back(std::min(query, other), std::max(query, other));
     };
-    for (uint32_t q = 0; q < candidates_.size(); ++q) {
-        if (!candidates_[q].body) continue;
-        for (uint32_t o : oversize_) consider(q, o);
-        CellRange r = CellsOf(candidates_[q].bounds, cellSize);
+    for (uint32_t q : bodies_) {
+        for (uint32_t o : loose_) consider(q, o);
+        CellRange r = CellsOf(entries_[q].bounds, cellSize);
         if (CellCount(r) > settings_.maxCellsPerCollider) {
             // A huge query is cheaper against every trigger than cell by cell.
-            for (uint32_t o = 0; o < candidates_.size(); ++o)
-                if (isGridded(candidates_[o])) consider(q, o);
+            for (uint32_t o = 0; o < entries_.size(); ++o)
+                if (InGridAsItStands(entries_[o])) consider(q, o);
             continue;
         }
         ForEachCell(r, [&](uint32_t h) {
-            for (uint32_t k = bucketStart_[h & mask]; k < bucketStart_[(h & mask) + 1]; ++k) consider(q, bucketItems_[k]);
+            for (uint32_t k = bucketStart_[h & gridMask_]; k < bucketStart_[(h & gridMask_) + 1]; ++k) {
+                // The grid may still hold a trigger that has moved or gone; those are tested
+                // on the loose list or not at all.
+                if (InGridAsItStands(entries_[bucketItems_[k]])) consider(q, bucketItems_[k]);
+            }
         });
     }
     // A pair shows up once per shared cell and from both sides: test each once.
@@ -243,11 +311,9 @@ void PhysicsWorld::FindOverlaps(std::vector<Contact>& out) {
 
     out.clear();
     for (auto [i, j] : pairs_) {
-        const Candidate& a = candidates_[i];
-        const Candidate& b = candidates_[j];
-        if (!Overlaps(a.shape, b.shape)) continue;
-        Collider* first = a.collider;
-        Collider* second = b.collider;
+        if (!Overlaps(entries_[i].shape, entries_[j].shape)) continue;
+        Collider* first = colliders_[i];
+        Collider* second = colliders_[j];
         bool swap = first->isTrigger == second->isTrigger ? second->InstanceId() < first->InstanceId()
                                                           : !first->isTrigger;
         if (swap) std::swap(first, second);

@@ -18,7 +18,10 @@
 // object destroyed while touching has its exits delivered before it is freed.
 //
 // Broad phase: a uniform grid (cells hashed into buckets) of trigger bounds, queried by
-// each collider with a body.
+// each collider with a body. The grid is kept between steps and built again only when a
+// trigger that has come to rest is not in it as it stands; a trigger still moving is
+// tested by every query instead. A collider's world placement is kept until its transform
+// or a parent's changes, so a standing collider costs no transform arithmetic.
 #include <cstdint>
 #include <vector>
 
@@ -84,12 +87,30 @@ private:
         Ref<Collider> first, second;
         uint64_t firstId, secondId;
     };
-    struct Candidate {
-        Collider* collider;
-        Rigidbody* body;
-        Aabb bounds;
+    struct LocalPlacement {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    // One per registered collider, at its index in colliders_.
+    struct Entry {
+        // The local placements of its transform and each parent, nearest first, that
+        // `world` was computed from: while they read the same, so does `world`.
+        std::vector<LocalPlacement> chain;
+        WorldPlacement world;
+        bool placed = false;
+        // This step.
+        Rigidbody* body = nullptr;
         Shape shape;
-        CellRange cells;  // triggers only
+        Aabb bounds;
+        CellRange cells;         // triggers only
+        bool wantsGrid = false;  // a trigger, not being destroyed, small enough for the grid
+        // Last step's, to tell a trigger at rest from a moving one.
+        CellRange lastCells;
+        bool lastWantsGrid = false;
+        // What the grid holds for it.
+        bool inGrid = false;
+        CellRange gridCells;
     };
 
     void Register(Collider& collider);
@@ -98,6 +119,9 @@ private:
     void EndContactsOfDestroying();
     void DeliverPending();
     void FindOverlaps(std::vector<Contact>& out);
+    static void Place(Entry& entry, const Transform& transform);
+    void BuildGrid(float cellSize);
+    bool InGridAsItStands(const Entry& e) const;
     void Deliver(const std::vector<PendingExit>& exits, const std::vector<Contact>& enters);
 
     Engine& engine_;
@@ -108,13 +132,24 @@ private:
     uint64_t fixedHook_ = 0;
     uint64_t frameEndHook_ = 0;
 
-    // Scratch reused between steps so a step allocates nothing in the steady state.
-    std::vector<Candidate> candidates_;
+    std::vector<Entry> entries_;  // parallel to colliders_
+
+    // The grid, kept between steps; entries are indices in colliders_.
+    bool gridValid_ = false;  // false once indices shift or the settings change
+    float gridCellSize_ = 0;
+    int gridMaxCells_ = 0;
+    uint32_t gridMask_ = 0;
     std::vector<uint32_t> bucketStart_;  // bucket b holds bucketItems_[start[b], start[b + 1])
     std::vector<uint32_t> bucketFill_;
     std::vector<uint32_t> bucketItems_;
-    std::vector<uint32_t> oversize_;
+
+    // Scratch reused between steps so a step allocates nothing in the steady state.
+    std::vector<uint32_t> bodies_;  // colliders with a body: the queries
+    std::vector<uint32_t> loose_;   // triggers every query tests: too big for the grid, or moving
     std::vector<std::pair<uint32_t, uint32_t>> pairs_;
+    std::vector<Contact> now_;
+    std::vector<PendingExit> exits_;
+    std::vector<Contact> enters_;
 };
 
 }  // namespace engine

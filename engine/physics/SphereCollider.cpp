@@ -7,10 +7,9 @@
 
 namespace engine {
 
-Shape SphereCollider::WorldShape() const {
-    const Transform& t = transform();
-    glm::vec3 s = glm::abs(t.lossyScale());
-    return Shape::Sphere(t.TransformPoint(center), std::abs(radius) * std::max({s.x, s.y, s.z}));
+Shape SphereCollider::ShapeAt(const WorldPlacement& world) const {
+    glm::vec3 s = glm::abs(world.lossyScale);
+    return Shape::Sphere(world.Point(center), std::abs(radius) * std::max({s.x, s.y, s.z}));
 }
 
 }  // namespace engine

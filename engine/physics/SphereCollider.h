@@ -9,7 +9,7 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;  // [Units: local space] [Limits: >= 0]
 
-    Shape WorldShape() const override;
+    Shape ShapeAt(const WorldPlacement& world) const override;
 
     void Fields(FieldVisitor& v) override {
         Collider::Fields(v);

@@ -13,8 +13,9 @@ namespace {
 Camera* FindCamera(const GameObject& object, bool mainTagOnly) {
     if (!object.activeInHierarchy()) return nullptr;
     if (!mainTagOnly || object.CompareTag("MainCamera"))
-        for (Camera* c : object.GetComponents<Camera>())
-            if (c->enabled()) return c;
+        for (auto& component : object.components())
+            if (auto* c = dynamic_cast<Camera*>(component.get()))
+                if (c->enabled()) return c;
     for (auto& child : object.children())
         if (Camera* c = FindCamera(*child, mainTagOnly)) return c;
     return nullptr;

@@ -64,6 +64,14 @@ struct CanvasQuad {
     std::uint32_t texture = 0;     // from Renderer::CreateTexture; when set, wins over sprite
     CanvasRect uv{0.0f, 0.0f, 1.0f, 1.0f};  // part of the image shown, 0..1 from its
                                              // bottom-left; beyond 0..1 the image repeats
+
+    // Back to the defaults, keeping the sprite string's storage.
+    void Reset() {
+        std::string keep = std::move(sprite);
+        *this = CanvasQuad{};
+        keep.clear();
+        sprite = std::move(keep);
+    }
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -77,6 +85,14 @@ struct CanvasLabel {
     glm::vec4 colour{1.0f};  // alpha already includes any canvas-group alpha
     TextAlign align = TextAlign::Center;
     TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
+
+    // Back to the defaults, keeping the text string's storage.
+    void Reset() {
+        std::string keep = std::move(text);
+        *this = CanvasLabel{};
+        keep.clear();
+        text = std::move(keep);
+    }
 };
 
 using CanvasItem = std::variant<CanvasQuad, CanvasLabel>;
@@ -105,13 +121,42 @@ struct DrawList {
         return std::span<const CanvasItem>(worldItems).subspan(c.firstItem, c.itemCount);
     }
 
-    // Empties every part but keeps their storage, for refilling every frame.
+    // Empties every part but keeps their storage, for refilling every frame. The items'
+    // strings are kept too, for NewQuad and NewLabel to hand out again.
     void Clear() {
         meshes.clear();
         worldCanvases.clear();
-        worldItems.clear();
-        canvas.clear();
+        // Spares are taken from the back, so the first item built next frame gets the
+        // strings of the first item of this one: in a frame like the last, each string
+        // fits in the storage it had and nothing is allocated. Built first, world items
+        // go on last.
+        Recycle(canvas);
+        Recycle(worldItems);
     }
+
+    // Appends a default quad or label to `items` (one of this list's item vectors) and
+    // returns it, its strings empty but with storage from an earlier frame.
+    CanvasQuad& NewQuad(std::vector<CanvasItem>& items) { return Take(items, spareQuads_); }
+    CanvasLabel& NewLabel(std::vector<CanvasItem>& items) { return Take(items, spareLabels_); }
+
+private:
+    void Recycle(std::vector<CanvasItem>& items) {
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (auto* quad = std::get_if<CanvasQuad>(&*it)) spareQuads_.push_back(std::move(*quad));
+            else spareLabels_.push_back(std::move(std::get<CanvasLabel>(*it)));
+        }
+        items.clear();
+    }
+    template <typename T>
+    static T& Take(std::vector<CanvasItem>& items, std::vector<T>& spares) {
+        if (spares.empty()) return std::get<T>(items.emplace_back(T{}));
+        T& item = std::get<T>(items.emplace_back(std::move(spares.back())));
+        spares.pop_back();
+        item.Reset();
+        return item;
+    }
+    std::vector<CanvasQuad> spareQuads_;
+    std::vector<CanvasLabel> spareLabels_;
 };
 
 }  // namespace engine

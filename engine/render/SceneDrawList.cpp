@@ -32,16 +32,14 @@ void AddStick(const Joystick& stick, DrawList& out) {
     constexpr float kBase = 300, kHandle = 140;
     glm::vec2 base = stick.BasePosition();
     glm::vec2 handle = base + stick.HandleOffset();
-    CanvasQuad b;
+    CanvasQuad& b = out.NewQuad(out.canvas);
     b.rect = {base.x - kBase / 2, base.y - kBase / 2, kBase, kBase};
     b.sprite = "Resources/UI/joystick_base.png";
     b.colour = {1, 1, 1, 0.6f};
-    out.canvas.push_back(b);
-    CanvasQuad h;
+    CanvasQuad& h = out.NewQuad(out.canvas);
     h.rect = {handle.x - kHandle / 2, handle.y - kHandle / 2, kHandle, kHandle};
     h.sprite = "Resources/UI/joystick_handle.png";
     h.colour = {1, 1, 1, 0.9f};
-    out.canvas.push_back(h);
 }
 
 // True when the whole rect lies beyond one plane of the view volume, behind the camera
@@ -68,13 +66,20 @@ void AddWorldCanvases(DrawList& out) {
         glm::vec4 centre = out.camera.view * placed.canvasToWorld * glm::vec4(placed.size * 0.5f, 0, 1);
         placed.viewDepth = -centre.z;  // view space looks along -z
         placed.firstItem = out.worldItems.size();
-        CollectCanvasItems(canvas, out.worldItems);
+        CollectCanvasItems(canvas, out, out.worldItems);
         placed.itemCount = out.worldItems.size() - placed.firstItem;
         if (placed.itemCount > 0) out.worldCanvases.push_back(placed);
     });
     // Blended, so the farthest goes first; canvases at one depth keep their scene order.
-    std::stable_sort(out.worldCanvases.begin(), out.worldCanvases.end(),
-                     [](const WorldCanvas& a, const WorldCanvas& b) { return a.viewDepth > b.viewDepth; });
+    // An insertion sort: stable like std::stable_sort without its buffer, and the few
+    // canvases in view come nearly in order from the frame before.
+    auto& canvases = out.worldCanvases;
+    for (size_t i = 1; i < canvases.size(); ++i) {
+        WorldCanvas moving = canvases[i];
+        size_t j = i;
+        for (; j > 0 && canvases[j - 1].viewDepth < moving.viewDepth; --j) canvases[j] = canvases[j - 1];
+        canvases[j] = moving;
+    }
 }
 
 }  // namespace
@@ -86,11 +91,13 @@ void BuildDrawList(World& world, DrawList& out) {
         out.camera.view = cam->viewMatrix();
         out.camera.projection = cam->projectionMatrix();
     }
-    std::vector<const Joystick*> sticks;
+    // Kept between frames for its storage; the sticks are drawn over the screen canvas.
+    static thread_local std::vector<const Joystick*> sticks;
+    sticks.clear();
     for (auto& scene : world.scenes())
         for (auto& root : scene->roots()) CollectMeshes(*root, out, sticks);
     if (cam) AddWorldCanvases(out);  // without a camera there is no depth to place them at
-    CollectAllCanvasItems(out.canvas);
+    CollectAllCanvasItems(out);
     for (auto* s : sticks) AddStick(*s, out);
 }
 

@@ -19,8 +19,9 @@ bool Holds(const RectPlacement& p, glm::vec2 canvasPoint) {
 }
 
 bool BlocksNothing(const GameObject& object) {
-    for (CanvasGroup* g : object.GetComponents<CanvasGroup>())
-        if (g->enabled() && !g->blocksRaycasts) return true;
+    for (auto& component : object.components())
+        if (auto* g = dynamic_cast<CanvasGroup*>(component.get()))
+            if (g->enabled() && !g->blocksRaycasts) return true;
     return false;
 }
 
@@ -42,8 +43,9 @@ Button* ButtonClicks::ButtonAt(glm::vec2 canvasPoint) {
     ForEachCanvas(Canvas::RenderMode::ScreenSpaceOverlay, [&](const Canvas& canvas) {
         WalkCanvas(canvas, [&](const WidgetVisit& w) {
             if (BlocksNothing(w.object)) return false;
-            for (Button* b : w.object.GetComponents<Button>())
-                if (b->enabled() && Holds(w.placement, canvasPoint)) hit = b;  // later draws on top
+            for (auto& component : w.object.components())
+                if (auto* b = dynamic_cast<Button*>(component.get()))
+                    if (b->enabled() && Holds(w.placement, canvasPoint)) hit = b;  // later draws on top
             return true;
         });
     });

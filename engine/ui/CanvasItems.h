@@ -12,10 +12,11 @@ namespace engine {
 
 class Canvas;
 
-// Appends the items of one canvas, screen or world. A canvas nested in another is drawn as
-// part of it.
-void CollectCanvasItems(const Canvas& canvas, std::vector<CanvasItem>& out);
-// Appends the items of every top-level screen canvas of the current world's loaded scenes.
-void CollectAllCanvasItems(std::vector<CanvasItem>& out);
+// Appends the items of one canvas, screen or world, to `out`, one of the list's item
+// vectors (its spares are reused). A canvas nested in another is drawn as part of it.
+void CollectCanvasItems(const Canvas& canvas, DrawList& list, std::vector<CanvasItem>& out);
+// Appends the items of every top-level screen canvas of the current world's loaded scenes
+// to the list's screen canvas.
+void CollectAllCanvasItems(DrawList& list);
 
 }  // namespace engine

@@ -8,10 +8,13 @@
 namespace engine {
 namespace {
 
+// Components are walked in place here and in the other per-frame walks: GetComponents
+// would build a vector for every object every frame.
 float OwnGroupAlpha(const GameObject& object) {
     float alpha = 1.0f;
-    for (CanvasGroup* g : object.GetComponents<CanvasGroup>())
-        if (g->enabled()) alpha *= g->alpha();
+    for (auto& component : object.components())
+        if (auto* g = dynamic_cast<CanvasGroup*>(component.get()))
+            if (g->enabled()) alpha *= g->alpha();
     return alpha;
 }
 

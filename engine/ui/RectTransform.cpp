@@ -106,8 +106,9 @@ void RectTransform::SetScreenPosition(glm::vec2 screenPixels) {
 
 Canvas* RectTransform::canvas() const {
     for (const GameObject* o = &gameObject(); o; o = o->parent())
-        for (Canvas* c : o->GetComponents<Canvas>())
-            if (c->enabled()) return c;
+        for (auto& component : o->components())
+            if (auto* c = dynamic_cast<Canvas*>(component.get()))
+                if (c->enabled()) return c;
     return nullptr;
 }
 

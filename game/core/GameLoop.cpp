@@ -53,6 +53,7 @@ engine::AsyncTask GameLoop::StartNextLevel() {
     // The subscription goes with the level when the level is destroyed.
     Level* level = levelLoader->CurrentLevel();
     if (level) level->OnLevelComplete.Subscribe(this, &GameLoop::OnCurLvlComplete);
+    listenedLevel = level;
     prevLevelStartTime = engine::Time::time();
     if (progressHolder) progressHolder->NextGame();
     ShowLoadScreen(false, false);
@@ -69,6 +70,28 @@ engine::AsyncTask GameLoop::OnCurLvlComplete() {
     ++levelsCompletedThisRun;
     co_await engine::Delay(kNextLevelDelayMs);
     co_await StartNextLevel();
+}
+
+bool GameLoop::ReloadLevelInPlace(std::shared_ptr<const Tamsky::Leveling::Levels> catalogue) {
+    if (!levelLoader) return false;
+    levelLoader->ReplaceCatalogue(std::move(catalogue));
+    Level* old = levelLoader->CurrentLevel();
+    if (!old || old->IsComplete()) return false;
+    const int done = old->RegionsDone();
+    // Within the level's first second the load task has not subscribed yet; it will find
+    // the new copy as the current level.
+    const bool listening = listenedLevel == old;
+    if (listening) old->OnLevelComplete.Unsubscribe(this, &GameLoop::OnCurLvlComplete);
+    Level* fresh = levelLoader->ReloadCurrentLevel(
+        [done](Level& level, const std::string& templateName) { level.ResumeLoaded(templateName, done); });
+    if (!fresh) return false;
+    if (listening) {
+        listenedLevel = fresh;
+        fresh->OnLevelComplete.Subscribe(this, &GameLoop::OnCurLvlComplete);
+        // The new template may have fewer regions than were done.
+        if (fresh->IsComplete()) OnCurLvlComplete();
+    }
+    return true;
 }
 
 void GameLoop::ShowLoadScreen(bool show, bool noanim) {

@@ -62,6 +62,14 @@ public:
     void Update() override;
     void OnApplicationPause(bool pauseStatus) override;
 
+    // The level tools, after level files changed on disk: the current level is replaced by
+    // a new copy of its template in `catalogue` (which also serves every later level),
+    // keeping the level's progress (the region being played and those done) and leaving
+    // the character where it stands with its bag. False when there is no level to replace
+    // (between two levels, or the level has completed): the next level start uses the new
+    // catalogue anyway.
+    bool ReloadLevelInPlace(std::shared_ptr<const Tamsky::Leveling::Levels> catalogue);
+
     // The injected services, for inspection.
     Loader* InjectedLevelLoader() const { return levelLoader; }
     PlayerDude* InjectedPlayerDude() const { return playerDude.Get(); }
@@ -78,6 +86,7 @@ private:
     Loader* levelLoader = nullptr;                            // injected
     engine::Ref<PlayerDude> playerDude;                       // injected
     Tamsky::Player::ProgressHolder* progressHolder = nullptr;  // injected
+    engine::Ref<Level> listenedLevel;  // the level whose completion this loop awaits
     float prevLevelStartTime = 0;  // game time at which the current level was shown
     engine::Tween loadScreenFade;  // the running fade, so a new one can stop it first
 

@@ -7,6 +7,12 @@
 namespace Core {
 
 void Level::OnLevelLoaded(const std::string& templateName) {
+    TakeRegions(templateName);
+    if (regions.empty()) engine::Log::Warning("Level " + templateName + " has no regions: it completes at once");
+    StartNextRegion();
+}
+
+void Level::TakeRegions(const std::string& templateName) {
     name = templateName;
     // Pushed in list order, so the last entry is played first.
     regions.clear();
@@ -16,8 +22,24 @@ void Level::OnLevelLoaded(const std::string& templateName) {
     }
     regionList.clear();
     regionList.shrink_to_fit();
-    if (regions.empty()) engine::Log::Warning("Level " + templateName + " has no regions: it completes at once");
-    StartNextRegion();
+    regionCount = static_cast<int>(regions.size());
+}
+
+int Level::RegionsDone() const {
+    return regionCount - static_cast<int>(regions.size()) - (currentRegion.Raw() ? 1 : 0);
+}
+
+void Level::ResumeLoaded(const std::string& templateName, int regionsDone) {
+    TakeRegions(templateName);
+    for (int i = 0; i < regionsDone && !regions.empty(); ++i) regions.pop_back();
+    while (!regions.empty() && !regions.back()) regions.pop_back();
+    if (regions.empty()) {
+        StartNextRegion();  // completes
+        return;
+    }
+    currentRegion = regions.back();
+    regions.pop_back();
+    currentRegion->OnComplete.Subscribe(this, &Level::OnRegionComplete);
 }
 
 void Level::StartNextRegion() {

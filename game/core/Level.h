@@ -37,7 +37,17 @@ public:
     // OnLevelComplete has been raised: lets a listener that subscribes late catch up.
     bool IsComplete() const { return complete; }
 
+    // The regions finished so far (the one being played is not counted).
+    int RegionsDone() const;
+    // In place of OnLevelLoaded, for a copy that replaces a running level of the same
+    // template (the level tools reload it when its files change): the first `regionsDone`
+    // regions count as finished and the next one is being played, but nobody is moved to
+    // its start point and the stored region count stays as it was. Finishing more regions
+    // than the template now has completes the level.
+    void ResumeLoaded(const std::string& templateName, int regionsDone);
+
 private:
+    void TakeRegions(const std::string& templateName);
     void StartNextRegion();
     void OnRegionComplete();
 
@@ -45,6 +55,7 @@ private:
     static void SetRegionSaveInd(int value);
 
     std::vector<engine::Ref<Region>> regions;  // still to play; the back is the top
+    int regionCount = 0;                        // regions taken from regionList
     engine::Ref<Region> currentRegion;
     bool complete = false;
 };

@@ -14,6 +14,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/assets/Template.h"
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -38,23 +39,11 @@ public:
     // Replaces the current level (if any) by a copy of the template at global `index`.
     void LoadLevel(int index) {
         if (currentLevel) UnloadCurrentLevel();
-        const engine::Template* level = roomsData ? roomsData->GetLevelByInd(index) : nullptr;
-        if (!level) {
-            engine::Log::Error("LevelLoader: no level at index " + std::to_string(index) + ", the catalogue holds " +
-                               std::to_string(roomsData ? roomsData->TotalCount() : 0) +
-                               " levels; nothing is loaded");
-            return;
+        const engine::Template* level = nullptr;
+        if (T* root = Copy(index, level)) {
+            root->OnLevelLoaded(level->name());
+            engine::RetakeTemplateBaseline(root->gameObject());  // the hand-over is part of making it
         }
-        engine::GameObject& copy = level->Instantiate(nullptr);
-        T* root = copy.GetComponent<T>();
-        if (!root) {
-            engine::Log::Error("LevelLoader: level template \"" + level->name() + "\" has no " +
-                               engine::TypeName<T>() + " at its root; it is not loaded");
-            engine::Destroy(&copy);
-            return;
-        }
-        currentLevel = root;
-        root->OnLevelLoaded(level->name());
     }
     // Loads the level the progress holder names.
     void LoadLevel() {
@@ -71,10 +60,56 @@ public:
     // The current level, or null.
     T* CurrentLevel() const { return currentLevel.Get(); }
 
+    // After the level files changed on disk (the level tools): a catalogue loaded afresh
+    // takes the old one's place for every later load.
+    void ReplaceCatalogue(std::shared_ptr<const Levels> catalogue) { roomsData = std::move(catalogue); }
+    // Replaces the current level by a new copy of the template at the same index; the copy
+    // gets `resume(level, templateName)` in place of OnLevelLoaded, so the caller can carry
+    // the old level's progress over. Returns the copy, or null (no level was loaded, or the
+    // new template has no T at its root).
+    template <class F>
+    T* ReloadCurrentLevel(F&& resume) {
+        if (!currentLevel) return nullptr;
+        // Switched off at once: in its last frame the old copy must not play (answer keys,
+        // hold triggers) beside the new one.
+        currentLevel->gameObject().SetActive(false);
+        UnloadCurrentLevel();
+        const engine::Template* level = nullptr;
+        T* root = Copy(currentIndex, level);
+        if (root) {
+            resume(*root, level->name());
+            engine::RetakeTemplateBaseline(root->gameObject());
+        }
+        return root;
+    }
+
 private:
+    // The copy's root component, made current; null (and an error line) when there is none.
+    T* Copy(int index, const engine::Template*& level) {
+        level = roomsData ? roomsData->GetLevelByInd(index) : nullptr;
+        if (!level) {
+            engine::Log::Error("LevelLoader: no level at index " + std::to_string(index) + ", the catalogue holds " +
+                               std::to_string(roomsData ? roomsData->TotalCount() : 0) +
+                               " levels; nothing is loaded");
+            return nullptr;
+        }
+        engine::GameObject& copy = level->Instantiate(nullptr);
+        T* root = copy.GetComponent<T>();
+        if (!root) {
+            engine::Log::Error("LevelLoader: level template \"" + level->name() + "\" has no " +
+                               engine::TypeName<T>() + " at its root; it is not loaded");
+            engine::Destroy(&copy);
+            return nullptr;
+        }
+        currentLevel = root;
+        currentIndex = index;
+        return root;
+    }
+
     std::shared_ptr<const Levels> roomsData;
     std::shared_ptr<Tamsky::Player::ProgressHolder> progressHolder;
     engine::Ref<T> currentLevel;
+    int currentIndex = -1;  // the catalogue index currentLevel was copied from
 };
 
 }  // namespace Tamsky::Leveling

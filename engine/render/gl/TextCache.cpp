@@ -43,13 +43,13 @@ TTF_Font* TextCache::Font(int pixelSize) {
 
 TextTexture TextCache::Get(const std::string& text, int pixelSize, TextAlign align) {
     if (text.empty() || pixelSize < 1) return {};
-    Key key{text, pixelSize, align};
-    auto found = entries_.find(key);
+    auto found = entries_.find(std::tuple<std::string_view, int, TextAlign>(text, pixelSize, align));
     if (found != entries_.end()) {
         found->second.lastUsed = frame_;
         return found->second.texture;
     }
-    Entry& entry = entries_[key];  // a failure is remembered too, so it is not retried each frame
+    // A failure is remembered too, so it is not retried each frame.
+    Entry& entry = entries_[Key{text, pixelSize, align}];
     entry.lastUsed = frame_;
     TTF_Font* font = Font(pixelSize);
     if (!font) return {};

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "engine/render/DrawList.h"
@@ -45,9 +46,18 @@ private:
         long long lastUsed = 0;
     };
     using Key = std::tuple<std::string, int, TextAlign>;
+    // Found by a view of the text, so asking for a cached text copies nothing.
+    struct KeyLess {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            return std::tuple<std::string_view, int, TextAlign>(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+                   std::tuple<std::string_view, int, TextAlign>(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+        }
+    };
     std::filesystem::path fontFile_;
     std::map<int, TTF_Font*> fonts_;  // by pixel size
-    std::map<Key, Entry> entries_;
+    std::map<Key, Entry, KeyLess> entries_;
     long long frame_ = 0;
 };
 

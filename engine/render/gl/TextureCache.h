@@ -15,6 +15,12 @@ namespace engine {
 // one kind of sampler fits all textures. Needs a current context.
 unsigned UploadTexture(const RgbaImage& image);
 
+// The mip level below `image`: each side halved (rounded down, at least 1), every pixel
+// the bilinear sample of the image at its centre, edges clamped. It is what the GL's own
+// mipmap generation makes, computed here because on the software rasteriser that costs a
+// shader compile on first use, and the first frame uploads many textures.
+RgbaImage NextMipLevel(const RgbaImage& image);
+
 class TextureCache {
 public:
     // Relative sprite paths are looked up under assetsDir.

@@ -149,8 +149,13 @@ bool Window::Open() {
                    std::to_string(GLAD_VERSION_MINOR(version)) + ")");
         return false;
     }
-    if (!config_.offscreen && SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0) != 0 && config_.vsync)
-        Log::Warning(std::string("Window: no vsync: ") + SDL_GetError());
+    // Adaptive vsync first (a late frame shows at once instead of waiting a whole refresh),
+    // then the plain kind.
+    if (!config_.offscreen) {
+        bool synced = config_.vsync && SDL_GL_SetSwapInterval(-1) == 0;
+        if (!synced && SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0) != 0 && config_.vsync)
+            Log::Warning(std::string("Window: no vsync: ") + SDL_GetError());
+    }
 
     if (config_.offscreen) {
         glGenRenderbuffers(1, &colourBuffer_);
@@ -186,6 +191,7 @@ Window::~Window() {
     if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
+        if (lastFrameFence_) glDeleteSync(static_cast<GLsync>(lastFrameFence_));
         if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
         if (colourBuffer_) glDeleteRenderbuffers(1, &colourBuffer_);
         if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
@@ -198,11 +204,24 @@ Window::~Window() {
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
 void Window::Swap() {
-    if (config_.offscreen)
-        glFlush();
-    else
-        SDL_GL_SwapWindow(window_);
+    if (config_.offscreen) {
+        // One frame at a time: nothing is shown, so nothing is gained by running ahead.
+        glFinish();
+        return;
+    }
+    SDL_GL_SwapWindow(window_);
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();  // the fence must reach the GPU, or waiting on it could wait forever
+    if (lastFrameFence_) {
+        GLsync last = static_cast<GLsync>(lastFrameFence_);
+        // Bounded, so a lost context cannot hang the game; a second is many frames late.
+        glClientWaitSync(last, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(last);
+    }
+    lastFrameFence_ = fence;
 }
+
+void Window::Finish() { glFinish(); }
 
 glm::ivec2 Window::Size() const {
     int w = 0, h = 0;

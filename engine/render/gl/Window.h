@@ -68,8 +68,13 @@ public:
     glm::ivec2 WindowedSize() const { return windowedSize_; }
     size_t PadCount() const { return pads_.size(); }
 
-    // Shows the frame just rendered; offscreen it only flushes. Read pixels before this.
+    // Shows the frame just rendered; offscreen it finishes it. Read pixels before this.
+    // Never more than two frames are in flight: each swap waits until the GPU is done with
+    // the frame before, so a driver that queues frames faster than it draws them (the
+    // threaded software rasteriser does) cannot pile them up in memory.
     void Swap();
+    // Waits until every command given so far has been carried out.
+    void Finish();
 
     // Makes this window's context current; the renderer does so before it draws.
     void MakeCurrent();
@@ -105,6 +110,7 @@ private:
     unsigned colourBuffer_ = 0;
     unsigned depthBuffer_ = 0;
     bool mouseDown_ = false;
+    void* lastFrameFence_ = nullptr;  // GLsync of the frame before the one being drawn
 };
 
 }  // namespace engine

@@ -291,3 +291,45 @@ TEST_F(TemplateTest, InstancesNamePartsAndChangeTheirFields) {
     }
 }
 }  // namespace
+
+// The level tools write tuned values back into the file an instance came from: every copy,
+// made by the loader or by Instantiate, and every instance nested in one, knows its file.
+TEST_F(TemplateTest, CopiesKnowTheirTemplateFileAndTheirInstanceRoot) {
+    std::string error;
+    auto train = engine::AssetDatabase::Load<engine::Template>("templates/Train.json", error);
+    ASSERT_TRUE(train) << error;
+    engine_.world().CreateScene("Main");
+    const std::string trainFile = TestAsset("templates/Train.json").string();
+    const std::string cartFile = TestAsset("templates/Cart.json").string();
+    EXPECT_EQ(train->file(), trainFile);
+
+    engine::GameObject& first = train->Instantiate();
+    engine::GameObject& second = train->Instantiate();
+    for (engine::GameObject* copy : {&first, &second}) {
+        SCOPED_TRACE(copy == &first ? "first copy" : "second copy");
+        engine::GameObject& lamp = copy->transform().Find("Lamp")->gameObject();
+        engine::GameObject& car = copy->transform().Find("Car")->gameObject();
+        engine::GameObject& wheel = car.transform().Find("Wheel")->gameObject();
+        struct Case {
+            const engine::GameObject* object;
+            const engine::GameObject* root;
+            std::string file;
+        };
+        for (const Case& c : {Case{copy, copy, trainFile}, Case{&lamp, copy, trainFile}, Case{&car, &car, cartFile},
+                              Case{&wheel, &car, cartFile}}) {
+            SCOPED_TRACE(c.object->name());
+            EXPECT_EQ(engine::TemplateInstanceRootOf(*c.object), c.root);
+            EXPECT_EQ(engine::TemplateFileOf(*c.object), c.file);
+        }
+        // Nothing is added to the copy to remember it.
+        EXPECT_EQ(copy->components().size(), train->root().components().size());
+        EXPECT_EQ(car.components().size(), train->root().transform().Find("Car")->gameObject().components().size());
+    }
+
+    auto scene = engine::SceneLoader::LoadSceneText(
+        R"({"objects": [{"name": "Parked", "template": "templates/Cart.json"}, {"name": "Plain"}]})", "yard.json");
+    ASSERT_TRUE(scene.ok()) << engine::JoinErrors(scene.errors);
+    EXPECT_EQ(engine::TemplateFileOf(*scene.scene->Find("Parked")), cartFile);
+    EXPECT_EQ(engine::TemplateInstanceRootOf(*scene.scene->Find("Plain")), nullptr);
+    EXPECT_EQ(engine::TemplateFileOf(*scene.scene->Find("Plain")), "");
+}

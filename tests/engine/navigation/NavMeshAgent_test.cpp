@@ -183,6 +183,42 @@ TEST(NavMeshAgent, MovingTheTransformWarpsTheAgent) {
     EXPECT_LT(glm::distance(walker.transform().position(), glm::vec3(5.0f, 0.0f, 0.0f)), 0.1f);
 }
 
+TEST(NavMeshAgent, ArrivedItLeavesItsTransformAloneAndSetsOffOnANewDestination) {
+    // Far from the origin, many local positions of the walker give the same world position:
+    // that lets the test tell a transform left alone from one written again.
+    const glm::vec3 far(1000.0f, 0.0f, 0.0f);
+    Engine engine;
+    auto scene = std::make_unique<Scene>("Test");
+    GameObject& arena = scene->AddRoot(ArenaObject("Arena", far));
+    arena.AdoptDetached(AgentObject("Walker", {-5.0f, 0.0f, 0.0f}));
+    engine.world().AddScene(std::move(scene));
+    GameObject& walker = *engine.world().ActiveScene().Find("Walker");
+    NavMeshAgent& agent = AgentOf(walker);
+    NavigationSystem& nav = NavigationService::Current().system();
+    agent.SetDestination(far + glm::vec3(5.0f, 0.0f, 0.0f));
+    for (int i = 0; i < kMaxFrames && !agent.hasArrived(); ++i) engine.Tick();
+    ASSERT_TRUE(agent.hasArrived());
+    engine.RunFrames(10);
+    ASSERT_TRUE(nav.IsResting(agent.handle().mesh));
+
+    const glm::vec3 stoppedAt = walker.transform().position();
+    glm::vec3 local = walker.transform().localPosition();
+    local.x = std::nextafter(local.x, INFINITY);
+    walker.transform().SetLocalPosition(local);
+    ASSERT_EQ(walker.transform().position(), stoppedAt) << "the fixture needs a local change the world cannot see";
+    engine.RunFrames(30);
+    EXPECT_EQ(walker.transform().localPosition(), local) << "the transform was written again";
+    EXPECT_EQ(walker.transform().position(), stoppedAt);
+
+    agent.SetDestination(far + glm::vec3(-5.0f, 0.0f, 4.0f));
+    engine.Tick();
+    EXPECT_FALSE(nav.IsResting(agent.handle().mesh));
+    for (int i = 0; i < kMaxFrames && !agent.hasArrived(); ++i) engine.Tick();
+    ASSERT_TRUE(agent.hasArrived());
+    EXPECT_LT(glm::distance(walker.transform().position(), far + glm::vec3(-5.0f, 0.0f, 4.0f)), 0.1f);
+    EXPECT_EQ(walker.transform().position(), *nav.Position(agent.handle()));
+}
+
 TEST(NavMeshAgent, SwitchedOffItStandsStillAndGoesOnWhenSwitchedOn) {
     Engine engine;
     auto scene = std::make_unique<Scene>("Test");

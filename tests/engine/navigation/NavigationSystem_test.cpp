@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <glm/geometric.hpp>
+#include <vector>
 
 #include "engine/log/Log.h"
 
@@ -251,6 +253,144 @@ TEST(NavigationSystem, SameInputsGiveTheSameWalkBitForBit) {
     };
     EXPECT_EQ(run(), run());
 }
+
+// A chase resent every frame (leaving half-planned paths behind in the crowd's queue), arrivals,
+// a long rest, then every kind of change that must wake the crowd again.
+struct RestScript {
+    NavigationSystem nav;
+    NavMeshHandle mesh;
+    std::vector<AgentHandle> agents;  // chaser, walker, standing target; a latecomer joins
+
+    RestScript() {
+        NavMeshSource source = Arena();
+        source.obstacles.push_back({glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(1.0f, 1.0f, 1.0f), 20.0f});
+        mesh = nav.AddMesh(source);
+        NavAgentParams chaser;
+        chaser.stoppingDistance = 0.5f + 0.5f + 0.25f;
+        agents.push_back(nav.AddAgent(mesh, {-6.0f, 0.0f, -3.0f}, chaser));
+        agents.push_back(nav.AddAgent(mesh, {-6.0f, 0.0f, 3.0f}));
+        agents.push_back(nav.AddAgent(mesh, {5.0f, 0.0f, 5.0f}));
+        nav.SetDestination(agents[1], {6.0f, 0.0f, -1.0f});
+    }
+
+    void Frame(int frame) {
+        const AgentHandle chaser = agents[0], walker = agents[1], target = agents[2];
+        if (!nav.HasArrived(chaser) && frame < 300) nav.SetDestination(chaser, *nav.Position(target));
+        if (frame == 400) nav.SetDestination(walker, {-6.0f, 0.0f, -6.0f});
+        if (frame == 600) nav.Warp(chaser, {2.0f, 0.0f, -4.0f});
+        if (frame == 700) nav.SetDestination(chaser, {-2.0f, 0.0f, 7.0f});
+        if (frame == 720) nav.SetSpeed(chaser, 1.0f);
+        if (frame == 900) agents.push_back(nav.AddAgent(mesh, {-2.0f, 0.0f, 6.5f}));
+        if (frame == 1000) nav.SetEnabled(target, false);
+        if (frame == 1001) nav.SetDestination(walker, {5.0f, 0.0f, 5.0f});  // where the target stood
+        if (frame == 1100) nav.SetEnabled(target, true);
+        if (frame == 1200) nav.RemoveAgent(walker);
+        nav.Step(kFrame);
+    }
+};
+
+TEST(NavigationSystem, ARestingCrowdWalksBitForBitAsOneUpdatedEveryStep) {
+    RestScript resting;
+    RestScript reference;
+    int restingFrames = 0;
+    for (int frame = 0; frame < 1400; ++frame) {
+        // Giving an agent the values it has changes nothing in the crowd but keeps it awake.
+        reference.nav.SetParams(reference.agents[0], *reference.nav.Params(reference.agents[0]));
+        reference.Frame(frame);
+        resting.Frame(frame);
+        ASSERT_FALSE(reference.nav.IsResting(reference.mesh));
+        if (resting.nav.IsResting(resting.mesh)) ++restingFrames;
+        ASSERT_EQ(resting.agents.size(), reference.agents.size());
+        for (size_t i = 0; i < resting.agents.size(); ++i) {
+            const AgentHandle a = resting.agents[i], b = reference.agents[i];
+            ASSERT_EQ(resting.nav.Position(a), reference.nav.Position(b)) << "agent " << i << ", frame " << frame;
+            ASSERT_EQ(resting.nav.Velocity(a), reference.nav.Velocity(b)) << "agent " << i << ", frame " << frame;
+            ASSERT_EQ(resting.nav.HasArrived(a), reference.nav.HasArrived(b)) << "agent " << i << ", frame " << frame;
+            ASSERT_EQ(resting.nav.RemainingDistance(a), reference.nav.RemainingDistance(b))
+                << "agent " << i << ", frame " << frame;
+        }
+    }
+    EXPECT_GT(restingFrames, 250) << "the crowd hardly ever rested, so the comparison shows little";
+}
+
+TEST(NavigationSystem, AnArenaAddedAgainWalksAsItsFirstBuildDid) {
+    // A wall across the way, and the same arena with the wall moved out of it.
+    NavMeshSource walled = Arena();
+    walled.obstacles.push_back({glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(1.0f, 1.0f, 3.0f), 0.0f});
+    NavMeshSource open = walled;
+    open.obstacles[0].centre.z = 7.0f;
+    auto walk = [](NavigationSystem& nav, const NavMeshSource& source) {
+        const NavMeshHandle mesh = nav.AddMesh(source);
+        const AgentHandle agent = nav.AddAgent(mesh, {-6.0f, 0.0f, 0.5f});
+        nav.SetDestination(agent, {6.0f, 0.0f, -0.5f});
+        std::vector<glm::vec3> path;
+        for (int i = 0; i < 240; ++i) {
+            nav.Step(kFrame);
+            path.push_back(*nav.Position(agent));
+        }
+        nav.RemoveMesh(mesh);
+        return path;
+    };
+    NavigationSystem nav;
+    const std::vector<glm::vec3> walledFirst = walk(nav, walled);
+    const std::vector<glm::vec3> openAfter = walk(nav, open);
+    const std::vector<glm::vec3> walledAgain = walk(nav, walled);
+    NavigationSystem fresh;
+    const std::vector<glm::vec3> openFresh = walk(fresh, open);
+
+    ASSERT_NE(openFresh, walledFirst) << "the fixture needs the two arenas to walk differently";
+    EXPECT_EQ(walledAgain, walledFirst);
+    EXPECT_EQ(openAfter, openFresh) << "the open arena came from the walled one's kept mesh";
+}
+
+struct WakeCase {
+    const char* name;
+    std::function<void(NavigationSystem&, NavMeshHandle, AgentHandle)> change;
+    bool moves;  // the agent leaves the spot it rested on
+};
+
+class NavigationWake : public testing::TestWithParam<WakeCase> {};
+
+TEST_P(NavigationWake, AnArrivedAgentRestsUntilSomethingChanges) {
+    NavigationSystem nav;
+    const NavMeshHandle mesh = nav.AddMesh(Arena());
+    const AgentHandle agent = nav.AddAgent(mesh, {-4.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(nav.IsResting(mesh)) << "rests before any step";
+    nav.SetDestination(agent, {4.0f, 0.0f, 0.0f});
+    ASSERT_GT(WalkUntilArrived(nav, agent), 0);
+    for (int i = 0; i < 10; ++i) nav.Step(kFrame);
+    ASSERT_TRUE(nav.IsResting(mesh));
+    const glm::vec3 stoppedAt = *nav.Position(agent);
+    for (int i = 0; i < 60; ++i) nav.Step(kFrame);
+    EXPECT_EQ(*nav.Position(agent), stoppedAt);
+    EXPECT_TRUE(nav.HasArrived(agent));
+
+    GetParam().change(nav, mesh, agent);
+    EXPECT_FALSE(nav.IsResting(mesh));
+    for (int i = 0; i < 30; ++i) nav.Step(kFrame);
+    EXPECT_EQ(*nav.Position(agent) != stoppedAt, GetParam().moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavigationWake,
+    testing::Values(
+        WakeCase{"NewDestination", [](NavigationSystem& nav, NavMeshHandle, AgentHandle a) {
+                     nav.SetDestination(a, {-4.0f, 0.0f, 4.0f});
+                 }, true},
+        WakeCase{"Warp", [](NavigationSystem& nav, NavMeshHandle, AgentHandle a) { nav.Warp(a, {0.0f, 0.0f, -6.0f}); },
+                 true},
+        WakeCase{"NewValues", [](NavigationSystem& nav, NavMeshHandle, AgentHandle a) { nav.SetRadius(a, 0.6f); },
+                 false},
+        WakeCase{"AgentAdded", [](NavigationSystem& nav, NavMeshHandle mesh, AgentHandle) {
+                     nav.AddAgent(mesh, {-4.0f, 0.0f, 0.0f});
+                 }, false},
+        // A newcomer overlapping it pushes it aside.
+        WakeCase{"AgentAddedOnTopOfIt", [](NavigationSystem& nav, NavMeshHandle mesh, AgentHandle a) {
+                     nav.AddAgent(mesh, *nav.Position(a) + glm::vec3(0.3f, 0.0f, 0.0f));
+                 }, true},
+        WakeCase{"SwitchedOff", [](NavigationSystem& nav, NavMeshHandle, AgentHandle a) { nav.SetEnabled(a, false); },
+                 false}),
+    [](const testing::TestParamInfo<WakeCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -298,6 +299,123 @@ TEST_F(PhysicsWorldTest, GridFindsWhatTestingEveryPairFinds) {
     std::sort(found.begin(), found.end());
     EXPECT_GT(expected.size(), 20u);  // the scene is dense enough to mean something
     EXPECT_EQ(found, expected);
+}
+
+// Ways a trigger that has stood still for a while stops covering a body. Its world shape is
+// kept between steps, so each must be seen.
+struct StandingTriggerChange {
+    const char* name;
+    std::function<void(GameObject& zone, GameObject& holder)> change;
+};
+
+class StandingTriggerChanges : public ::testing::TestWithParam<StandingTriggerChange> {};
+
+TEST_P(StandingTriggerChanges, ItsContactsFollowIt) {
+    std::vector<std::string> lines;
+    engine::Engine eng{OneStepPerFrame()};
+    auto& scene = eng.world().CreateScene("Test");
+    auto& holder = scene.CreateObject("holder");
+    auto& zone = scene.CreateObject("zone");
+    zone.transform().SetParent(&holder.transform());
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {2, 2, 2};
+    box.center = {1.5f, 0, 0};  // x from 0.5 to 2.5
+    zone.AddComponent<TriggerJournal>().lines = &lines;
+    auto& body = scene.CreateObject("body");
+    body.transform().SetPosition({2.2f, 0, 0});
+    body.AddComponent<Rigidbody>();
+    body.AddComponent<SphereCollider>().radius = 0.25f;
+    body.AddComponent<TriggerJournal>().lines = &lines;
+    eng.RunFrames(20);
+    ASSERT_THAT(lines, ElementsAre("zone enter body", "body enter zone"));
+    lines.clear();
+
+    GetParam().change(zone, holder);
+    eng.RunFrames(5);
+    EXPECT_THAT(lines, ElementsAre("zone exit body", "body exit zone"));
+    lines.clear();
+    // Standing where it now is, it reports nothing more; the body walking in finds it there.
+    eng.RunFrames(20);
+    EXPECT_THAT(lines, IsEmpty());
+    const glm::vec3 centre = zone.GetComponent<BoxCollider>()->WorldShape().center;
+    body.transform().SetPosition(centre);
+    eng.RunFrames(2);
+    EXPECT_THAT(lines, ElementsAre("zone enter body", "body enter zone"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StandingTriggerChanges,
+    ::testing::Values(
+        StandingTriggerChange{"Moved", [](GameObject& z, GameObject&) { z.transform().SetLocalPosition({4, 0, 0}); }},
+        StandingTriggerChange{"ParentMoved", [](GameObject&, GameObject& h) { h.transform().SetLocalPosition({0, 0, -4}); }},
+        StandingTriggerChange{"ParentTurned", [](GameObject&, GameObject& h) { h.transform().SetLocalEulerAngles({0, 90, 0}); }},
+        StandingTriggerChange{"Shrunk", [](GameObject& z, GameObject&) { z.transform().SetLocalScale({0.1f, 0.1f, 0.1f}); }},
+        StandingTriggerChange{"ParentShrunk", [](GameObject&, GameObject& h) { h.transform().SetLocalScale({0.1f, 1, 0.1f}); }},
+        StandingTriggerChange{"CentreMoved", [](GameObject& z, GameObject&) { z.GetComponent<BoxCollider>()->center = {0, 3, 0}; }},
+        StandingTriggerChange{"SizeChanged", [](GameObject& z, GameObject&) { z.GetComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f}; }},
+        StandingTriggerChange{"Reparented", [](GameObject& z, GameObject& h) {
+                                  auto& other = h.scene()->CreateObject("elsewhere");
+                                  other.transform().SetPosition({10, 0, 0});
+                                  z.transform().SetParent(&other.transform(), false);
+                              }}),
+    [](const ::testing::TestParamInfo<StandingTriggerChange>& info) { return info.param.name; });
+
+TEST_F(PhysicsWorldTest, GridFindsWhatTestingEveryPairFindsWhileTriggersMoveAndStop) {
+    // Triggers set off, stop, are switched, resized and re-parented over many steps; each
+    // step the contacts must be what testing every pair finds.
+    physics().settings().cellSize = 1.5f;
+    physics().settings().maxCellsPerCollider = 8;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-12, 12), size(0.2f, 3), unit(0, 1);
+    auto& holder = scene.CreateObject("holder");
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 120; ++i) {
+        auto& o = scene.CreateObject("c" + std::to_string(i));
+        if (i % 6 == 0) o.transform().SetParent(&holder.transform());
+        o.transform().SetPosition({pos(rng), pos(rng) * 0.2f, pos(rng)});
+        auto& box = o.AddComponent<BoxCollider>();
+        box.size = {size(rng), size(rng), size(rng)};
+        box.isTrigger = i % 4 != 0;
+        if (i % 3 == 0) o.AddComponent<Rigidbody>();
+        objects.push_back(&o);
+    }
+    std::vector<glm::vec3> velocity(objects.size(), glm::vec3(0));
+    size_t compared = 0;
+    for (int step = 0; step < 60; ++step) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            GameObject& o = *objects[i];
+            auto& box = *o.GetComponent<BoxCollider>();
+            const float roll = unit(rng);
+            if (roll < 0.03f) velocity[i] = {pos(rng) * 0.05f, 0, pos(rng) * 0.05f};  // sets off
+            else if (roll < 0.06f) velocity[i] = glm::vec3(0);                          // stops
+            else if (roll < 0.07f) box.size = {size(rng), size(rng), size(rng)};
+            else if (roll < 0.075f) box.isTrigger = !box.isTrigger;
+            else if (roll < 0.08f) box.SetEnabled(!box.enabled());
+            o.transform().SetPosition(o.transform().position() + velocity[i]);
+        }
+        if (step % 10 == 5) holder.transform().SetPosition({pos(rng) * 0.1f, 0, pos(rng) * 0.1f});
+        eng.Tick();
+
+        std::vector<std::pair<uint64_t, uint64_t>> expected;
+        const auto& all = physics().colliders();
+        for (size_t i = 0; i < all.size(); ++i) {
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                Collider *a = all[i], *b = all[j];
+                if (!engine::PhysicsWorld::CanTouch(*a, a->attachedRigidbody(), *b, b->attachedRigidbody())) continue;
+                if (!engine::Overlaps(a->WorldShape(), b->WorldShape())) continue;
+                expected.emplace_back(std::min(a->InstanceId(), b->InstanceId()), std::max(a->InstanceId(), b->InstanceId()));
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::pair<uint64_t, uint64_t>> found;
+        for (auto& c : physics().contacts())
+            found.emplace_back(std::min(c.firstId, c.secondId), std::max(c.firstId, c.secondId));
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found, expected) << "step " << step;
+        compared += expected.size();
+    }
+    EXPECT_GT(compared, 300u);  // dense enough to mean something
 }
 
 TEST_F(PhysicsWorldTest, OverlapSphereReturnsTouchingEnabledCollidersByCreation) {

@@ -164,6 +164,19 @@ TEST(SceneDrawList, WorldCanvasesAreListedBackToFront) {
     EXPECT_GT(list.worldCanvases[1].viewDepth, list.worldCanvases[2].viewDepth);
 }
 
+// Canvases at one depth keep their scene order among the others, whatever order the
+// depths come in.
+TEST(SceneDrawList, WorldCanvasesAtOneDepthKeepTheirSceneOrder) {
+    WorldUi ui;
+    ui.Label("near", {1, 2, -4});
+    ui.Label("twin 1", {0, 0, 4});
+    ui.Label("far", {-1, 0, 12});
+    ui.Label("twin 2", {0, 0, 4});
+    ui.Label("twin 3", {0, 0, 4});
+    DrawList list = ui.Build();
+    EXPECT_EQ(LabelTexts(list), (std::vector<std::string>{"far", "twin 1", "twin 2", "twin 3", "near"}));
+}
+
 // The battlefield pops its power label by its transform's scale; the canvas object's own
 // scale grows the whole plane.
 TEST(SceneDrawList, ScaledWidgetsAndCanvasesAreDrawnScaled) {
@@ -183,4 +196,81 @@ TEST(SceneDrawList, ScaledWidgetsAndCanvasesAreDrawnScaled) {
     label.transform().SetLocalScale(glm::vec3(1.0f));
     label.transform().parent()->SetLocalScale(glm::vec3(2.0f));
     EXPECT_NEAR(projectedHeight() / plain, 2.0f, 0.02f);
+}
+
+// A frame like the one before builds its items into the strings it already has: no text or
+// sprite path is allocated again (a steady frame allocates nothing). A changed frame still
+// gets exactly its own items, with nothing left over from the last one.
+TEST(SceneDrawList, ASteadyFrameReusesTheStringsOfTheLastOne) {
+    WorldUi ui;
+    Text& far = ui.Label("a label long enough to live on the heap", {0, 0, 10});
+    ui.Label("and another one, also too long to be short", {2, 0, 3});
+    DrawList list;
+    BuildDrawList(ui.eng.world(), list);
+    auto textStorage = [&] {
+        std::vector<const char*> storage;
+        for (const CanvasItem& item : list.worldItems) storage.push_back(std::get<CanvasLabel>(item).text.data());
+        return storage;
+    };
+    const std::vector<std::string> texts = LabelTexts(list);
+    ASSERT_EQ(texts.size(), 2u);
+    const std::vector<const char*> before = textStorage();
+
+    BuildDrawList(ui.eng.world(), list);
+    EXPECT_EQ(LabelTexts(list), texts);
+    EXPECT_EQ(textStorage(), before) << "each label's text went into the storage it had";
+
+    // A changed frame: one label gone, one shorter; a fresh list builds the same.
+    far.gameObject().SetActive(false);
+    BuildDrawList(ui.eng.world(), list);
+    EXPECT_EQ(LabelTexts(list), LabelTexts(ui.Build()));
+    ASSERT_EQ(list.worldItems.size(), 1u);
+    const auto& label = std::get<CanvasLabel>(list.worldItems[0]);
+    EXPECT_EQ(label.text, "and another one, also too long to be short");
+    EXPECT_EQ(label.fontSize, 50.0f) << "a reused item starts from its defaults";
+
+    DrawList fresh = ui.Build();
+    ASSERT_EQ(fresh.worldItems.size(), 1u);
+    const auto& expected = std::get<CanvasLabel>(fresh.worldItems[0]);
+    EXPECT_EQ(label.rect.x, expected.rect.x);
+    EXPECT_EQ(label.rect.width, expected.rect.width);
+    EXPECT_EQ(label.colour, expected.colour);
+}
+
+// A reused quad or label has every field at its default, whatever the one before held.
+TEST(DrawList, ReusedItemsStartFromTheirDefaults) {
+    DrawList list;
+    CanvasQuad& quad = list.NewQuad(list.canvas);
+    quad.rect = {1, 2, 3, 4};
+    quad.rotationDegrees = 30;
+    quad.pivot = {0, 1};
+    quad.colour = {0.5f, 0.5f, 0.5f, 0.5f};
+    quad.sprite = "Resources/Icons/some_long_sprite_name.png";
+    quad.texture = 7;
+    quad.uv = {0, 0, 2, 2};
+    CanvasLabel& label = list.NewLabel(list.canvas);
+    label.text = "a label of some length, on the heap";
+    label.fontSize = 99;
+    label.align = TextAlign::Right;
+    label.verticalAlign = TextVerticalAlign::Top;
+    list.Clear();
+    EXPECT_TRUE(list.canvas.empty());
+
+    const CanvasQuad& again = list.NewQuad(list.canvas);
+    const CanvasQuad defaults;
+    EXPECT_EQ(again.rect.width, defaults.rect.width);
+    EXPECT_EQ(again.rotationDegrees, defaults.rotationDegrees);
+    EXPECT_EQ(again.pivot, defaults.pivot);
+    EXPECT_EQ(again.colour, defaults.colour);
+    EXPECT_TRUE(again.sprite.empty());
+    EXPECT_GE(again.sprite.capacity(), std::string("Resources/Icons/some_long_sprite_name.png").size());
+    EXPECT_EQ(again.texture, defaults.texture);
+    EXPECT_EQ(again.uv.width, defaults.uv.width);
+    const CanvasLabel& labelAgain = list.NewLabel(list.canvas);
+    const CanvasLabel labelDefaults;
+    EXPECT_TRUE(labelAgain.text.empty());
+    EXPECT_EQ(labelAgain.fontSize, labelDefaults.fontSize);
+    EXPECT_EQ(labelAgain.align, labelDefaults.align);
+    EXPECT_EQ(labelAgain.verticalAlign, labelDefaults.verticalAlign);
+    EXPECT_EQ(list.canvas.size(), 2u);
 }

@@ -36,9 +36,9 @@ struct UiScene {
         return image;
     }
     std::vector<CanvasItem> Collect() const {
-        std::vector<CanvasItem> items;
-        CollectCanvasItems(canvas, items);
-        return items;
+        DrawList list;
+        CollectCanvasItems(canvas, list, list.canvas);
+        return list.canvas;
     }
 };
 
@@ -165,7 +165,7 @@ TEST(CanvasItems, AllCanvasesInSceneOrderNestedOnesWithTheirParent) {
     // Outside any canvas: not drawn.
     ui.scene.CreateObject("Loose").AddComponent<Image>().color = {4, 1, 1, 1};
 
-    std::vector<CanvasItem> items;
-    CollectAllCanvasItems(items);
-    EXPECT_EQ(DrawnIds(items), (std::vector<float>{1, 2, 3}));
+    DrawList list;
+    CollectAllCanvasItems(list);
+    EXPECT_EQ(DrawnIds(list.canvas), (std::vector<float>{1, 2, 3}));
 }
