@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "game/GameHooks.h"
 #include "game/bag/CharacterBag.h"
 #include "game/bot/PathPlanner.h"
@@ -81,7 +82,8 @@ void AutoplayAgent::Tick() {
     if (!input || input->source() != source || failed) return;
 
     const double now = engine.time().time;
-    LevelSurvey s = LevelSurvey::Take(engine.world(), watch, now);
+    LevelSurvey::Take(engine.world(), watch, now, surveyIndex, survey);
+    const LevelSurvey& s = survey;
     if (s.level != level) WatchLevel(s.level.Get());
     if (!regionSeen || s.region != region) EnterRegion(s, now);
 
@@ -96,7 +98,8 @@ void AutoplayAgent::Tick() {
         return;
     }
 
-    Demand d = Demand::Of(s, dude->Bag());
+    demand.Refresh(s, dude->Bag());
+    const Demand& d = demand;
     int open = 0;
     for (auto& zone : s.zones)
         for (auto& need : zone.needs) open += need.open;
@@ -522,18 +525,31 @@ bool AutoplayAgent::Approach(const LevelSurvey& s, const PlayerDude& dude, glm::
     arrived = false;
 
     const float halfWidth = HalfWidthOf(dude);
-    std::vector<FloorRect> avoid;
+    avoid.clear();
     auto keepOut = [&](const FloorRect& area) {
         if (!own || !(area == *own)) avoid.push_back(area.Grown(halfWidth + kTouchTolerance));
     };
     for (auto& pile : s.piles)
         if (pile.touchable) keepOut(pile.area);
     for (auto& area : s.keepClear) keepOut(area);
-    const std::vector<glm::vec2> path = PlanPath(at, target, avoid, kCornerMargin);
+    const std::vector<glm::vec2>& path = planner.Plan(at, target, avoid, kCornerMargin);
     glm::vec2 next = path.front();
     if (path.size() > 1 && glm::distance(at, next) < kWaypointReached) next = path[1];
-    Push(StickToward({next.x - at.x, 0, next.y - at.y}, MainCameraHeading()), dude);
+    Push(StickToward({next.x - at.x, 0, next.y - at.y}, CameraHeading()), dude);
     return false;
+}
+
+float AutoplayAgent::CameraHeading() {
+    // Finding the main camera walks the whole tree: look again only when the tree has
+    // changed or the one found is switched off.
+    const uint64_t version = engine.world().version();
+    if (!cameraFound || version != cameraVersion || (camera && !camera->isActiveAndEnabled())) {
+        camera = engine::Camera::main();
+        cameraVersion = version;
+        cameraFound = true;
+    }
+    if (engine::Camera* c = camera.Get()) return c->transform().eulerAngles().y;
+    return 0;
 }
 
 void AutoplayAgent::StepOut(const FloorRect& area, const PlayerDude& dude, const std::string& line) {

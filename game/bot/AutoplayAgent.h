@@ -44,10 +44,12 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/input/ScriptedSource.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Engine.h"
 #include "game/battle/Battlefield.h"
 #include "game/bot/Demand.h"
 #include "game/bot/LevelSurvey.h"
+#include "game/bot/PathPlanner.h"
 
 namespace game {
 
@@ -129,6 +131,8 @@ private:
     bool Approach(const LevelSurvey& s, const PlayerDude& dude, glm::vec2 target, const FloorRect* own, bool& arrived);
     void StepOut(const FloorRect& area, const PlayerDude& dude, const std::string& line);
     void Push(glm::vec2 stick, const PlayerDude& dude);
+    // The main camera's heading, as MainCameraHeading reads it.
+    float CameraHeading();
     void Stand();
     void Say(const std::string& line);
 
@@ -136,6 +140,15 @@ private:
     engine::ScriptedSource* source = nullptr;  // owned by the input service
     engine::Engine::HookId hook = 0;
     LevelSurvey::ProducerWatch watch;
+    // This frame's survey, filled in place through lists kept while the tree stays the same.
+    LevelSurvey::Index surveyIndex;
+    LevelSurvey survey;
+    Demand demand;                // of this frame, refilled in place
+    PathPlanner planner;          // its storage kept from frame to frame
+    std::vector<FloorRect> avoid;  // the way's obstacles, refilled each frame
+    engine::Ref<engine::Camera> camera;  // the main camera as last found
+    uint64_t cameraVersion = 0;          // the world's tree then
+    bool cameraFound = false;
 
     Goal goal;
     // Items left behind on a pile that still reach the bag.

@@ -1,7 +1,6 @@
 #include "game/bot/Demand.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace game {
 
@@ -25,38 +24,37 @@ void Demand::Add(Counts& counts, const std::string& type, int n) {
     counts.emplace_back(type, n);
 }
 
-Demand Demand::Of(const LevelSurvey& survey, const Bag::ABag& bag) {
-    Demand d;
-    d.survey = &survey;
-    d.bag = &bag;
+// What the survey says can be had, and how soon.
+struct Demand::Reader {
+    const LevelSurvey& survey;
+    const Demand& d;
 
-    auto carried = [&](const std::string& type) { return d.Carried(type); };
+    int Carried(const std::string& type) const { return d.Carried(type); }
     // What lies on piles or is about to: the bot can fetch it.
-    auto onPiles = [&](const std::string& type) {
+    int OnPiles(const std::string& type) const {
         int n = 0;
         for (auto& pile : survey.piles)
             if (pile.takeable && pile.type == type) n += pile.count + pile.arriving;
         return n;
-    };
-    std::function<bool(const std::string&, int)> obtainable;
-    auto producible = [&](const std::string& type, int depth) {
+    }
+    bool Producible(const std::string& type, int depth) const {
         for (auto& f : survey.factories) {
             if (f.product != type) continue;
             if (f.producing) return true;
             if (f.inputs.empty() || depth >= kMaxChain) continue;
             const bool fed = std::all_of(f.inputs.begin(), f.inputs.end(), [&](auto& in) {
-                return in.stocked >= in.cost || (!in.type.empty() && obtainable(in.type, depth + 1));
+                return in.stocked >= in.cost || (!in.type.empty() && Obtainable(in.type, depth + 1));
             });
             if (fed) return true;
         }
         return false;
-    };
-    obtainable = [&](const std::string& type, int depth) {
-        return carried(type) > 0 || onPiles(type) > 0 || producible(type, depth);
-    };
+    }
+    bool Obtainable(const std::string& type, int depth) const {
+        return Carried(type) > 0 || OnPiles(type) > 0 || Producible(type, depth);
+    }
     // Products a facility will make from what it holds: its stocked inputs and the cycle
     // it has paid for (a product past its cycle is already arriving on its pile).
-    auto inPipeline = [&](const std::string& type) {
+    int InPipeline(const std::string& type) const {
         int n = 0;
         for (auto& f : survey.factories) {
             if (f.product != type || f.inputs.empty()) continue;
@@ -65,7 +63,21 @@ Demand Demand::Of(const LevelSurvey& survey, const Bag::ABag& bag) {
             n += covered + (f.cycleRunning ? 1 : 0);
         }
         return n;
-    };
+    }
+};
+
+Demand Demand::Of(const LevelSurvey& survey, const Bag::ABag& bag) {
+    Demand d;
+    d.Refresh(survey, bag);
+    return d;
+}
+
+void Demand::Refresh(const LevelSurvey& survey, const Bag::ABag& bag) {
+    Demand& d = *this;
+    d.survey = &survey;
+    d.bag = &bag;
+    d.need.clear();
+    const Reader r{survey, d};
 
     using Kind = NeedView::Kind;
     d.taken.resize(survey.zones.size());
@@ -79,7 +91,7 @@ Demand Demand::Of(const LevelSurvey& survey, const Bag::ABag& bag) {
     for (size_t z = 0; z < survey.zones.size(); ++z)
         for (size_t n = 0; n < survey.zones[z].needs.size(); ++n) {
             const NeedView& need = survey.zones[z].needs[n];
-            if (need.kind == Kind::Build && obtainable(need.type, 0)) {
+            if (need.kind == Kind::Build && r.Obtainable(need.type, 0)) {
                 take(z, n, need.open);
                 anyBuild = true;
             }
@@ -88,7 +100,7 @@ Demand Demand::Of(const LevelSurvey& survey, const Bag::ABag& bag) {
     for (size_t z = 0; z < survey.zones.size(); ++z)
         for (size_t n = 0; n < survey.zones[z].needs.size(); ++n) {
             const NeedView& need = survey.zones[z].needs[n];
-            if (need.kind == Kind::Arena && obtainable(need.type, 0)) take(z, n, need.open);
+            if (need.kind == Kind::Arena && r.Obtainable(need.type, 0)) take(z, n, need.open);
         }
 
     // Facility inputs, from the products wanted down the chain; each pass may make the
@@ -100,15 +112,14 @@ Demand Demand::Of(const LevelSurvey& survey, const Bag::ABag& bag) {
             for (size_t n = 0; n < survey.zones[z].needs.size(); ++n) {
                 const NeedView& need = survey.zones[z].needs[n];
                 if (need.kind != Kind::Feed || d.taken[z][n] > 0 || need.product.empty()) continue;
-                const int shortfall = Get(d.need, need.product) - carried(need.product) - onPiles(need.product) -
-                                      inPipeline(need.product);
+                const int shortfall = Get(d.need, need.product) - r.Carried(need.product) -
+                                      r.OnPiles(need.product) - r.InPipeline(need.product);
                 const int items = std::min(need.open, shortfall * need.cost);
-                if (items <= 0 || !obtainable(need.type, 0)) continue;
+                if (items <= 0 || !r.Obtainable(need.type, 0)) continue;
                 take(z, n, items);
                 changed = true;
             }
     }
-    return d;
 }
 
 int Demand::Need(const std::string& type) const { return Get(need, type); }

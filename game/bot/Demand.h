@@ -26,6 +26,8 @@ class Demand {
 public:
     // Reads the survey and the bag while it is used: both must outlive it (one frame).
     static Demand Of(const LevelSurvey& survey, const Bag::ABag& bag);
+    // The same in place, reusing this one's storage (the bot does it every frame).
+    void Refresh(const LevelSurvey& survey, const Bag::ABag& bag);
 
     // Items of the type that the requirements worked on still take.
     int Need(const std::string& type) const;
@@ -43,6 +45,7 @@ public:
 
 private:
     using Counts = std::vector<std::pair<std::string, int>>;  // in the order types were met
+    struct Reader;
     static int Get(const Counts& counts, const std::string& type);
     static void Add(Counts& counts, const std::string& type, int n);
 

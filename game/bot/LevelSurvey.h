@@ -9,6 +9,15 @@
 // levels, or once a level's last region has finished, nothing is in play.
 //
 // Everything is listed in hierarchy order, so the same world gives the same survey.
+//
+// Cost: what the tree holds where (which objects carry piles, zones, facilities, stashes)
+// changes far less often than what they hold. An Index keeps those lists, with each
+// entry's label, colliders and items, and gathers them again only when the world's tree
+// has changed (World::version) or another level or region is in play; a frame's survey
+// then reads just the objects in play. Whatever changes without a tree change (a
+// component switched on or off, a pile's count, a zone's requirements) is read afresh.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,7 +120,25 @@ public:
         std::vector<std::pair<engine::Ref<const Factory::BaseItemsFactory>, double>> lastSeen;
     };
 
+    // The lists a survey reads the world through, kept from one survey to the next.
+    class Index {
+    public:
+        Index();
+        ~Index();
+        Index(const Index&) = delete;
+        Index& operator=(const Index&) = delete;
+
+    private:
+        friend class LevelSurvey;
+        struct Lists;
+        std::unique_ptr<Lists> lists;
+    };
+
+    // A survey from scratch.
     static LevelSurvey Take(engine::World& world, ProducerWatch& watch, double now);
+    // The same, through `index`, into `out` (whose storage is reused: a steady frame
+    // allocates nothing).
+    static void Take(engine::World& world, ProducerWatch& watch, double now, Index& index, LevelSurvey& out);
 
     engine::Ref<PlayerDude> character;
     engine::Ref<Core::Level> level;

@@ -40,13 +40,23 @@ bool SegmentCrosses(glm::vec2 a, glm::vec2 b, const FloorRect& rect) {
 
 std::vector<glm::vec2> PlanPath(glm::vec2 from, glm::vec2 to, const std::vector<FloorRect>& obstacles,
                                 float clearance) {
-    std::vector<FloorRect> rects;
+    PathPlanner planner;
+    return planner.Plan(from, to, obstacles, clearance);
+}
+
+const std::vector<glm::vec2>& PathPlanner::Plan(glm::vec2 from, glm::vec2 to, const std::vector<FloorRect>& obstacles,
+                                                float clearance) {
+    path.clear();
+    rects.clear();
     for (const FloorRect& r : obstacles)
         if (!r.Contains(from) && !r.Contains(to)) rects.push_back(r);
-    if (!Blocked(from, to, rects)) return {to};
+    if (!Blocked(from, to, rects)) {
+        path.push_back(to);
+        return path;
+    }
 
     // Node 0 is the start, node 1 the goal, then the usable corners in rectangle order.
-    std::vector<glm::vec2> nodes{from, to};
+    nodes.assign({from, to});
     for (const FloorRect& r : rects) {
         const FloorRect out = r.Grown(std::max(clearance, kMinClearance));
         for (glm::vec2 corner : {out.min, glm::vec2(out.max.x, out.min.y), out.max, glm::vec2(out.min.x, out.max.y)}) {
@@ -60,16 +70,16 @@ std::vector<glm::vec2> PlanPath(glm::vec2 from, glm::vec2 to, const std::vector<
     // lowest index wins among equal distances, which keeps the result deterministic.
     const size_t n = nodes.size();
     constexpr float kUnreached = std::numeric_limits<float>::infinity();
-    std::vector<float> dist(n, kUnreached);
-    std::vector<size_t> previous(n, n);
-    std::vector<bool> done(n, false);
+    dist.assign(n, kUnreached);
+    previous.assign(n, n);
+    done.assign(n, 0);
     dist[0] = 0;
     for (;;) {
         size_t u = n;
         for (size_t i = 0; i < n; ++i)
             if (!done[i] && dist[i] < kUnreached && (u == n || dist[i] < dist[u])) u = i;
         if (u == n || u == 1) break;
-        done[u] = true;
+        done[u] = 1;
         for (size_t v = 0; v < n; ++v) {
             if (done[v]) continue;
             const float through = dist[u] + glm::distance(nodes[u], nodes[v]);
@@ -79,9 +89,11 @@ std::vector<glm::vec2> PlanPath(glm::vec2 from, glm::vec2 to, const std::vector<
             }
         }
     }
-    if (dist[1] == kUnreached) return {to};
+    if (dist[1] == kUnreached) {
+        path.push_back(to);
+        return path;
+    }
 
-    std::vector<glm::vec2> path;
     for (size_t v = 1; v != 0; v = previous[v]) path.push_back(nodes[v]);
     std::reverse(path.begin(), path.end());
     return path;

@@ -33,6 +33,23 @@ struct FloorRect {
 std::vector<glm::vec2> PlanPath(glm::vec2 from, glm::vec2 to, const std::vector<FloorRect>& obstacles,
                                 float clearance = 0.02f);
 
+// The same search, keeping its working storage from one call to the next: a walker that
+// plans every frame allocates nothing once the lists have grown to their size.
+class PathPlanner {
+public:
+    // Valid until the next call.
+    const std::vector<glm::vec2>& Plan(glm::vec2 from, glm::vec2 to, const std::vector<FloorRect>& obstacles,
+                                       float clearance = 0.02f);
+
+private:
+    std::vector<FloorRect> rects;
+    std::vector<glm::vec2> nodes;
+    std::vector<float> dist;
+    std::vector<size_t> previous;
+    std::vector<char> done;
+    std::vector<glm::vec2> path;
+};
+
 // True when the straight segment a-b passes through the inside of `rect`.
 bool SegmentCrosses(glm::vec2 a, glm::vec2 b, const FloorRect& rect);
 
