@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +24,10 @@ using ordered_json = nlohmann::ordered_json;
 namespace {
 
 std::string ErrnoText() { return std::strerror(errno); }
+
+long long ChangeNs(const struct stat& st) {
+    return static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+}
 
 // Ints outside the 32-bit range are not ours: they could only come from a hand edit.
 bool IsStoredInt(const ordered_json& value) {
@@ -250,7 +255,19 @@ bool PrefStore::Flush() {
             Log::Error("Preferences: not saving to " + FilePath().string() +
                        ": the store there could not be read or moved aside, and saving would destroy it");
     } else {
-        ok = WriteFile(values_.dump(2, ' ', false, ordered_json::error_handler_t::replace));  // Text(), under the lock held
+        std::string text = values_.dump(2, ' ', false, ordered_json::error_handler_t::replace);  // Text(), under the lock held
+        struct stat st {};
+        const bool unchanged = !failing_ && writtenSize_ >= 0 && text == written_ &&
+                               ::stat(FilePath().c_str(), &st) == 0 && st.st_size == writtenSize_ &&
+                               ChangeNs(st) == writtenChangeNs_;
+        if (unchanged) return true;
+        ok = WriteFile(text);
+        writtenSize_ = -1;
+        if (ok && ::stat(FilePath().c_str(), &st) == 0) {
+            written_ = std::move(text);
+            writtenSize_ = st.st_size;
+            writtenChangeNs_ = ChangeNs(st);
+        }
     }
     if (ok && failing_) Log::Info("Preferences: saving to " + FilePath().string() + " works again");
     failing_ = !ok;

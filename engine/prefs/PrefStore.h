@@ -108,6 +108,12 @@ private:
     bool failing_ = false;
     bool everFailed_ = false;
     int writerId_ = 0;  // makes the temporary file's name unique within the process
+    // The text of the last successful write and the file's size and change time right
+    // after it: a flush of the same text onto the untouched file has nothing to save, and
+    // skipping it spares a sync to disk on every level and region switch.
+    std::string written_;
+    long long writtenSize_ = -1;
+    long long writtenChangeNs_ = -1;
 };
 
 }  // namespace engine

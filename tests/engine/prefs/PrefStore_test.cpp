@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/log/Log.h"
@@ -155,6 +156,41 @@ TEST_F(PrefStoreTest, ReadingAKeyAsTheOtherTypeGivesTheDefault) {
 
 // Each way of making the write fail must fail for root too: tests may run as root,
 // which ignores permission bits.
+// Each write goes through a new temporary file renamed over the store, so the store's
+// inode tells whether a flush wrote.
+ino_t InodeOf(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(PrefStoreTest, FlushWritesOnlyWhatTheFileDoesNotHoldYet) {
+    PrefStore store(dir);
+    store.SetInt("coins", 5);
+    ASSERT_TRUE(store.Flush());
+    const ino_t first = InodeOf(File());
+    ASSERT_NE(first, 0u);
+
+    store.SetInt("coins", 5);  // set again to the same value
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(InodeOf(File()), first) << "nothing new, yet the store was written again";
+
+    store.SetInt("coins", 6);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_NE(InodeOf(File()), first);
+    EXPECT_EQ(PrefStore(dir).GetInt("coins"), 6);
+
+    // Changed or removed behind the store's back, the file is written again in full.
+    const std::vector<std::function<void()>> tamperings = {
+        [&] { Write(File(), "{}"); },
+        [&] { fs::remove(File()); },
+    };
+    for (size_t i = 0; i < tamperings.size(); ++i) {
+        tamperings[i]();
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(PrefStore(dir).GetInt("coins"), 6) << "tampering " << i;
+    }
+}
+
 struct WriteFault {
     const char* name;
     std::function<bool(const fs::path& tempFile)> inject;  // false: not possible here
