@@ -43,12 +43,13 @@ void Region::Update() {
 
 void Region::Finish() {
     // Bought bag slots survive a restart only once a region has been finished with them.
-    if (playerDude && playerDude->bag) {
-        engine::PlayerPrefs::SetInt(Bag::CharacterBag::kExtraSlotsKey, playerDude->Bag().extraSlots);
-        engine::PlayerPrefs::Save();
-    }
+    const bool saveSlots = playerDude && playerDude->bag;
+    if (saveSlots) engine::PlayerPrefs::SetInt(Bag::CharacterBag::kExtraSlotsKey, playerDude->Bag().extraSlots);
     if (battlefield) battlefield->onBattleFinished.RemoveListener(this, &Region::Finish);
     OnComplete.Raise();
+    // Saved after the listeners: the level saves its next region then, and one write to
+    // disk carries both (this save finds nothing new and writes nothing).
+    if (saveSlots) engine::PlayerPrefs::Save();
 }
 
 }  // namespace Core
