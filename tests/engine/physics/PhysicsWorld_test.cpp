@@ -259,6 +259,30 @@ TEST_F(PhysicsWorldTest, OnlyTriggerAgainstBodyMakesAContact) {
     }
 }
 
+// The reference the broad phase is checked against: every pair of colliders tested, as
+// sorted (lower id, higher id) pairs.
+using IdPairs = std::vector<std::pair<uint64_t, uint64_t>>;
+IdPairs EveryPairThatTouches(engine::PhysicsWorld& world) {
+    IdPairs pairs;
+    const auto& all = world.colliders();
+    for (size_t i = 0; i < all.size(); ++i) {
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            Collider *a = all[i], *b = all[j];
+            if (!engine::PhysicsWorld::CanTouch(*a, a->attachedRigidbody(), *b, b->attachedRigidbody())) continue;
+            if (!engine::Overlaps(a->WorldShape(), b->WorldShape())) continue;
+            pairs.emplace_back(std::min(a->InstanceId(), b->InstanceId()), std::max(a->InstanceId(), b->InstanceId()));
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+IdPairs ContactPairs(engine::PhysicsWorld& world) {
+    IdPairs pairs;
+    for (auto& c : world.contacts()) pairs.emplace_back(std::min(c.firstId, c.secondId), std::max(c.firstId, c.secondId));
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
 TEST_F(PhysicsWorldTest, GridFindsWhatTestingEveryPairFinds) {
     // Small cells and a low oversize limit exercise bounds spanning cells, negative
     // coordinates and the oversize list at once.
@@ -282,21 +306,8 @@ TEST_F(PhysicsWorldTest, GridFindsWhatTestingEveryPairFinds) {
     }
     eng.Tick();
 
-    std::vector<std::pair<uint64_t, uint64_t>> expected;
-    const auto& all = physics().colliders();
-    for (size_t i = 0; i < all.size(); ++i) {
-        for (size_t j = i + 1; j < all.size(); ++j) {
-            Collider *a = all[i], *b = all[j];
-            if (!engine::PhysicsWorld::CanTouch(*a, a->attachedRigidbody(), *b, b->attachedRigidbody())) continue;
-            if (!engine::Overlaps(a->WorldShape(), b->WorldShape())) continue;
-            expected.emplace_back(std::min(a->InstanceId(), b->InstanceId()), std::max(a->InstanceId(), b->InstanceId()));
-        }
-    }
-    std::sort(expected.begin(), expected.end());
-    std::vector<std::pair<uint64_t, uint64_t>> found;
-    for (auto& c : physics().contacts())
-        found.emplace_back(std::min(c.firstId, c.secondId), std::max(c.firstId, c.secondId));
-    std::sort(found.begin(), found.end());
+    const auto expected = EveryPairThatTouches(physics());
+    const auto found = ContactPairs(physics());
     EXPECT_GT(expected.size(), 20u);  // the scene is dense enough to mean something
     EXPECT_EQ(found, expected);
 }
@@ -397,21 +408,8 @@ TEST_F(PhysicsWorldTest, GridFindsWhatTestingEveryPairFindsWhileTriggersMoveAndS
         if (step % 10 == 5) holder.transform().SetPosition({pos(rng) * 0.1f, 0, pos(rng) * 0.1f});
         eng.Tick();
 
-        std::vector<std::pair<uint64_t, uint64_t>> expected;
-        const auto& all = physics().colliders();
-        for (size_t i = 0; i < all.size(); ++i) {
-            for (size_t j = i + 1; j < all.size(); ++j) {
-                Collider *a = all[i], *b = all[j];
-                if (!engine::PhysicsWorld::CanTouch(*a, a->attachedRigidbody(), *b, b->attachedRigidbody())) continue;
-                if (!engine::Overlaps(a->WorldShape(), b->WorldShape())) continue;
-                expected.emplace_back(std::min(a->InstanceId(), b->InstanceId()), std::max(a->InstanceId(), b->InstanceId()));
-            }
-        }
-        std::sort(expected.begin(), expected.end());
-        std::vector<std::pair<uint64_t, uint64_t>> found;
-        for (auto& c : physics().contacts())
-            found.emplace_back(std::min(c.firstId, c.secondId), std::max(c.firstId, c.secondId));
-        std::sort(found.begin(), found.end());
+        const auto expected = EveryPairThatTouches(physics());
+        const auto found = ContactPairs(physics());
         ASSERT_EQ(found, expected) << "step " << step;
         compared += expected.size();
     }
