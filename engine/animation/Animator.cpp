@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -304,6 +305,19 @@ void Animator::RestoreDriven() {
     }
 }
 
+const glm::quat& Animator::Convert(ChannelPose& pose, const glm::vec3& euler) {
+    // Bits, not ==: -0 and 0 turn to different quaternions' signs, and NaN never equals.
+    auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+    if (pose.converted && same(euler.x, pose.euler.x) && same(euler.y, pose.euler.y) && same(euler.z, pose.euler.z))
+        return pose.rotation;
+    for (int axis = 0; axis < 3; ++axis)
+        if (!pose.converted || !same(euler[axis], pose.euler[axis])) pose.turns[axis] = EulerAxisTurn(euler[axis], axis);
+    pose.converted = true;
+    pose.euler = euler;
+    pose.rotation = QuatFromTurns(pose.turns[0], pose.turns[1], pose.turns[2]);
+    return pose.rotation;
+}
+
 void Animator::Sample() {
     if (channels_.empty() || state_ < 0) return;
     const AnimatorState& state = bound_->states()[state_];
@@ -323,7 +337,7 @@ void Animator::Sample() {
         if (!t) continue;
         const bool blend = pose.fading && weight < 1;
         if (channel.property == AnimatedProperty::Rotation) {
-            glm::quat target = curve < 0 ? pose.restRotation : QuatFromEuler(state.curves[curve].Sample(time));
+            glm::quat target = curve < 0 ? pose.restRotation : Convert(pose, state.curves[curve].Sample(time));
             t->SetLocalRotation(blend ? glm::slerp(pose.fromRotation, target, weight) : target);
         } else {
             glm::vec3 target = curve < 0 ? pose.rest : state.curves[curve].Sample(time);

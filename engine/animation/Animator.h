@@ -127,7 +127,15 @@ private:
         glm::quat fromRotation{1, 0, 0, 0};
         bool driven = false;  // moved off its rest value by this animator
         bool fading = false;
+        // The last Euler value a rotation curve gave and its turns: converting is the
+        // costly part of sampling, and most keys turn about one axis or hold still.
+        // Keyed on the value's bits, so a changed clip can never be answered from it.
+        bool converted = false;
+        glm::vec3 euler{0};
+        glm::quat turns[3];
+        glm::quat rotation{1, 0, 0, 0};
     };
+    static const glm::quat& Convert(ChannelPose& pose, const glm::vec3& euler);
     std::vector<BoundPath> paths_;        // per AnimatorController::paths()
     std::vector<ChannelPose> channels_;   // per AnimatorController::channels()
     std::vector<int> keyed_;              // per channel: the current state's curve, or -1

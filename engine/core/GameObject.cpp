@@ -1,11 +1,16 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {
+GameObject::GameObject(std::string name) : GameObject(std::move(name), 1) {}
+
+GameObject::GameObject(std::string name, size_t componentSlots) : name_(std::move(name)) {
+    components_.reserve(std::max<size_t>(componentSlots, 1));
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
     transform_ = t.get();

@@ -20,6 +20,9 @@ class Scene;
 class GameObject : public Object {
 public:
     explicit GameObject(std::string name = "GameObject");
+    // With room for `componentSlots` components (its Transform counted), so a copy whose
+    // size is known fills its list without growing it.
+    GameObject(std::string name, size_t componentSlots);
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
@@ -64,6 +67,7 @@ public:
     // brings the hierarchy into a scene afterwards.
     void AttachDetached(std::unique_ptr<Component> component);
     void AdoptDetached(std::unique_ptr<GameObject> child);
+    void ReserveChildren(size_t n) { children_.reserve(n); }
     static void RefreshActive(GameObject& o);
     static void SetSceneRecursive(GameObject& o, Scene* scene);
     // After a move: new scene for the subtree, active flags recomputed, hooks brought in line.

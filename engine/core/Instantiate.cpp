@@ -118,7 +118,7 @@ struct Pending {
 
 std::unique_ptr<GameObject> CloneShape(const GameObject& src, Remap& remap,
                                        std::vector<Pending>& pending) {
-    auto dst = std::make_unique<GameObject>(src.name());
+    auto dst = std::make_unique<GameObject>(src.name(), src.components().size());
     dst->SetTag(src.tag());
     if (!src.activeSelf()) dst->SetActive(false);
     remap.Add(&src, dst.get());
@@ -142,6 +142,7 @@ std::unique_ptr<GameObject> CloneShape(const GameObject& src, Remap& remap,
         if (c->IsBehaviour())
             static_cast<Behaviour&>(*raw).SetEnabled(static_cast<const Behaviour&>(*c).enabled());
     }
+    dst->ReserveChildren(src.children().size());
     for (auto& child : src.children()) {
         auto c = CloneShape(*child, remap, pending);
         dst->AdoptDetached(std::move(c));

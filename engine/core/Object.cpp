@@ -1,11 +1,81 @@
 #include "engine/core/Object.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <mutex>
+#include <new>
+
 namespace engine {
 namespace {
 std::atomic<uint64_t> g_nextId{1};
-}
+
+// Life tokens (with their shared counts) come from a free list: every object and component
+// has one, and things made during play would otherwise cost an allocation each for it.
+// Tokens may be let go on any thread, hence the lock. The slots are never given back.
+class TokenPool {
+public:
+    void* Take(size_t size) {
+        std::lock_guard lock(mutex_);
+        if (!free_) Grow(size);
+        Slot* s = free_;
+        free_ = s->next;
+        return s;
+    }
+    void Give(void* p) {
+        std::lock_guard lock(mutex_);
+        Push(p);
+    }
+
+private:
+    struct Slot {
+        Slot* next;
+    };
+    static constexpr size_t kSlotsPerBlock = 256;
+    void Grow(size_t size) {
+        const size_t stride = (std::max(size, sizeof(Slot)) + alignof(std::max_align_t) - 1) /
+                              alignof(std::max_align_t) * alignof(std::max_align_t);
+        auto* block = static_cast<unsigned char*>(::operator new(stride * kSlotsPerBlock));
+        for (size_t i = kSlotsPerBlock; i-- > 0;) Push(block + i * stride);
+    }
+    void Push(void* p) {  // under the lock
+        auto* s = static_cast<Slot*>(p);
+        s->next = free_;
+        free_ = s;
+    }
+    std::mutex mutex_;
+    Slot* free_ = nullptr;
+};
+
+// allocate_shared asks for one block of its own type: a token with its counts.
+template <class T>
+struct TokenAllocator {
+    using value_type = T;
+    TokenAllocator() = default;
+    template <class U>
+    TokenAllocator(const TokenAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n != 1 || alignof(T) > alignof(std::max_align_t)) return static_cast<T*>(::operator new(n * sizeof(T)));
+        static_assert(sizeof(T) <= 64, "a token's block is small");
+        return static_cast<T*>(Pool().Take(sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if (n != 1 || alignof(T) > alignof(std::max_align_t)) ::operator delete(p);
+        else Pool().Give(p);
+    }
+    // One pool per block type, so every slot of a pool has one size. Never destroyed:
+    // tokens can outlive every static.
+    static TokenPool& Pool() {
+        static TokenPool* pool = new TokenPool;
+        return *pool;
+    }
+    template <class U>
+    bool operator==(const TokenAllocator<U>&) const { return true; }
+};
+
+}  // namespace
 std::atomic<uint64_t> Object::freed_{0};
-Object::Object() : token_(std::make_shared<LifeToken>()), id_(g_nextId.fetch_add(1)) {}
+Object::Object()
+    : token_(std::allocate_shared<LifeToken>(TokenAllocator<LifeToken>{})), id_(g_nextId.fetch_add(1)) {}
 Object::~Object() {
     token_->alive.store(false);
     freed_.fetch_add(1, std::memory_order_relaxed);

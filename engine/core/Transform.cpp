@@ -12,12 +12,18 @@
 
 namespace engine {
 
-glm::quat QuatFromEuler(const glm::vec3& deg) {
-    glm::vec3 r = glm::radians(deg);
-    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+glm::quat EulerAxisTurn(float degrees, int axis) {
+    glm::vec3 along(0);
+    along[axis] = 1;
+    return glm::angleAxis(glm::radians(degrees), along);
+}
+
+glm::quat QuatFromTurns(const glm::quat& qx, const glm::quat& qy, const glm::quat& qz) {
     return glm::normalize(qy * qx * qz);
+}
+
+glm::quat QuatFromEuler(const glm::vec3& deg) {
+    return QuatFromTurns(EulerAxisTurn(deg.x, 0), EulerAxisTurn(deg.y, 1), EulerAxisTurn(deg.z, 2));
 }
 
 glm::vec3 EulerFromQuat(const glm::quat& q) {

@@ -16,6 +16,11 @@
 namespace engine {
 
 glm::quat QuatFromEuler(const glm::vec3& degrees);
+// QuatFromEuler in two steps, for callers that keep the turns of axes that did not change:
+// QuatFromTurns(EulerAxisTurn(x, 0), EulerAxisTurn(y, 1), EulerAxisTurn(z, 2)) is
+// QuatFromEuler({x, y, z}) bit for bit.
+glm::quat EulerAxisTurn(float degrees, int axis);  // axis 0 x, 1 y, 2 z
+glm::quat QuatFromTurns(const glm::quat& qx, const glm::quat& qy, const glm::quat& qz);
 glm::vec3 EulerFromQuat(const glm::quat& q);  // degrees, each in [0, 360)
 
 class Transform : public Component {

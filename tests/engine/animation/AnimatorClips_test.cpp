@@ -2,6 +2,7 @@
 // values restored when a state stops keying them, cross-fades, and paths that find nothing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
@@ -37,6 +38,19 @@ constexpr const char* kRig = R"({
   "transitions": [
     {"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "greater": 0.5}], "duration": 0.2},
     {"from": "Run", "to": "Idle", "conditions": [{"parameter": "Speed", "less": 0.5}], "duration": 0.1}
+  ]
+})";
+
+// The arm's curve holds still, turns about one axis at a time and flips a zero's sign: each
+// a way for the animator's kept conversions to answer with an old rotation.
+constexpr const char* kTurns = R"({
+  "states": [
+    {"name": "Turns", "length": 6.0, "loop": false, "curves": [
+      {"path": "Body/Arm", "property": "rotation", "keys": [
+        {"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 0, 0]}, {"time": 2, "value": [40, 0, 0]},
+        {"time": 3, "value": [40, -0.0, 0]}, {"time": 4, "value": [40, 75, 0]},
+        {"time": 5, "value": [40, 75, -120]}, {"time": 6, "value": [-0.0, 75, -120]}]}
+    ]}
   ]
 })";
 
@@ -164,6 +178,28 @@ TEST_F(AnimatorClipsTest, AMissingObjectWarnsOnceAndIsPickedUpAtALaterStateEntry
     animator.Advance(0.45);
     ExpectNear(Leg(), {0, 0.9f, 0}, "found at the next entry");
     EXPECT_EQ(log.Count("no object \"Body/Leg\" below it"), 1u);
+}
+
+TEST_F(AnimatorClipsTest, RotationsAreTheCurvesConvertedAfreshBitForBitAndASwappedControllerStartsClean) {
+    std::string error;
+    auto turns = AnimatorController::FromText(kTurns, "turns", error);
+    ASSERT_TRUE(turns) << error;
+    auto rigController = animator.controller.asset;
+    animator.controller.asset = turns;
+    const AnimationCurve& curve = turns->states()[0].curves[0];
+    double time = 0;
+    for (int frame = 0; frame <= 52; ++frame) {  // eighths of a second: every key, hold and span, then past the end
+        const double step = frame == 0 ? 0 : 0.125;
+        time += step;
+        animator.Advance(step);
+        const glm::quat want = glm::normalize(QuatFromEuler(curve.Sample(static_cast<float>(std::min(time, 6.0)))));
+        const glm::quat got = Arm();
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "at " << time << " s";
+    }
+
+    animator.controller.asset = rigController;
+    animator.Advance(0.25);
+    ExpectNear(Arm(), Roll(22.5f), "the swapped-in Idle, not the last turn");
 }
 
 TEST_F(AnimatorClipsTest, TheFrameLoopDrivesThePoseAndADisabledAnimatorHoldsIt) {
