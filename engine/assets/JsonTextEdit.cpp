@@ -65,7 +65,8 @@ bool JsonTextEdit::ParseValue(size_t& pos, Node& node, std::string& error, int d
                 Node member;
                 if (!ParseValue(pos, member, error, depth + 1)) return false;
                 member.keyBegin = keyBegin;
-                node.members.emplace_back(std::move(key), std::move(member));
+                member.key = std::move(key);
+                node.members.push_back(std::move(member));
             } else {
                 Node element;
                 if (!ParseValue(pos, element, error, depth + 1)) return false;
@@ -95,9 +96,9 @@ const JsonTextEdit::Node* JsonTextEdit::Find(const JsonPath& at) const {
             if (node->kind != '{') return nullptr;
             // The last of equal keys is the one the parser keeps.
             auto it = std::find_if(node->members.rbegin(), node->members.rend(),
-                                   [&](const auto& m) { return m.first == *key; });
+                                   [&](const Node& m) { return m.key == *key; });
             if (it == node->members.rend()) return nullptr;
-            node = &it->second;
+            node = &*it;
         } else {
             const size_t i = std::get<size_t>(step);
             if (node->kind != '[' || i >= node->elements.size()) return nullptr;
@@ -118,13 +119,13 @@ bool JsonTextEdit::Insert(const JsonPath& at, const std::string& key, const json
     const Node* node = Find(at);
     if (!node || node->kind != '{') return false;
     for (auto& m : node->members)
-        if (m.first == key) return false;
+        if (m.key == key) return false;
     const std::string member = json(key).dump() + ": " + Compact(value);
     if (node->members.empty()) {
         edits_.push_back(Edit{node->begin + 1, node->end - 1, member, edits_.size()});
         return true;
     }
-    const Node& last = node->members.back().second;
+    const Node& last = node->members.back();
     // The last member's own line start, when it has a line to itself: the new one gets the same.
     size_t lineStart = last.keyBegin;
     while (lineStart > 0 && (text_[lineStart - 1] == ' ' || text_[lineStart - 1] == '\t')) --lineStart;

@@ -40,8 +40,10 @@ private:
     struct Node {
         size_t begin = 0, end = 0;  // the value's text
         size_t keyBegin = 0;        // for an object member: where its key starts
+        std::string key;            // for an object member: its key
         char kind = 0;              // '{', '[' or 'v'
-        std::vector<std::pair<std::string, Node>> members;
+        // Members hold their key themselves: a std::pair would need Node complete here.
+        std::vector<Node> members;
         std::vector<Node> elements;
     };
     struct Edit {
