@@ -111,13 +111,14 @@ public:
             const size_t offset = shape.components().size() - std::min(n, shape.components().size());
             for (size_t i = 0; i < n; ++i) {
                 const size_t k = offset + i;
-                if (k >= base.components().size() || k >= live.components().size() ||
-                    typeid(*base.components()[k]) != typeid(*live.components()[k])) {
+                const engine::Component* bp = k < base.components().size() ? &*base.components()[k] : nullptr;
+                const engine::Component* lp = k < live.components().size() ? &*live.components()[k] : nullptr;
+                if (!bp || !lp || typeid(*bp) != typeid(*lp)) {
                     skipped.push_back(where + ": its components changed while the game ran; they are not written");
                     break;
                 }
-                const engine::Component& b = *base.components()[k];
-                const engine::Component& l = *live.components()[k];
+                const engine::Component& b = *bp;
+                const engine::Component& l = *lp;
                 const JsonPath componentAt = Then(Then(at, "components"), i);
                 const json& entry = (*components)[i];
                 if (b.IsBehaviour() && static_cast<const engine::Behaviour&>(b).enabled() !=
