@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <tuple>
 
 #include "engine/core/GameObject.h"
@@ -184,25 +183,7 @@ void PhysicsWorld::Step() {
 }
 
 void PhysicsWorld::Place(Entry& e, const Transform& transform) {
-    static_assert(sizeof(LocalPlacement) == 10 * sizeof(float), "compared as bytes: no padding");
-    bool same = e.placed;
-    size_t depth = 0;
-    for (const Transform* t = &transform; t; t = t->parent(), ++depth) {
-        const LocalPlacement local{t->localPosition(), t->localRotation(), t->localScale()};
-        if (depth == e.chain.size()) {
-            e.chain.push_back(local);
-            same = false;
-        } else if (std::memcmp(&e.chain[depth], &local, sizeof local) != 0) {
-            // Bytes, not values: -0 and 0, or a NaN, must not pass for what was there.
-            e.chain[depth] = local;
-            same = false;
-        }
-    }
-    if (depth != e.chain.size()) {
-        e.chain.resize(depth);
-        same = false;
-    }
-    if (same) return;
+    // The transform keeps its world placement until it or a parent moves: reading it is a copy.
     e.world = WorldPlacement::Of(transform);
     e.placed = true;
 }

@@ -87,16 +87,8 @@ private:
         Ref<Collider> first, second;
         uint64_t firstId, secondId;
     };
-    struct LocalPlacement {
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-    };
     // One per registered collider, at its index in colliders_.
     struct Entry {
-        // The local placements of its transform and each parent, nearest first, that
-        // `world` was computed from: while they read the same, so does `world`.
-        std::vector<LocalPlacement> chain;
         WorldPlacement world;
         bool placed = false;
         // This step.
