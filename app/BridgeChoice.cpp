@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/java/DesktopBridgeBackend.h"
+#include "game/platform_bridge/DesktopBridgeBackend.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/platform_bridge/BridgeStandIn.h"
 #if FORGELAND_HAS_JNI
 #include "engine/java/JavaBackend.h"
@@ -14,10 +14,10 @@
 namespace forgeland {
 
 std::optional<BridgeChoice> MakeBridge(const Options& options, engine::Engine& engine) {
-    engine::java::DesktopBridgeSettings settings;
+    game::bridge::DesktopBridgeSettings settings;
     settings.adCloseAfter = options.adCloseAfter;
     if (options.bridge != "jvm") {
-        auto desktop = std::make_shared<engine::java::DesktopBridgeBackend>(engine.dispatcher(), settings);
+        auto desktop = std::make_shared<game::bridge::DesktopBridgeBackend>(engine.dispatcher(), settings);
         return BridgeChoice{desktop, [desktop](double now) { desktop->Update(now); }};
     }
 #if FORGELAND_HAS_JNI

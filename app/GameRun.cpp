@@ -35,12 +35,12 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/SceneDrawList.h"
+#include "engine/render_scene/SceneDrawList.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/Window.h"
 #include "engine/ui/ButtonClicks.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace forgeland {
 

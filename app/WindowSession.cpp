@@ -7,7 +7,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/gl/Window.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace forgeland {
 namespace {

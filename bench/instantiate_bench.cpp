@@ -14,7 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

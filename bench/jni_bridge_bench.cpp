@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "bench/RatioReporter.h"
-#include "engine/java/BridgeNames.h"
-#include "engine/java/DesktopBridgeBackend.h"
+#include "game/platform_bridge/BridgeNames.h"
+#include "game/platform_bridge/DesktopBridgeBackend.h"
 #include "engine/java/JavaProxy.h"
 #include "engine/tasks/MainThreadDispatcher.h"
 #include "game/platform_bridge/BridgeStandIn.h"
@@ -23,7 +23,7 @@
 namespace {
 
 namespace java = engine::java;
-namespace names = java::bridge;
+namespace names = game::bridge;
 
 class Callback final : public java::JavaProxy {
 public:
@@ -51,9 +51,9 @@ void Calls(java::JavaBackend& backend, const java::JavaObject& activity, Step st
 
 void BM_DesktopBridge(benchmark::State& state) {
     engine::MainThreadDispatcher dispatcher;
-    java::DesktopBridgeSettings settings;
+    game::bridge::DesktopBridgeSettings settings;
     settings.adCloseAfter = 0.1;
-    java::DesktopBridgeBackend desktop(dispatcher, settings);
+    game::bridge::DesktopBridgeBackend desktop(dispatcher, settings);
     double clock = 0;
     for (auto _ : state)
         Calls(desktop, desktop.Activity(), [&](double t) { desktop.Update(t); }, dispatcher, 1, clock);
@@ -81,7 +81,7 @@ Jvm* TheJvm() {
         }
         java::SetBackend(j->backend);
         j->standIn = std::make_unique<BridgeStandIn>();
-        java::DesktopBridgeSettings settings;
+        game::bridge::DesktopBridgeSettings settings;
         settings.adCloseAfter = 0.1;
         j->standIn->Configure(settings);
         j->activity = j->backend->GetStaticObject(names::kActivityHolderClass, names::kCurrentActivityField);

@@ -32,7 +32,7 @@
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

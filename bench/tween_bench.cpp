@@ -15,7 +15,7 @@
 #include "bench/RatioReporter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/tween/TweenService.h"
 #include "engine/tween/Tweens.h"
 

@@ -31,8 +31,8 @@
 #include "engine/render/gl/Letterbox.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/Window.h"
-#include "engine/time/Engine.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 #include "game/character/PlayerDude.h"
 #include "game/core/GameLoop.h"
 

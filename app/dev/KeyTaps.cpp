@@ -1,7 +1,7 @@
 #include "app/dev/KeyTaps.h"
 
 #include "engine/input/Input.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace forgeland::dev {
 

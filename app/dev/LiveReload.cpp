@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/core/GameLoop.h"
 #include "game/core/InjectionMasterSetup.h"
 

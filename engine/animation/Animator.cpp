@@ -13,7 +13,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Time.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "engine/assets/SceneLoader.h"
-#include "engine/core/Assert.h"
+#include "engine/log/Assert.h"
 #include "engine/core/World.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 

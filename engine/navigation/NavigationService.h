@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/navigation/NavigationSystem.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 

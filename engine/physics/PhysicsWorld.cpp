@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 namespace {

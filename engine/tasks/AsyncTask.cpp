@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/Assert.h"
+#include "engine/log/Assert.h"
 #include "engine/log/Log.h"
 
 namespace engine {

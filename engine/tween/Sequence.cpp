@@ -1,7 +1,7 @@
 #include "engine/tween/Sequence.h"
 
-#include "engine/core/Assert.h"
-#include "engine/time/Engine.h"
+#include "engine/log/Assert.h"
+#include "engine/loop/Engine.h"
 #include "engine/tween/TweenService.h"
 
 namespace engine {

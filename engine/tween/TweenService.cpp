@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/core/Assert.h"
+#include "engine/log/Assert.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 

@@ -18,7 +18,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Object.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/ButtonClicks.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

@@ -45,7 +45,7 @@
 #include "engine/core/Ref.h"
 #include "engine/input/ScriptedSource.h"
 #include "engine/render/Camera.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/battle/Battlefield.h"
 #include "game/bot/Demand.h"
 #include "game/bot/LevelSurvey.h"

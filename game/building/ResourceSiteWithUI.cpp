@@ -1,6 +1,6 @@
 #include "game/building/ResourceSiteWithUI.h"
 
-#include "engine/assets/Resources.h"
+#include "engine/ui/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Time.h"
 #include "engine/tween/Tweens.h"
 
 namespace {

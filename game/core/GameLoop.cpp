@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Time.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/tween/Tweens.h"
 #include "game/bag/CharacterBag.h"

@@ -15,7 +15,7 @@
 #include <type_traits>
 
 #include "engine/assets/Template.h"
-#include "engine/core/Assert.h"
+#include "engine/log/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeName.h"

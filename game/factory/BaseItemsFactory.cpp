@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Time.h"
 #include "game/bag/ItemsPositioner.h"
 #include "game/bag/ItemsPositioner3D.h"
 

@@ -10,7 +10,7 @@
 #include <unordered_set>
 
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/injection/BaseInjectorSetup.h"
 #include "game/injection/CodeModules.h"
 

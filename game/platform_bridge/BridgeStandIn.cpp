@@ -2,7 +2,7 @@
 
 BridgeStandIn::BridgeStandIn() : control_(engine::java::JavaClass::Find(kControlClass)) {}
 
-void BridgeStandIn::Configure(const engine::java::DesktopBridgeSettings& s) {
+void BridgeStandIn::Configure(const game::bridge::DesktopBridgeSettings& s) {
     if (control_)
         control_->CallStatic("configure", {s.loadDelay, s.adCloseAfter, s.exitDelay, s.exitResult, s.packageName,
                                            s.privacyUrl, s.shareInfo, s.scoreUrl});

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/java/DesktopBridgeBackend.h"
+#include "game/platform_bridge/DesktopBridgeBackend.h"
 #include "engine/java/JavaClass.h"
 
 class BridgeStandIn {
@@ -24,7 +24,7 @@ public:
 
     // Forgets every ad and exit flow and takes the in-process simulation's settings, so
     // both backends behave alike.
-    void Configure(const engine::java::DesktopBridgeSettings& settings);
+    void Configure(const game::bridge::DesktopBridgeSettings& settings);
     // The Clock's real time now, never decreasing.
     void AdvanceTo(double realTimeSeconds);
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/core/Assert.h"
-#include "engine/time/Engine.h"
+#include "engine/log/Assert.h"
+#include "engine/loop/Engine.h"
 
 MainThreadProxy::MainThreadProxy(std::string interfaceName)
     : JavaProxy(std::move(interfaceName)),

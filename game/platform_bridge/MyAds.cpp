@@ -6,10 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/java/BridgeNames.h"
+#include "game/platform_bridge/BridgeNames.h"
 #include "engine/log/Log.h"
 
-namespace bridge = engine::java::bridge;
+namespace bridge = game::bridge;
 namespace Log = engine::Log;
 using engine::java::JavaValue;
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/core/Assert.h"
+#include "engine/log/Assert.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 

@@ -1,7 +1,7 @@
 #include "game/ui/Movement.h"
 
 #include "engine/core/Transform.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Time.h"
 
 void Movement::Update() {
     engine::Transform& t = transform();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Time.h"
 
 void RawImageUVLoop::Awake() { rawImage = GetComponent<engine::RawImage>(); }
 

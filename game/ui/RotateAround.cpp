@@ -3,7 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Transform.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Time.h"
 
 void RotateAround::Update() {
     const float degrees = rotationSpeed * engine::Time::deltaTime();

@@ -1,6 +1,6 @@
 #include "game/ui/StashUIView.h"
 
-#include "engine/assets/Resources.h"
+#include "engine/ui/Resources.h"
 #include "engine/core/GameObject.h"
 
 namespace UI {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/time/Time.h"
+#include "engine/loop/Time.h"
 #include "game/ui/WidgetLocalPosition.h"
 
 void TutorTween::Start() { startPos = UI::GetWidgetLocalPosition(gameObject()); }

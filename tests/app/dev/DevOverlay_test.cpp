@@ -15,7 +15,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/Window.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "support/RunGame.h"
 
 namespace {

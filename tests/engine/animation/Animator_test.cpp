@@ -10,8 +10,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 
 namespace {
 

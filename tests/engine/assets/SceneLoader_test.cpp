@@ -7,7 +7,7 @@
 #include "AssetTestTypes.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
 

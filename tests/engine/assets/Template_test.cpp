@@ -5,7 +5,7 @@
 
 #include "AssetTestTypes.h"
 #include "engine/assets/SceneLoader.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SoundHelper.h"
 #include "engine/core/GameObject.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 

@@ -14,8 +14,8 @@
 #include "engine/input/ReplaySource.h"
 #include "engine/input/ScriptedSource.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 
 namespace {
 

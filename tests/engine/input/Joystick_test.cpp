@@ -9,7 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/LiveSource.h"
 #include "engine/input/ScriptedSource.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

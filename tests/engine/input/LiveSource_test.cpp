@@ -7,7 +7,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "engine/input/LiveSource.h"
 #include "engine/input/ReplayFile.h"
 #include "engine/input/ReplaySource.h"
-#include "engine/time/Engine.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 
 namespace {
 

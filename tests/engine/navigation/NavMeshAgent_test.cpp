@@ -12,7 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationService.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 namespace {

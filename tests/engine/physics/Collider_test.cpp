@@ -13,7 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Screen.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 

@@ -12,8 +12,8 @@
 #include "engine/log/Log.h"
 #include "engine/tasks/AsyncTask.h"
 #include "engine/tasks/FrameTask.h"
-#include "engine/time/Engine.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/tween/TweenTypes.h"
 #include "engine/ui/CanvasGroup.h"
 

@@ -9,8 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 #include "engine/tween/TweenService.h"
 #include "engine/tween/Tweens.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ButtonClicks.h"
 #include "engine/ui/Canvas.h"

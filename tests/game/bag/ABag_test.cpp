@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BagTestKit.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/Text.h"
 #include "game/audio/GameAudioManager.h"
 

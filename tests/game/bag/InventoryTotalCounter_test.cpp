@@ -5,7 +5,7 @@
 #include "BagTestKit.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/bag/CharacterBag.h"
 
 namespace {

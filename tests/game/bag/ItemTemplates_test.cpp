@@ -11,7 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/bag/CollectibleItem.h"
 
 TEST(ItemTemplates, EachLoadsAsATriggerItemOfItsTypeWithItsOwnColour) {

@@ -12,7 +12,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/bag/StashIntake.h"
 #include "game/bag/StashOutlet.h"
 #include "game/ui/StashUIView.h"

@@ -17,7 +17,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/bag/StackTestKit.h"
 #include "game/battle/BattlePowerUI.h"
 #include "game/battle/Battlefield.h"

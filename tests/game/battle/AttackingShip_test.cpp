@@ -21,7 +21,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/character/CameraController.h"
 

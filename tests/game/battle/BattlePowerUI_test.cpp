@@ -7,7 +7,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace battle_test {
 namespace {

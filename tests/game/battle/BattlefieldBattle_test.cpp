@@ -18,7 +18,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/battle/Battlefield.h"
 #include "game/building/BuildingTestKit.h"

@@ -7,7 +7,7 @@
 
 #include "BattleTestKit.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/battle/BattlePowerUI.h"
 #include "game/battle/Battlefield.h"
 

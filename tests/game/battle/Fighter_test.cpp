@@ -10,7 +10,7 @@
 
 #include "BattleTestKit.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/battle/SkeletonDeathFx.h"
 
 namespace battle_test {

@@ -8,7 +8,7 @@
 
 #include "BattleTestKit.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/bag/BagTestKit.h"
 #include "game/building/ResourceSiteWithUI.h"
 

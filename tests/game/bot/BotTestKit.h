@@ -11,7 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/bag/StackTestKit.h"
 #include "game/bot/AutoplayAgent.h"
 #include "game/building/BuildingTestKit.h"

@@ -11,7 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/building/BuildingSite.h"
 
 TEST(BuildingSiteTemplateTest, DeliveringOreAndPlanksOnTheSiteRevealsTheHouse) {

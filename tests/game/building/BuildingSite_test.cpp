@@ -13,7 +13,7 @@
 #include "engine/audio/SoundHelper.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/factory/BaseItemsFactory.h"
 #include "game/factory/FactoryTestKit.h"

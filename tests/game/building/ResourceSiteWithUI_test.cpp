@@ -7,7 +7,7 @@
 
 #include "BuildingTestKit.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

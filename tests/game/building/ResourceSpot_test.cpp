@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BuildingTestKit.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 TEST(ResourceSpotTest, KeepsEveryDeliveredItemAtItsSpot) {
     engine::Engine eng;

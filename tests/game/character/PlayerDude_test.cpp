@@ -10,7 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/bag/CollectibleItem.h"
 #include "game/character/IPlayerInteractable.h"
 #include "game/character/IPlayerInteractableStopable.h"

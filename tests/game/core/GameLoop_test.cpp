@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/GameHooks.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Time.h"
 #include "tests/game/core/LoopTestKit.h"
 
 namespace {

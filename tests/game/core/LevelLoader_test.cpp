@@ -7,7 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/injection/AutoInjectTarget.h"
 #include "game/injection/Injector.h"
 #include "game/player_data/ProgressHolder.h"

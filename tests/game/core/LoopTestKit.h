@@ -19,7 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedSource.h"
-#include "engine/java/DesktopBridgeBackend.h"
+#include "game/platform_bridge/DesktopBridgeBackend.h"
 #include "engine/java/JavaBackend.h"
 #include "engine/log/Log.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -27,7 +27,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/battle/Battlefield.h"
@@ -130,7 +130,7 @@ protected:
         Analytics::SetPendingLevelEndEvent(std::nullopt);  // static: left over from an earlier test
         prefs.DeleteAll();
         log.Clear();
-        bridge = std::make_shared<engine::java::DesktopBridgeBackend>(eng.dispatcher());
+        bridge = std::make_shared<game::bridge::DesktopBridgeBackend>(eng.dispatcher());
         engine::java::SetBackend(bridge);
         eng.AddHook(engine::Phase::FrameStart, [this] { bridge->Update(eng.clock().NowSeconds()); });
     }
@@ -221,7 +221,7 @@ protected:
     engine::Engine eng;
     engine::LogCapture log;
     engine::ScriptedSource& keys = engine::Input::Current().UseSource<engine::ScriptedSource>();
-    std::shared_ptr<engine::java::DesktopBridgeBackend> bridge;
+    std::shared_ptr<game::bridge::DesktopBridgeBackend> bridge;
 };
 
 }  // namespace looptest

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
-#include "engine/time/Engine.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 #include "game/bag/BagTestKit.h"
 
 namespace factorytest {

@@ -12,7 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/bag/CollectibleItemStack.h"
 #include "game/character/CharacterTestKit.h"
 

@@ -6,7 +6,7 @@
 
 #include "FactoryTestKit.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "engine/core/World.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "tests/game/injection/InjectionTestTypes.h"
 
 namespace {

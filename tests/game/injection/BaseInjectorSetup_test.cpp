@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/injection/HideFlags.h"
 #include "tests/game/injection/InjectionTestTypes.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/assets/SceneLoader.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "tests/game/injection/InjectionTestTypes.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "tests/game/injection/InjectionTestTypes.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/audio/SoundHelper.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/Image.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/bag/StackTestKit.h"

@@ -73,11 +73,11 @@ TEST_F(AnalyticsTest, NextStartReportsTheRecordLeftPendingAndClearsIt) {
     Analytics::SetPendingLevelEndEvent(kPaused);
     Restart();  // the process ended in the background
     log.Clear();
-    const int banners = DesktopCalls(java::bridge::method::kShowBannerAd);
+    const int banners = DesktopCalls(game::bridge::method::kShowBannerAd);
 
     Analytics::Init();
     EXPECT_EQ(InfoLines(), (Lines{std::string("Sending pending level end event: ") + kPausedIndented, "ShowBannerAd ..."}));
-    EXPECT_EQ(DesktopCalls(java::bridge::method::kShowBannerAd), banners + 1);
+    EXPECT_EQ(DesktopCalls(game::bridge::method::kShowBannerAd), banners + 1);
     EXPECT_FALSE(Analytics::PendingLevelEndData());
     Restart();
     EXPECT_EQ(Stored(), "");
@@ -158,27 +158,27 @@ TEST_F(AnalyticsTest, UnreadableStoredRecordIsLoggedAndLeftAsItWas) {
         SCOPED_TRACE(text);
         Store(text);
         log.Clear();
-        const int banners = DesktopCalls(java::bridge::method::kShowBannerAd);
+        const int banners = DesktopCalls(game::bridge::method::kShowBannerAd);
 
         Analytics::Init();
         EXPECT_EQ(Errors(), 1u);
         EXPECT_FALSE(log.Contains("Sending pending level end event: "));
         EXPECT_EQ(Stored(), text);
-        EXPECT_EQ(DesktopCalls(java::bridge::method::kShowBannerAd), banners + 1) << "the banner is still asked for";
+        EXPECT_EQ(DesktopCalls(game::bridge::method::kShowBannerAd), banners + 1) << "the banner is still asked for";
     }
 }
 
 TEST_F(AnalyticsTest, LevelEndAsksForAVideoUnlessOneIsShowing) {
     const Record completed{11, 12, 2, true, 1, "Forest 2", 40.0f, 0.0f};
     Analytics::EndLevel(completed);
-    EXPECT_EQ(DesktopCalls(java::bridge::method::kShowInterVideoAd), 1);
+    EXPECT_EQ(DesktopCalls(game::bridge::method::kShowInterVideoAd), 1);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey(kKey)) << "the record itself is not stored";
     EXPECT_EQ(InfoLines(), Lines{"showInterVideoAd ..."});
 
     eng.RunSeconds(1);  // on screen
     log.Clear();
     Analytics::EndLevel(completed);
-    EXPECT_EQ(DesktopCalls(java::bridge::method::kShowInterVideoAd), 1);
+    EXPECT_EQ(DesktopCalls(game::bridge::method::kShowInterVideoAd), 1);
     EXPECT_TRUE(InfoLines().empty());
 
     eng.RunSeconds(5);
@@ -187,7 +187,7 @@ TEST_F(AnalyticsTest, LevelEndAsksForAVideoUnlessOneIsShowing) {
 
 TEST_F(AnalyticsTest, RateUsAsksForTheRatingLink) {
     Analytics::RateUs(5);
-    EXPECT_EQ(InfoLines(), (Lines{"GetScoreUrl ...", "GetScoreUrl ... done " + java::DesktopBridgeSettings{}.scoreUrl}));
+    EXPECT_EQ(InfoLines(), (Lines{"GetScoreUrl ...", "GetScoreUrl ... done " + game::bridge::DesktopBridgeSettings{}.scoreUrl}));
 }
 
 TEST_F(AnalyticsTest, WithoutMyAdsLevelEndLogsAnErrorAndStartFailsToItsCaller) {

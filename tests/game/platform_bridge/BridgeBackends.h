@@ -14,10 +14,10 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedSource.h"
-#include "engine/java/DesktopBridgeBackend.h"
+#include "game/platform_bridge/DesktopBridgeBackend.h"
 #include "engine/java/JavaBackend.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/platform_bridge/BridgeStandIn.h"
 #include "game/platform_bridge/MyAds.h"
 #if FORGELAND_HAS_JNI
@@ -62,14 +62,14 @@ public:
 
 class DesktopDriver final : public BridgeDriver {
 public:
-    explicit DesktopDriver(std::shared_ptr<engine::java::DesktopBridgeBackend> d) : desktop(std::move(d)) {}
+    explicit DesktopDriver(std::shared_ptr<game::bridge::DesktopBridgeBackend> d) : desktop(std::move(d)) {}
     void Step(double t) override { desktop->Update(t); }
     void SetAdCloseAfter(double s) override { desktop->SetAdCloseAfter(s); }
     void SetExitOutcome(bool r, double s) override { desktop->SetExitOutcome(r, s); }
     void FailNextLoad() override { desktop->FailNextLoad(); }
     void FailNextShow() override { desktop->FailNextShow(); }
     void ClickShownAds() override { desktop->ClickShownAds(); }
-    std::shared_ptr<engine::java::DesktopBridgeBackend> desktop;
+    std::shared_ptr<game::bridge::DesktopBridgeBackend> desktop;
 };
 
 class JvmDriver final : public BridgeDriver {
@@ -93,7 +93,7 @@ public:
             if (e.level == engine::LogLevel::Info) timed_.emplace_back(eng.clock().NowSeconds(), e.text);
         });
         if (backend == Backend::Desktop) {
-            auto desktop = std::make_shared<engine::java::DesktopBridgeBackend>(eng.dispatcher());
+            auto desktop = std::make_shared<game::bridge::DesktopBridgeBackend>(eng.dispatcher());
             backend_ = desktop;
             engine::java::SetBackend(backend_);
             driver_ = std::make_unique<DesktopDriver>(desktop);

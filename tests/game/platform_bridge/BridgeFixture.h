@@ -15,14 +15,14 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedSource.h"
-#include "engine/java/BridgeNames.h"
-#include "engine/java/DesktopBridgeBackend.h"
+#include "game/platform_bridge/BridgeNames.h"
+#include "game/platform_bridge/DesktopBridgeBackend.h"
 #include "engine/java/JavaBackend.h"
 #include "engine/java/JavaProxy.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/platform_bridge/MyAds.h"
 
 namespace bridge_test {
@@ -42,7 +42,7 @@ public:
 
     std::set<std::string> hidden;
     std::vector<Call> calls;
-    java::JavaObject activity{std::make_shared<char>(), java::bridge::kActivityHolderClass};
+    java::JavaObject activity{std::make_shared<char>(), game::bridge::kActivityHolderClass};
 
     bool HasClass(const std::string& className) override { return !hidden.contains(className); }
     void CallStatic(const std::string& className, const std::string& method,
@@ -69,8 +69,8 @@ protected:
     ~BridgeFixture() override { java::SetBackend(nullptr); }
 
     // `stepEachFrame` false leaves Update to the test, for callbacks that fire between frames.
-    java::DesktopBridgeBackend& UseDesktopBridge(bool stepEachFrame = true) {
-        desktop = std::make_shared<java::DesktopBridgeBackend>(eng.dispatcher());
+    game::bridge::DesktopBridgeBackend& UseDesktopBridge(bool stepEachFrame = true) {
+        desktop = std::make_shared<game::bridge::DesktopBridgeBackend>(eng.dispatcher());
         java::SetBackend(desktop);
         if (stepEachFrame)
             eng.AddHook(engine::Phase::FrameStart, [this] { desktop->Update(eng.clock().NowSeconds()); });
@@ -105,7 +105,7 @@ protected:
     engine::Engine eng;
     engine::ScriptedSource& keys = engine::Input::Current().UseSource<engine::ScriptedSource>();
     engine::Scene& scene = eng.world().CreateScene("Game");
-    std::shared_ptr<java::DesktopBridgeBackend> desktop;
+    std::shared_ptr<game::bridge::DesktopBridgeBackend> desktop;
     std::shared_ptr<CapturingBackend> capturing;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "BridgeBackends.h"
-#include "engine/java/BridgeNames.h"
+#include "game/platform_bridge/BridgeNames.h"
 #include "engine/java/JavaClass.h"
 
 namespace bridge_test {

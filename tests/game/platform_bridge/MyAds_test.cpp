@@ -16,12 +16,12 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/core/World.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Time.h"
 
 namespace bridge_test {
 namespace {
 
-namespace names = java::bridge;
+namespace names = game::bridge;
 
 const std::string kActivity = names::kActivityHolderClass;
 const std::string kAdCallback = std::string("proxy ") + names::kAdCallbackInterface;
@@ -311,7 +311,7 @@ TEST_F(MyAdsTest, EachOperationMakesItsBridgeCallAndWritesItsLines) {
     auto& bridge = UseDesktopBridge();
     auto& ads = AddAds(scene);
     eng.Tick();
-    const java::DesktopBridgeSettings answers;
+    const game::bridge::DesktopBridgeSettings answers;
     const std::map<std::string, std::string> results = {
         {"GetPkgName", answers.packageName},
         {"GetPrivacyUrl", answers.privacyUrl},

@@ -4,8 +4,8 @@
 
 #include "UiTestKit.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/Resources.h"
-#include "engine/time/Engine.h"
+#include "engine/ui/Resources.h"
+#include "engine/loop/Engine.h"
 
 TEST(CounterUIElement, ShowsCurrentOverTotalOrACountAndTheIcon) {
     engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);

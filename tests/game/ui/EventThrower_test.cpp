@@ -7,7 +7,7 @@
 
 #include "TutorialTestKit.h"
 #include "app/EngineTypes.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/ui/TutorSetter.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 // The hand stays while the player has not touched the stick, and goes at the first push.
 TEST(HideOnStickInput, HidesItsObjectAtTheFirstPushOfTheStick) {

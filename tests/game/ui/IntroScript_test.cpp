@@ -11,7 +11,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Screen.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "TutorialTestKit.h"
 #include "game/character/CharacterTestKit.h"
 #include "game/injection/Injector.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "TutorialTestKit.h"
-#include "engine/render/SceneDrawList.h"
-#include "engine/time/Engine.h"
+#include "engine/render_scene/SceneDrawList.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 

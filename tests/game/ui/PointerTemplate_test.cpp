@@ -9,7 +9,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/render/Screen.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 TEST(PointerTemplate, LoadsAndLeadsToAnOffScreenTargetThenSitsAboveItInView) {
     forgeland::RegisterAllTypes();

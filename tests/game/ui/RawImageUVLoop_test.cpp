@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "TutorialTestKit.h"
-#include "engine/time/Engine.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 
 namespace {
 

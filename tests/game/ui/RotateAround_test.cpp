@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TutorialTestKit.h"
-#include "engine/time/Engine.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "TutorialTestKit.h"
 #include "engine/render/Screen.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "TutorialTestKit.h"
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

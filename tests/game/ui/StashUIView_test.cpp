@@ -6,9 +6,9 @@
 
 #include "UiTestKit.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/Resources.h"
+#include "engine/ui/Resources.h"
 #include "engine/log/Log.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/ui/CharacterBagUIView.h"
 
 namespace {

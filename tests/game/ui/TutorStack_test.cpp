@@ -5,7 +5,7 @@
 #include "TutorialTestKit.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/bag/StackTestKit.h"
 
 namespace {

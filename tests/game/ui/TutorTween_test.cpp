@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "TutorialTestKit.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

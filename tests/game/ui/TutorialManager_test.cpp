@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/render/Screen.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/ui/TutorSetter.h"
 
 namespace {

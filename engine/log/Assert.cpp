@@ -1,4 +1,4 @@
-#include "engine/core/Assert.h"
+#include "engine/log/Assert.h"
 
 #include <cstdlib>
 

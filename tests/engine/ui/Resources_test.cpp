@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/Resources.h"
+#include "engine/ui/Resources.h"
 #include "engine/log/Log.h"
 
 using namespace engine;

@@ -1,10 +1,10 @@
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/log/Log.h"
-#include "engine/time/Time.h"
+#include "engine/loop/Time.h"
 
 namespace engine {
 namespace {

@@ -1,13 +1,16 @@
-#include "engine/java/DesktopBridgeBackend.h"
+#include "game/platform_bridge/DesktopBridgeBackend.h"
 
 #include <utility>
 
-#include "engine/core/Assert.h"
-#include "engine/java/BridgeNames.h"
+#include "engine/log/Assert.h"
+#include "game/platform_bridge/BridgeNames.h"
 #include "engine/java/JavaProxy.h"
 #include "engine/log/Log.h"
 
-namespace engine::java {
+namespace game::bridge {
+
+using engine::java::DescribeArgs;
+namespace Log = engine::Log;
 namespace {
 
 // Real time summed from frame lengths lands a hair below whole values (300 frames of 1/60 s
@@ -31,7 +34,6 @@ DesktopBridgeSettings Checked(DesktopBridgeSettings settings) {
 }  // namespace
 
 const std::vector<DesktopBridgeBackend::StaticMethod>& DesktopBridgeBackend::StaticMethods() {
-    using namespace bridge;
     using P = Param;
     static const std::vector<StaticMethod> methods = {
         {kAdManagerClass, method::kShowBannerAd, {P::Activity, P::AdCallback}, false, &DesktopBridgeBackend::ShowBannerAd},
@@ -87,7 +89,6 @@ DesktopBridgeBackend::DesktopBridgeBackend(MainThreadDispatcher& dispatcher, Des
       activity_(std::make_shared<char>(), bridge::kActivityHolderClass) {}
 
 bool DesktopBridgeBackend::HasClass(const std::string& className) {
-    using namespace bridge;
     for (const char* known : {kActivityHolderClass, kAdManagerClass, kExitManagerClass, kAppUtilsClass,
                               kAdCallbackInterface, kExitListenerInterface})
         if (className == known) return true;
@@ -173,7 +174,7 @@ void DesktopBridgeBackend::Update(double realTimeSeconds) {
 }
 
 bool DesktopBridgeBackend::Advance(AdFlow& ad, double now) {
-    using namespace bridge::callback;
+    using namespace callback;
     const double shownAt = *ad.requestedAt + ad.loadDelay;
     if (!ad.shown) {
         if (!Reached(now, shownAt)) return false;
@@ -298,4 +299,4 @@ void DesktopBridgeBackend::ClickShownAds() {
         if (ad.shown) PostToProxy(ad.callback, bridge::callback::kOnAdClicked);
 }
 
-}  // namespace engine::java
+}  // namespace game::bridge

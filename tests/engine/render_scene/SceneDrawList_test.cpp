@@ -1,4 +1,4 @@
-#include "engine/render/SceneDrawList.h"
+#include "engine/render_scene/SceneDrawList.h"
 
 #include <string>
 #include <variant>
@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
-#include "engine/time/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Names of the ad and exit bridge's Java classes, methods and callbacks, and of the host
 // activity holder: one list shared by the game's calls and the desktop simulation.
-namespace engine::java::bridge {
+namespace game::bridge {
 
 // The class that owns the game's Android activity, and its static field holding it.
 inline constexpr char kActivityHolderClass[] = "com.forgeland.app.GameActivity";
@@ -40,4 +40,4 @@ inline constexpr char kOnAdClosed[] = "onAdClosed";
 inline constexpr char kOnExit[] = "onExit";  // (boolean), on BridgeExitListener
 }  // namespace callback
 
-}  // namespace engine::java::bridge
+}  // namespace game::bridge

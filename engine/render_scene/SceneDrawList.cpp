@@ -1,4 +1,4 @@
-#include "engine/render/SceneDrawList.h"
+#include "engine/render_scene/SceneDrawList.h"
 
 #include <algorithm>
 

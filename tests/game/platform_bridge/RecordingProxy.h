@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/java/BridgeNames.h"
+#include "game/platform_bridge/BridgeNames.h"
 #include "engine/java/JavaProxy.h"
 
-namespace engine::java::testing {
+namespace game::bridge::testing {
 
 class RecordingProxy : public JavaProxy {
 public:
@@ -35,4 +35,4 @@ inline std::shared_ptr<RecordingProxy> MakeExitListener() {
                                             std::vector<std::string>{bridge::callback::kOnExit});
 }
 
-}  // namespace engine::java::testing
+}  // namespace game::bridge::testing

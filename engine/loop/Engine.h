@@ -17,7 +17,7 @@
 #include "engine/tasks/FrameTask.h"
 #include "engine/tasks/MainThreadDispatcher.h"
 #include "engine/tasks/ThreadPool.h"
-#include "engine/time/Clock.h"
+#include "engine/loop/Clock.h"
 
 namespace engine {
 

@@ -23,7 +23,13 @@
 #include "engine/java/JavaValue.h"
 #include "engine/tasks/MainThreadDispatcher.h"
 
-namespace engine::java {
+namespace game::bridge {
+
+using engine::MainThreadDispatcher;
+using engine::java::JavaBackend;
+using engine::java::JavaObject;
+using engine::java::JavaProxy;
+using engine::java::JavaValue;
 
 struct DesktopBridgeSettings {
     // From a request to onAdLoaded; a shown ad's onAdShowed follows at once.
@@ -154,4 +160,4 @@ private:
     bool exitConfirmed_ = false;
 };
 
-}  // namespace engine::java
+}  // namespace game::bridge

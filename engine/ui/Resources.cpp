@@ -1,4 +1,4 @@
-#include "engine/assets/Resources.h"
+#include "engine/ui/Resources.h"
 
 #include <map>
 #include <mutex>

@@ -1,13 +1,17 @@
-#include "engine/java/DesktopBridgeBackend.h"
+#include "game/platform_bridge/DesktopBridgeBackend.h"
 
 #include <gtest/gtest.h>
 
 #include "RecordingProxy.h"
-#include "engine/java/BridgeNames.h"
+#include "game/platform_bridge/BridgeNames.h"
 #include "engine/log/Log.h"
 #include "engine/tasks/MainThreadDispatcher.h"
 
-namespace engine::java {
+namespace game::bridge {
+using namespace engine::java;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::MainThreadDispatcher;
 namespace {
 
 using testing::MakeAdCallback;
@@ -314,4 +318,4 @@ TEST_F(DesktopBridgeTest, UnknownStaticFieldIsNullAndLogged) {
 }
 
 }  // namespace
-}  // namespace engine::java
+}  // namespace game::bridge
