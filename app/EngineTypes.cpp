@@ -10,7 +10,6 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
-#include "game/bot/InstallAutoplay.h"
 #include "game/registry.h"
 
 namespace forgeland {
@@ -30,7 +29,6 @@ void RegisterAllTypes() {
     engine::RegisterTweenTypes();
     engine::RegisterAnimationTypes();
     game::RegisterGameTypes();
-    game::InstallAutoplay();
 }
 
 }  // namespace forgeland

@@ -1,16 +1,9 @@
 #include "app/GameHooks.h"
 
 #include "engine/input/Key.h"
-#include "engine/log/Log.h"
 #include "engine/render/gl/WindowEvent.h"
 
 namespace forgeland {
-
-void InstallBot(engine::Engine& engine) {
-    auto& hooks = GameHooks::Get();
-    if (hooks.installBot) hooks.installBot(engine);
-    else engine::Log::Warning("forgeland: no autoplay agent in this build; the character stands still");
-}
 
 std::optional<engine::Key> ToKey(engine::WindowKey key) {
     using W = engine::WindowKey;

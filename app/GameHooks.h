@@ -1,8 +1,6 @@
 #pragma once
-// The run loop's side of the game hooks: the bot and the window's keys.
+// The window's keys, as the game reads them.
 #include <optional>
-
-#include "game/GameHooks.h"
 
 namespace engine {
 enum class Key;
@@ -11,7 +9,6 @@ enum class WindowKey;
 
 namespace forgeland {
 
-void InstallBot(engine::Engine& engine);
 // None for the keys the game does not read.
 std::optional<engine::Key> ToKey(engine::WindowKey key);
 

@@ -7,7 +7,6 @@
 
 #include "app/BridgeChoice.h"
 #include "app/EngineTypes.h"
-#include "app/GameHooks.h"
 #include "app/WindowSession.h"
 #include "app/dev/DevTools.h"
 #if FORGELAND_DEV_TOOLS
@@ -41,6 +40,8 @@
 #include "engine/render/gl/Window.h"
 #include "engine/ui/ButtonClicks.h"
 #include "engine/loop/Engine.h"
+#include "game/bot/InstallAutoplay.h"
+#include "game/core/RunProgress.h"
 
 namespace forgeland {
 
@@ -108,8 +109,7 @@ int GameRun::Execute() {
         for (const std::string& line : TimingsReport(timings_->startup, timings_->logic, timings_->render))
             engine::Log::Info(line);
     // The bot says why it gave up; the run then fails.
-    const auto& hooks = GameHooks::Get();
-    return finished && !(hooks.runFailed && hooks.runFailed()) ? 0 : 1;
+    return finished && !game::AutoplayFailed(*engine_) ? 0 : 1;
 }
 
 bool GameRun::CheckOutputFolders() const {
@@ -178,7 +178,7 @@ bool GameRun::SetUpInput() {
         }
         input.SetSource(std::move(replay));
     } else if (options_.autoplay) {
-        InstallBot(*engine_);
+        game::InstallAutoplay(*engine_);
     } else if (!options_.headless) {
         live_ = &input.UseSource<engine::LiveSource>();
         // A press on a button is a click, not a push of the stick.
@@ -285,10 +285,9 @@ void GameRun::RenderFrame() {
 
 void GameRun::Loop() {
     const double start = engine_->clock().NowSeconds();
-    auto& hooks = GameHooks::Get();
     while (!engine_->quitRequested()) {
         if (options_.seconds && engine_->clock().NowSeconds() - start >= *options_.seconds - 1e-9) break;
-        if (options_.levels && hooks.levelsCompleted && hooks.levelsCompleted() >= *options_.levels) break;
+        if (options_.levels && game::LevelsCompleted(*engine_) >= *options_.levels) break;
         PumpWindow();
         // The pause screen freezes the game, as a phone does an app in the background.
         if (!(session_ && session_->Paused())) {

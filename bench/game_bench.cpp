@@ -35,7 +35,6 @@
 
 #include "app/BridgeChoice.h"
 #include "app/EngineTypes.h"
-#include "app/GameHooks.h"
 #include "app/Options.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
@@ -51,7 +50,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/loop/Engine.h"
-#include "game/GameHooks.h"
+#include "game/bot/InstallAutoplay.h"
+#include "game/core/RunProgress.h"
 #include "game/core/Level.h"
 
 // ---- allocation counting -------------------------------------------------------------
@@ -378,7 +378,7 @@ int RunOne(const std::string& run, const Settings& settings) {
             input.SetSource(std::move(replay));
             if (!levels && !seconds) levels = 2;
         } else if (run == "autoplay") {
-            forgeland::InstallBot(engine);
+            game::InstallAutoplay(engine);
             if (!levels && !seconds) levels = 2;
         } else if (!levels && !seconds) {
             seconds = 600;
@@ -395,7 +395,6 @@ int RunOne(const std::string& run, const Settings& settings) {
         engine.MarkSceneLoaded();
         const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
 
-        auto& hooks = forgeland::GameHooks::Get();
         SwitchWatch watch;
         long lastSwitch = -1;
         std::vector<Frame> frames;
@@ -403,7 +402,7 @@ int RunOne(const std::string& run, const Settings& settings) {
         const double start = engine.clock().NowSeconds();
         while (!engine.quitRequested()) {
             if (seconds && engine.clock().NowSeconds() - start >= *seconds - 1e-9) break;
-            if (levels && hooks.levelsCompleted && hooks.levelsCompleted() >= *levels) break;
+            if (levels && game::LevelsCompleted(engine) >= *levels) break;
             Frame f;
             const long before = gAllocations.load(std::memory_order_relaxed);
             gTracing.store(gTable != nullptr, std::memory_order_relaxed);
@@ -422,8 +421,8 @@ int RunOne(const std::string& run, const Settings& settings) {
             frames.push_back(f);
         }
         const double simulated = engine.clock().NowSeconds() - start;
-        const int levelsDone = hooks.levelsCompleted ? hooks.levelsCompleted() : 0;
-        const bool failed = hooks.runFailed && hooks.runFailed();
+        const int levelsDone = game::LevelsCompleted(engine);
+        const bool failed = game::AutoplayFailed(engine);
 
         std::vector<double> costs;
         for (const Frame& f : frames) costs.push_back(f.ms);

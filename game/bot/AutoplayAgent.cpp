@@ -9,7 +9,6 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-#include "game/GameHooks.h"
 #include "game/bag/CharacterBag.h"
 #include "game/bot/PathPlanner.h"
 #include "game/bot/StickSteering.h"
@@ -70,8 +69,6 @@ AutoplayAgent::~AutoplayAgent() {
     engine.RemoveHook(hook);
     if (region) region->OnComplete.Unsubscribe(regionToken);
     if (level) level->OnLevelComplete.Unsubscribe(levelToken);
-    // The run asks this agent whether it failed; a later run must not reach it.
-    forgeland::GameHooks::Get().runFailed = nullptr;
 }
 
 AutoplayAgent& AutoplayAgent::Install(engine::Engine& e) { return e.Service<AutoplayAgent>(); }

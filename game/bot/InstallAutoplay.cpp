@@ -1,16 +1,14 @@
 #include "game/bot/InstallAutoplay.h"
 
-#include "game/GameHooks.h"
 #include "game/bot/AutoplayAgent.h"
 
 namespace game {
 
-void InstallAutoplay() {
-    auto& hooks = forgeland::GameHooks::Get();
-    hooks.installBot = [](engine::Engine& engine) {
-        AutoplayAgent& agent = AutoplayAgent::Install(engine);
-        forgeland::GameHooks::Get().runFailed = [&agent] { return agent.Failed(); };
-    };
+void InstallAutoplay(engine::Engine& engine) { AutoplayAgent::Install(engine); }
+
+bool AutoplayFailed(engine::Engine& engine) {
+    const AutoplayAgent* agent = engine.FindService<AutoplayAgent>();
+    return agent && agent->Failed();
 }
 
 }  // namespace game

@@ -1,9 +1,15 @@
 #pragma once
-// Gives the run loop its autoplay agent: `forgeland --autoplay` then installs an
-// AutoplayAgent on the engine before the scene loads. Call once at start-up, before the
-// run (app/EngineTypes.cpp's RegisterAllTypes does).
+// The run loop's way to the autoplay agent: `forgeland --autoplay` installs it on the
+// engine before the scene loads, and asks it at the end whether the run failed.
+namespace engine {
+class Engine;
+}
+
 namespace game {
 
-void InstallAutoplay();
+// Makes the engine's AutoplayAgent, which from then on drives the engine's input.
+void InstallAutoplay(engine::Engine& engine);
+// The engine's agent got stuck (the run then exits with 1); false without an agent.
+bool AutoplayFailed(engine::Engine& engine);
 
 }  // namespace game

@@ -4,14 +4,15 @@
 #include <exception>
 #include <string>
 
-#include "game/GameHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/tween/Tweens.h"
 #include "game/bag/CharacterBag.h"
+#include "game/core/RunProgress.h"
 
 namespace Core {
 
@@ -20,8 +21,6 @@ void GameLoop::Inject(Loader* loader, PlayerDude* dude, Tamsky::Player::Progress
     playerDude = dude;
     progressHolder = holder;
 }
-
-void GameLoop::Awake() { forgeland::GameHooks::Get().levelsCompleted = &GameLoop::LevelsCompletedThisRun; }
 
 void GameLoop::Start() { Run(); }  // the task belongs to this loop and runs on by itself
 
@@ -67,7 +66,7 @@ engine::AsyncTask GameLoop::OnCurLvlComplete() {
         progressHolder->IncrementLevelProgress();
         Analytics::EndLevel(BuildRecord(true));
     }
-    ++levelsCompletedThisRun;
+    game::CountCompletedLevel(engine::Engine::Current());
     co_await engine::Delay(kNextLevelDelayMs);
     co_await StartNextLevel();
 }
@@ -148,7 +147,9 @@ void GameLoop::Update() {
 
 void GameLoop::DumpState(nlohmann::ordered_json& out) const {
     out["prevLevelStartTime"] = prevLevelStartTime;
-    out["levelsCompletedThisRun"] = levelsCompletedThisRun;
+    // A world dumped with no engine running has completed nothing.
+    engine::Engine* running = engine::Engine::CurrentOrNull();
+    out["levelsCompletedThisRun"] = running ? game::LevelsCompleted(*running) : 0;
 }
 
 }  // namespace Core

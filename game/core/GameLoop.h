@@ -54,10 +54,6 @@ public:
 
     void Inject(Loader* loader, PlayerDude* playerDude, Tamsky::Player::ProgressHolder* progressHolder);
 
-    // Levels completed since the process started; `forgeland --levels N` reads it.
-    static int LevelsCompletedThisRun() { return levelsCompletedThisRun; }
-
-    void Awake() override;
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool pauseStatus) override;
@@ -89,8 +85,6 @@ private:
     engine::Ref<Level> listenedLevel;  // the level whose completion this loop awaits
     float prevLevelStartTime = 0;  // game time at which the current level was shown
     engine::Tween loadScreenFade;  // the running fade, so a new one can stop it first
-
-    inline static int levelsCompletedThisRun = 0;
 };
 
 }  // namespace Core

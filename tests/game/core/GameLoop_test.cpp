@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "game/GameHooks.h"
 #include "engine/loop/Time.h"
+#include "game/core/RunProgress.h"
 #include "tests/game/core/LoopTestKit.h"
 
 namespace {
@@ -66,7 +66,6 @@ TEST_F(GameLoopTest, TheFirstLevelArrivesBehindTheLoadScreenAndCountsAGameAfterO
 
 TEST_F(GameLoopTest, ACompletedLevelIsSavedReportedAndFollowedByTheNextOneFourPointSevenSecondsLater) {
     game = LoadGame(looptest::TwoRegionLevels(2));
-    const int completedBefore = forgeland::GameHooks::Get().levelsCompleted();
     RunTo(2.0);
     engine::Ref<Core::Level> first = CurrentLevel();
     const size_t videosBefore = InfoCount("showInterVideoAd ...");
@@ -74,7 +73,7 @@ TEST_F(GameLoopTest, ACompletedLevelIsSavedReportedAndFollowedByTheNextOneFourPo
 
     EXPECT_EQ(Document(), (nlohmann::ordered_json{{"cl", 1}, {"gl", 2}, {"gameCount", 1}}));
     EXPECT_EQ(InfoCount("showInterVideoAd ..."), videosBefore + 1);  // the level end asks for a video
-    EXPECT_EQ(forgeland::GameHooks::Get().levelsCompleted(), completedBefore + 1);
+    EXPECT_EQ(game::LevelsCompleted(eng), 1);
     EXPECT_EQ(prefs.GetInt("region", -1), 0);
 
     // The finished level stays in view for 3.2 s, then the load screen fades in over it.
