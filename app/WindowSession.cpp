@@ -1,8 +1,8 @@
 #include "app/WindowSession.h"
 
-#include "app/GameHooks.h"
 #include "app/dev/DevTools.h"
 #include "engine/input/LiveSource.h"
+#include "engine/input/WindowKeys.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/DrawList.h"
@@ -157,7 +157,7 @@ void WindowSession::RouteToLive(const engine::WindowEvent& e) {
     switch (e.type) {
         case T::KeyDown:
         case T::KeyUp:
-            if (auto key = ToKey(e.key)) live_->OnKey(*key, e.type == T::KeyDown);
+            if (auto key = engine::KeyForWindowKey(e.key)) live_->OnKey(*key, e.type == T::KeyDown);
             break;
         case T::PointerDown:
             lastPointer_ = e.position;

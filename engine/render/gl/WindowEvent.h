@@ -6,11 +6,9 @@
 
 #include <glm/glm.hpp>
 
-namespace engine {
+#include "engine/input/WindowKey.h"
 
-// Other is any key the game does not read: it still counts as "a key" (a press continues
-// a paused game).
-enum class WindowKey { Space, C, E, Back, W, A, S, D, Up, Down, Left, Right, Other };
+namespace engine {
 
 // Controller buttons by position on a standard pad (A is the bottom face button).
 enum class PadButton { A, B, X, Y, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight, Other };
