@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/BridgeChoice.h"
-#include "app/EngineTypes.h"
 #include "app/WindowSession.h"
 #include "app/dev/DevTools.h"
 #if FORGELAND_DEV_TOOLS
@@ -14,6 +13,7 @@
 #include "app/dev/TemplateWriteBack.h"
 #include "engine/assets/Template.h"
 #endif
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
@@ -42,6 +42,7 @@
 #include "engine/loop/Engine.h"
 #include "game/bot/InstallAutoplay.h"
 #include "game/core/RunProgress.h"
+#include "game/registry.h"
 
 namespace forgeland {
 
@@ -92,7 +93,9 @@ std::filesystem::path GameRun::ScenePath() const {
 }
 
 int GameRun::Execute() {
-    RegisterAllTypes();
+    // Engine types first: game types name them as bases.
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     assets_ = FindAssets();
     engine::AssetDatabase::SetRoot(assets_);
     if (!options_.validate.empty()) return engine::ValidateFiles(options_.validate);

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "app/BridgeChoice.h"
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "app/Options.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
@@ -53,6 +53,7 @@
 #include "game/bot/InstallAutoplay.h"
 #include "game/core/RunProgress.h"
 #include "game/core/Level.h"
+#include "game/registry.h"
 
 // ---- allocation counting -------------------------------------------------------------
 
@@ -337,7 +338,8 @@ std::filesystem::path ScenePath() {
 
 // One run, in this process. 0 when it reached its end.
 int RunOne(const std::string& run, const Settings& settings) {
-    forgeland::RegisterAllTypes();
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     engine::AssetDatabase::SetRoot(settings.assets.empty() ? std::filesystem::path(FORGELAND_SOURCE_ASSETS)
                                                            : std::filesystem::path(settings.assets));
     engine::Log::SetConsoleEnabled(false);

@@ -88,6 +88,9 @@
 namespace game {
 
 void RegisterGameTypes() {
+    static bool done = false;  // a second registration would only log warnings
+    if (done) return;
+    done = true;
     auto& r = engine::TypeRegistry::Global();
     using tessik::modules::FirstPass;
     using tessik::modules::Game;

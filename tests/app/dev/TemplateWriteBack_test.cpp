@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/Template.h"
@@ -15,6 +15,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/loop/Engine.h"
+#include "game/registry.h"
 #include "support/RunGame.h"
 
 namespace {
@@ -58,7 +59,8 @@ std::vector<std::string> Lines(const std::string& text) {
 class TemplateWriteBackTest : public ::testing::Test {
 protected:
     TemplateWriteBackTest() : previousRoot_(engine::AssetDatabase::Root()) {
-        forgeland::RegisterAllTypes();
+        engine::RegisterEngineTypes();
+        game::RegisterGameTypes();
         assets_ = temp_.path() / "assets";
         fs::create_directories(assets_ / "templates");
         testing_support::WriteText(assets_ / "templates/Shed.json", kShed);
@@ -244,7 +246,8 @@ namespace {
 // widget rects), and what creation hooks change (an agent put on the navigation mesh, a
 // building hidden until built) is not taken for tuning.
 TEST(TemplateWriteBackShipped, AnUntouchedCopyOfEveryShippedTemplateWritesNothing) {
-    forgeland::RegisterAllTypes();
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     testing_support::TempDir temp;
     const fs::path assets = temp.path() / "assets";
     fs::copy(FORGELAND_SOURCE_ASSETS, assets, fs::copy_options::recursive);

@@ -1,11 +1,12 @@
 #include "game/audio/GameAudioManager.h"
+#include "game/registry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -187,7 +188,8 @@ TEST_F(GameAudioManagerTest, TheLastManagerCreatedIsTheInstance) {
 // Scene data names the shipped sounds by path; the mute button is wired at creation, not
 // in the file.
 TEST_F(GameAudioManagerTest, ASceneFileSetsUpTheSoundsFromTheShippedClips) {
-    forgeland::RegisterAllTypes();
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     const char* text = R"({
       "objects": [
         { "name": "Audio", "components": [

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/physics/Collider.h"
@@ -13,9 +13,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/loop/Engine.h"
 #include "game/bag/CollectibleItem.h"
+#include "game/registry.h"
 
 TEST(ItemTemplates, EachLoadsAsATriggerItemOfItsTypeWithItsOwnColour) {
-    forgeland::RegisterAllTypes();
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
     struct Case {
         const char* file;

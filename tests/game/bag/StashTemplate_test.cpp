@@ -7,7 +7,7 @@
 #include <string>
 
 #include "StackTestKit.h"
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -15,13 +15,15 @@
 #include "engine/loop/Engine.h"
 #include "game/bag/StashIntake.h"
 #include "game/bag/StashOutlet.h"
+#include "game/registry.h"
 #include "game/ui/StashUIView.h"
 
 namespace {
 
 struct StashTemplateTest : ::testing::Test {
     StashTemplateTest() {
-        forgeland::RegisterAllTypes();
+        engine::RegisterEngineTypes();
+        game::RegisterGameTypes();
         engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
         engine::PlayerPrefs::Use(&prefs);
         chartest::MakeMainCamera(scene, 0);

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/registry.h"
 
 namespace battle_test {
 
@@ -28,7 +29,8 @@ public:
 
 inline void RegisterTypes() {
     static const bool done = [] {
-        forgeland::RegisterAllTypes();
+        engine::RegisterEngineTypes();
+        game::RegisterGameTypes();
         engine::TypeRegistry::Global()
             .Register<SignalProbe>("BattleTestSignalProbe", "Tests")
             .Operation("Cheer", &SignalProbe::Cheer)

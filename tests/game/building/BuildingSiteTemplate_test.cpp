@@ -5,7 +5,7 @@
 #include <string>
 
 #include "BuildingTestKit.h"
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
 #include "engine/log/Log.h"
@@ -13,9 +13,11 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/loop/Engine.h"
 #include "game/building/BuildingSite.h"
+#include "game/registry.h"
 
 TEST(BuildingSiteTemplateTest, DeliveringOreAndPlanksOnTheSiteRevealsTheHouse) {
-    forgeland::RegisterAllTypes();
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
     engine::PrefStore prefs;
     engine::PlayerPrefs::Use(&prefs);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BuildingTestKit.h"
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -17,12 +17,14 @@
 #include "game/audio/GameAudioManager.h"
 #include "game/factory/BaseItemsFactory.h"
 #include "game/factory/FactoryTestKit.h"
+#include "game/registry.h"
 
 namespace {
 
 struct BuildingSiteTest : ::testing::Test {
     BuildingSiteTest() {
-        forgeland::RegisterAllTypes();
+        engine::RegisterEngineTypes();
+        game::RegisterGameTypes();
         engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
         engine::PlayerPrefs::Use(&prefs);
         engine::SoundHelper::Use(&audio);

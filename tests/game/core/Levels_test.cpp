@@ -1,4 +1,5 @@
 #include "game/core/Levels.h"
+#include "game/registry.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/log/Log.h"
 #include "tests/game/core/LevelTestTypes.h"
@@ -98,7 +99,8 @@ TEST_F(LevelsFileTest, LoadsTheCatalogueWithItsBiomesAndTemplates) {
 }
 
 TEST_F(LevelsFileTest, TheShippedCatalogueLoads) {
-    forgeland::RegisterAllTypes();  // the shipped level templates hold engine components too
+    engine::RegisterEngineTypes();  // the shipped level templates hold engine components too
+    game::RegisterGameTypes();
     engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
     std::string error;
     auto levels = engine::AssetDatabase::Load<Levels>("levels/Levels.json", error);

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
@@ -46,6 +46,7 @@
 #include "game/injection/Injector.h"
 #include "game/platform_bridge/Analytics.h"
 #include "game/platform_bridge/MyAds.h"
+#include "game/registry.h"
 
 namespace looptest {
 
@@ -124,7 +125,8 @@ struct GameScene {
 class LoopFixture : public ::testing::Test {
 protected:
     LoopFixture() {
-        forgeland::RegisterAllTypes();
+        engine::RegisterEngineTypes();
+        game::RegisterGameTypes();
         tessik::Injector::ResetForTests();
         engine::PlayerPrefs::Use(&prefs);
         Analytics::SetPendingLevelEndEvent(std::nullopt);  // static: left over from an earlier test

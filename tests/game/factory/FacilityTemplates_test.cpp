@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
 #include "engine/log/Log.h"
@@ -15,12 +15,14 @@
 #include "engine/loop/Engine.h"
 #include "game/bag/CollectibleItemStack.h"
 #include "game/character/CharacterTestKit.h"
+#include "game/registry.h"
 
 namespace {
 
 struct FacilityTemplatesTest : ::testing::Test {
     FacilityTemplatesTest() {
-        forgeland::RegisterAllTypes();
+        engine::RegisterEngineTypes();
+        game::RegisterGameTypes();
         engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
         engine::PlayerPrefs::Use(&prefs);
         chartest::MakeMainCamera(scene, 0);

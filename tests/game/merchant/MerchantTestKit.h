@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -26,6 +26,7 @@
 #include "game/merchant/Merchant.h"
 #include "game/merchant/MerchantResCounterUI.h"
 #include "game/merchant/Upgrade.h"
+#include "game/registry.h"
 #include "game/ui/UiTestKit.h"
 
 namespace merchanttest {
@@ -51,7 +52,8 @@ inline std::shared_ptr<engine::Sprite> LoadIcon(const std::string& path) {
 // a character carrying a bag of 10 that stands still until `walking` is set.
 struct MerchantFixture : ::testing::Test {
     MerchantFixture() {
-        forgeland::RegisterAllTypes();
+        engine::RegisterEngineTypes();
+        game::RegisterGameTypes();
         engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
         engine::PlayerPrefs::Use(&prefs);
         engine::SoundHelper::Use(&audio);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MerchantTestKit.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -14,6 +15,7 @@
 #include "game/injection/CodeModules.h"
 #include "game/injection/Injector.h"
 #include "game/merchant/InventoryUpgrade.h"
+#include "game/registry.h"
 
 namespace {
 
@@ -150,7 +152,8 @@ TEST_F(InventoryUpgradeTest, WithoutACharacterItReportsTheMissingBagAndStillAppl
 // The injector's cache follows the registry: the bag upgrade has its fixed place among the
 // game's injectable classes.
 TEST(InventoryUpgradeRegistration, ComesAfterTheIntroAndBeforeTheGameLoopAmongTheInjectableClasses) {
-    forgeland::RegisterAllTypes();
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     std::vector<std::string> injectable;
     for (auto* type : engine::TypeRegistry::Global().Types())
         if (type->module == tessik::modules::Game && !type->injects.empty()) injectable.push_back(type->name);

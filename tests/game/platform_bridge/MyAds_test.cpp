@@ -1,4 +1,5 @@
 #include "game/platform_bridge/MyAds.h"
+#include "game/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "BridgeFixture.h"
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/ui/Button.h"
@@ -341,7 +342,8 @@ TEST_F(MyAdsTest, EachOperationMakesItsBridgeCallAndWritesItsLines) {
 // Buttons reach every request a control may make through scene data alone, RateUs of
 // the analytics included.
 TEST_F(MyAdsTest, ButtonsBoundInSceneDataReachEveryRequest) {
-    forgeland::RegisterAllTypes();
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     auto& bridge = UseDesktopBridge();
     const std::vector<std::pair<std::string, std::string>> bound = {
         {"ShowBannerAd", names::method::kShowBannerAd}, {"HideBannerAd", names::method::kHideBannerAd},

@@ -1,3 +1,4 @@
+#include "game/registry.h"
 #include "game/ui/EventThrower.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <vector>
 
 #include "TutorialTestKit.h"
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/loop/Engine.h"
 #include "game/ui/TutorSetter.h"
 
@@ -41,7 +42,8 @@ TEST(EventThrower, FiresOnceBeforeItsObjectsFirstFrame) {
 
 // As scene data wires it: at start, point the tutorial at a door through its setter.
 TEST(EventThrower, CallsTheOperationsSceneDataNames) {
-    forgeland::RegisterAllTypes();
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     engine::Engine eng;
     auto& scene = eng.world().CreateScene("T");
     tutorialtest::MakeMainCamera(scene);

@@ -6,15 +6,17 @@
 #include <cmath>
 #include <string>
 
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneLoader.h"
 #include "game/core/Level.h"
 #include "game/core/Levels.h"
 #include "game/core/Region.h"
+#include "game/registry.h"
 
 TEST(IntroPlacement, TheMockStandsWhereEveryLevelsFirstRegionStartsTheCharacter) {
-    forgeland::RegisterAllTypes();
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
     auto game = engine::SceneLoader::LoadScene(std::string(FORGELAND_SOURCE_ASSETS) + "/scenes/Game.json");
     ASSERT_TRUE(game.ok()) << engine::JoinErrors(game.errors);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/log/Log.h"
@@ -15,6 +15,7 @@
 #include "TutorialTestKit.h"
 #include "game/character/CharacterTestKit.h"
 #include "game/injection/Injector.h"
+#include "game/registry.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ constexpr double kIntroSeconds = 2.0;
 // panel from the injection pass, as at scene start.
 struct IntroScriptTest : ::testing::Test {
     IntroScriptTest() {
-        forgeland::RegisterAllTypes();
+        engine::RegisterEngineTypes();
+        game::RegisterGameTypes();
         engine::PlayerPrefs::Use(&prefs);
         engine::Screen::SetResolution(1080, 1920);
 

@@ -5,14 +5,16 @@
 #include <string>
 
 #include "TutorialTestKit.h"
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/render/Screen.h"
 #include "engine/loop/Engine.h"
+#include "game/registry.h"
 
 TEST(PointerTemplate, LoadsAndLeadsToAnOffScreenTargetThenSitsAboveItInView) {
-    forgeland::RegisterAllTypes();
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
     engine::Engine eng;
     auto& scene = eng.world().CreateScene("T");

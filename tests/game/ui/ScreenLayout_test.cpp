@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/World.h"
@@ -20,6 +20,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/injection/Injector.h"
+#include "game/registry.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
 }  // namespace
 
 TEST(ScreenLayout, ThePanelsCoverNoneOfTheOthersAndStayInTheSafeArea) {
-    forgeland::RegisterAllTypes();
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
     engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
     const Frame frames[] = {
         {"1080x1920", 1080, 1920, {0, 0, 1080, 1920}},

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "game/registry.h"
 #include "game/ui/LookAtCamera.h"
 #include "game/ui/ResCounterUI.h"
 
@@ -33,7 +34,8 @@ struct Placed {
     engine::GameObject* root = nullptr;
 
     explicit Placed(const std::string& file) {
-        forgeland::RegisterAllTypes();
+        engine::RegisterEngineTypes();
+        game::RegisterGameTypes();
         engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
         engine::PlayerPrefs::Use(&prefs);
         // Where the game's camera looks from at a spot in front of it.
