@@ -7,19 +7,19 @@ namespace Core {
 using Tamsky::Player::ProgressHolder;
 using tessik::Injector;
 
-void InjectionMasterSetup::BuildSetup() {
+void InjectionMasterSetup::BuildSetup(Injector& injector) {
     Services s;
     s.player = std::make_unique<Tamsky::Player::Player>();
     const int levelsCount = levelsScriptable ? levelsScriptable->TotalCount() : 0;
     s.progressHolder = std::make_shared<ProgressHolder>(kZeroLevelIndex, levelsCount, kSkipLevels);
     // Registering loads the saved document into the holder.
     s.player->AddHolders({s.progressHolder});
-    Injector::Bind<ProgressHolder>(s.progressHolder.get());
+    injector.Bind<ProgressHolder>(s.progressHolder.get());
     s.levelLoader = std::make_unique<Loader>(levelsScriptable.asset, s.progressHolder);
-    Injector::Bind<Loader>(s.levelLoader.get());
-    Injector::Bind<PlayerDude>(playerDude.Get());
-    Injector::Bind<Brawl::BattlePowerUI>(battlePowerUI.Get());
-    Injector::Bind<UI::CharacterBagUIView>(characterBagUIView.Get());
+    injector.Bind<Loader>(s.levelLoader.get());
+    injector.Bind<PlayerDude>(playerDude.Get());
+    injector.Bind<Brawl::BattlePowerUI>(battlePowerUI.Get());
+    injector.Bind<UI::CharacterBagUIView>(characterBagUIView.Get());
     built.push_back(std::move(s));
 }
 

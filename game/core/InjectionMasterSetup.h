@@ -54,7 +54,7 @@ public:
     Loader* BoundLevelLoader() const;
 
 protected:
-    void BuildSetup() override;
+    void BuildSetup(tessik::Injector& injector) override;
 
 private:
     struct Services {

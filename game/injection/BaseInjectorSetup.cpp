@@ -3,15 +3,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/loop/Engine.h"
 #include "game/injection/HideFlags.h"
+#include "game/injection/Injector.h"
 
 namespace tessik {
 
-void BaseInjectorSetup::Setup() {
+void BaseInjectorSetup::Setup(Injector& injector) {
     if (injected && !allowMultiInjection) return;
-    BuildSetup();
+    BuildSetup(injector);
     injected = true;
 }
+
+void BaseInjectorSetup::Setup() { Setup(Injector::Of(engine::Engine::Current())); }
 
 namespace {
 void Walk(engine::GameObject& object, const std::function<void(engine::Component&)>& fn) {

@@ -1,7 +1,7 @@
 #pragma once
-// BaseInjectorSetup: a component that makes the injector's bindings. The injection passes
-// run every set-up they find on active objects before they inject anything, so the
-// bindings are in place for the first Inject call.
+// BaseInjectorSetup: a component that makes an injector's bindings. The injection passes
+// run every set-up they find on active objects before they inject anything, handing it
+// their injector, so the bindings are in place for the first Inject call.
 //
 // A set-up runs once for the lifetime of the component unless `allowMultiInjection` is
 // set; then every pass that reaches it (and every Setup call) runs BuildSetup again, and
@@ -17,6 +17,8 @@
 
 namespace tessik {
 
+class Injector;
+
 class BaseInjectorSetup : public engine::Behaviour {
 public:
     bool allowMultiInjection = false;  // editor-set
@@ -24,12 +26,15 @@ public:
 
     void Fields(engine::FieldVisitor& v) override { v("allowMultiInjection", allowMultiInjection); }
 
-    // Runs BuildSetup unless this set-up has run and may not run again. A failure in
-    // BuildSetup leaves `injected` false and reaches the caller.
+    // Runs BuildSetup with `injector` unless this set-up has run and may not run again. A
+    // failure in BuildSetup leaves `injected` false and reaches the caller.
+    void Setup(Injector& injector);
+    // As above, with the engine's injector (Injector::Of): the "Setup" operation of script data.
     void Setup();
 
 protected:
-    virtual void BuildSetup() = 0;
+    // Binds this set-up's services in `injector`.
+    virtual void BuildSetup(Injector& injector) = 0;
 
     // Components of class T in the loaded scenes (the World's scenes, persistent one
     // included), active or not, in scene and hierarchy order. Stored templates belong to no

@@ -17,12 +17,6 @@
 namespace tessik {
 
 namespace {
-// One injectable class, as the cache holds it.
-struct InjectableClass {
-    std::vector<engine::InjectOp> injects;               // own and inherited, registry order
-    std::function<void(engine::Component&)> postInject;  // empty when the class has none
-};
-
 // The namespaced name of a component's exact class, for "Err! {0}". Every component added
 // through the engine has a registry entry (registered or code-only); the demangled C++ name
 // covers anything else.
@@ -50,64 +44,45 @@ std::vector<engine::Ref<engine::GameObject>> RefsTo(const std::vector<engine::Ga
 }
 }  // namespace
 
-struct Injector::State {
-    std::shared_ptr<DependencyMap> dependencyMap = std::make_shared<DependencyMap>();
-    std::vector<std::string> assemblies = {modules::FirstPass, modules::Game, modules::FrameworkUi};
-    std::optional<std::vector<const engine::ComponentType*>> cachedTypes;
-    std::optional<std::unordered_map<std::type_index, InjectableClass>> injMethods;
-};
+Injector::Injector() : assemblies_{modules::FirstPass, modules::Game, modules::FrameworkUi} {}
+Injector::Injector(std::vector<std::string> assemblies) : assemblies_(std::move(assemblies)) {}
 
-Injector::State& Injector::S() {
-    static State state;
-    return state;
-}
-
-// Never null: BindRawUnsafe installs an empty map in place of a null one.
-DependencyMap& Injector::Map() { return *S().dependencyMap; }
-
-void Injector::ResetForTests() { S() = State{}; }
-void Injector::ResetForTests(std::vector<std::string> assemblies) {
-    S() = State{};
-    S().assemblies = std::move(assemblies);
-}
+Injector& Injector::Of(engine::Engine& engine) { return engine.Service<Injector>(); }
 
 // ---- bindings and cache ----
 
 void Injector::BindRawUnsafe(std::shared_ptr<DependencyMap> map) {
-    auto& s = S();
-    if (!s.dependencyMap->empty()) engine::Log::Warning("Incorrect behaviour can occur!");
-    s.dependencyMap = map ? std::move(map) : std::make_shared<DependencyMap>();
+    if (!dependencyMap_->empty()) engine::Log::Warning("Incorrect behaviour can occur!");
+    dependencyMap_ = map ? std::move(map) : std::make_shared<DependencyMap>();
 }
 
 void Injector::AddAssemblies(const std::vector<std::string>& names) {
-    auto& list = S().assemblies;
-    list.insert(list.end(), names.begin(), names.end());
+    assemblies_.insert(assemblies_.end(), names.begin(), names.end());
 }
 
 void Injector::BuildCache() {
-    auto& s = S();
-    if (!s.cachedTypes) {
+    if (!cachedTypes_) {
         std::vector<const engine::ComponentType*> types;
         for (const engine::ComponentType* t : engine::TypeRegistry::Global().Types()) {
-            bool listed = std::find(s.assemblies.begin(), s.assemblies.end(), t->module) != s.assemblies.end();
+            bool listed = std::find(assemblies_.begin(), assemblies_.end(), t->module) != assemblies_.end();
             if (listed && t->isPublic && !t->injects.empty()) types.push_back(t);
         }
-        s.cachedTypes = std::move(types);
+        cachedTypes_ = std::move(types);
     }
-    if (!s.injMethods) {
+    if (!injMethods_) {
         std::unordered_map<std::type_index, InjectableClass> methods;
-        for (const engine::ComponentType* t : *s.cachedTypes) {
+        for (const engine::ComponentType* t : *cachedTypes_) {
             InjectableClass entry;
             entry.injects = t->injects;
             if (auto* post = t->FindOperation("PostInject")) entry.postInject = *post;
             methods.emplace(t->type, std::move(entry));
         }
-        s.injMethods = std::move(methods);
+        injMethods_ = std::move(methods);
     }
 }
 
 void* Injector::GetDependencyFor(std::type_index type, const std::string& typeName) {
-    if (const Binding* b = Map().Find(type)) return b->instance;
+    if (const Binding* b = dependencyMap_->Find(type)) return b->instance;
     engine::Log::Error("No type " + typeName + " in dependency map!");
     return nullptr;
 }
@@ -115,10 +90,9 @@ void* Injector::GetDependencyFor(std::type_index type, const std::string& typeNa
 // ---- the per-component step ----
 
 void Injector::InjectToCmp(engine::Component& x) {
-    auto& s = S();
-    if (!s.injMethods) BuildCache();
-    auto it = s.injMethods->find(typeid(x));
-    if (it == s.injMethods->end()) {
+    if (!injMethods_) BuildCache();
+    auto it = injMethods_->find(typeid(x));
+    if (it == injMethods_->end()) {
         engine::Log::Error("Err! " + FullNameOf(x));
         return;
     }
@@ -138,7 +112,7 @@ void Injector::InjectToCmpAsync(std::type_index /*type*/, engine::Component& x) 
         // The worker skips a component destroyed before it got to it. Nothing stops one
         // from being destroyed during its Inject: keep such Inject calls to storing values.
         engine::Ref<engine::Component> target(&x);
-        engine::Engine::Current().threadPool().Submit([target] {
+        engine::Engine::Current().threadPool().Submit([this, target] {
             if (auto* c = target.Get()) InjectToCmp(*c);
         });
     } catch (const std::exception& e) {
@@ -158,7 +132,7 @@ void Injector::SetupRoots(const std::vector<engine::GameObject*>& roots) {
     }
     // Destruction is deferred to the end of the frame, so every collected set-up is still
     // there when its turn comes.
-    for (auto* setup : setups) setup->Setup();
+    for (auto* setup : setups) setup->Setup(*this);
 }
 
 void Injector::FindCmps(engine::GameObject& root, const engine::ComponentType& type,
@@ -179,11 +153,10 @@ void Injector::InjectAll(const engine::Scene& arg0) {
 }
 
 void Injector::InjectAll(const std::vector<engine::GameObject*>& roots) {
-    auto& s = S();
-    if (!s.cachedTypes) BuildCache();
+    if (!cachedTypes_) BuildCache();
     SetupRoots(roots);
     std::vector<engine::Ref<engine::Component>> list;
-    for (const engine::ComponentType* type : *s.cachedTypes)
+    for (const engine::ComponentType* type : *cachedTypes_)
         for (auto* root : roots)
             if (root) FindCmps(*root, *type, list);
     for (auto& c : list)
@@ -191,12 +164,11 @@ void Injector::InjectAll(const std::vector<engine::GameObject*>& roots) {
 }
 
 void Injector::InjectToSceneObject(engine::GameObject& sceneObject, bool async) {
-    auto& s = S();
-    if (!s.cachedTypes) BuildCache();
+    if (!cachedTypes_) BuildCache();
     std::vector<engine::Component*> targets;
     for (auto& c : sceneObject.components()) {
         const engine::Component& component = *c;
-        if (s.injMethods->contains(typeid(component))) targets.push_back(c.get());
+        if (injMethods_->contains(typeid(component))) targets.push_back(c.get());
     }
     for (auto* c : targets) {
         if (async) InjectToCmpAsync(typeid(*c), *c);
@@ -225,9 +197,8 @@ engine::AsyncTask Injector::InjectAllAsync(const engine::Scene& arg0, std::funct
 engine::AsyncTask Injector::InjectAllAsyncSafely(std::vector<engine::GameObject*> roots,
                                                  std::function<void()> callback,
                                                  std::function<void(float)> onProgUpdate) {
-    auto& s = S();
-    if (!s.cachedTypes) BuildCache();
-    int totalTasks = static_cast<int>(s.cachedTypes->size() * roots.size());
+    if (!cachedTypes_) BuildCache();
+    int totalTasks = static_cast<int>(cachedTypes_->size() * roots.size());
     int curTasksComplete = 0;
     const float ratioOfPreparingStage = 0.8f;
     SetupRoots(roots);
@@ -237,7 +208,7 @@ engine::AsyncTask Injector::InjectAllAsyncSafely(std::vector<engine::GameObject*
     co_await engine::Yield{};
 
     std::vector<engine::Ref<engine::Component>> list;
-    for (const engine::ComponentType* type : *S().cachedTypes) {
+    for (const engine::ComponentType* type : *cachedTypes_) {
         for (auto& root : rootRefs) {
             if (auto* r = root.Get()) FindCmps(*r, *type, list);
             co_await engine::Yield{};

@@ -243,7 +243,6 @@ TEST_F(LiveReloadTest, TheShippedFirstLevelReloadsInPlace) {
     ASSERT_TRUE(scene.ok()) << engine::JoinErrors(scene.errors);
     // The fixture's small game goes; the shipped scene binds its own services.
     eng.world().UnloadScene(*game.setup->gameObject().scene());
-    tessik::Injector::ResetForTests();
     eng.world().AddScene(std::move(scene.scene));
     eng.RunSeconds(2.0);
     Core::GameLoop* loop = nullptr;

@@ -24,7 +24,6 @@
 #include "game/building/SwordEnabler.h"
 #include "game/character/CameraController.h"
 #include "game/character/CharacterTestKit.h"
-#include "game/injection/CodeModules.h"
 #include "game/injection/Injector.h"
 
 namespace battle_test {
@@ -41,15 +40,13 @@ protected:
         RegisterTypes();
         engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
         engine::PlayerPrefs::Use(&prefs);
-        tessik::Injector::ResetForTests();
-        tessik::Injector::AddAssemblies({tessik::modules::FirstPass, tessik::modules::Game});
 
         auto& labelObject = Dormant(scene, "PowerLabel");
         screenText = &labelObject.AddComponent<engine::Text>();
         auto& ui = labelObject.AddComponent<Brawl::BattlePowerUI>();
         ui.label = screenText;
         labelObject.SetActive(true);
-        tessik::Injector::Bind<Brawl::BattlePowerUI>(&ui);
+        tessik::Injector::Of(eng).Bind<Brawl::BattlePowerUI>(&ui);
 
         player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 12);
         player.object->transform().SetPosition({0, 0, -30});
@@ -61,7 +58,6 @@ protected:
         follow->target = &player.object->transform();
         cameraObject.SetActive(true);
     }
-    ~ArenaTemplateTest() override { tessik::Injector::ResetForTests(); }
 
     // The arena as a level holds it, under the level's root.
     engine::GameObject& PlaceArena(engine::GameObject& level) {

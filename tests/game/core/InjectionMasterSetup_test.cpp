@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/injection/Injector.h"
 #include "tests/game/core/LoopTestKit.h"
 
 namespace {
@@ -15,7 +16,7 @@ protected:
     Core::GameLoop& InjectedNow() {
         auto& object = eng.world().ActiveScene().CreateObject("Probe");
         auto& loop = object.AddComponent<Core::GameLoop>();
-        tessik::Injector::InjectToSceneObject(object, false);
+        tessik::Injector::Of(eng).InjectToSceneObject(object, false);
         return loop;
     }
 };

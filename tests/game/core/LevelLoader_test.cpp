@@ -164,10 +164,10 @@ TEST_F(LevelLoaderTest, TheLevelsComponentsAreInjectedBeforeItIsTold) {
         return true;
     }();
     (void)registered;
-    tessik::Injector::ResetForTests();
-    tessik::Injector::AddAssemblies({"Tests.Core"});
+    tessik::Injector& injector = tessik::Injector::Of(eng);  // the one the level's targets use
+    injector.AddAssemblies({"Tests.Core"});
     auto progress = Progress(0);
-    tessik::Injector::Bind<ProgressHolder>(progress.get());
+    injector.Bind<ProgressHolder>(progress.get());
 
     auto root = std::make_unique<engine::GameObject>("Injected");
     root->AddComponent<TestLevel>();
@@ -183,7 +183,6 @@ TEST_F(LevelLoaderTest, TheLevelsComponentsAreInjectedBeforeItIsTold) {
     LevelLoader<TestLevel> loader(CoreTest::OneLevelCatalogue(std::move(root)), progress);
     loader.LoadLevel(0);
     TestLevel::onLoaded = nullptr;
-    tessik::Injector::ResetForTests();
     EXPECT_EQ(seen, progress.get());
 }
 

@@ -43,7 +43,6 @@
 #include "game/core/Region.h"
 #include "game/injection/AutoInjectTarget.h"
 #include "game/injection/InjectionRunner.h"
-#include "game/injection/Injector.h"
 #include "game/platform_bridge/Analytics.h"
 #include "game/platform_bridge/MyAds.h"
 #include "game/registry.h"
@@ -121,13 +120,12 @@ struct GameScene {
 };
 
 // An engine with scripted keys, the desktop ad bridge and an in-memory preference store,
-// fresh for each test; the injector starts empty and finds the game's classes.
+// fresh for each test; so is the engine's injector, which finds the game's classes.
 class LoopFixture : public ::testing::Test {
 protected:
     LoopFixture() {
         engine::RegisterEngineTypes();
         game::RegisterGameTypes();
-        tessik::Injector::ResetForTests();
         engine::PlayerPrefs::Use(&prefs);
         Analytics::SetPendingLevelEndEvent(std::nullopt);  // static: left over from an earlier test
         prefs.DeleteAll();
@@ -136,10 +134,7 @@ protected:
         engine::java::SetBackend(bridge);
         eng.AddHook(engine::Phase::FrameStart, [this] { bridge->Update(eng.clock().NowSeconds()); });
     }
-    ~LoopFixture() override {
-        engine::java::SetBackend(nullptr);
-        tessik::Injector::ResetForTests();
-    }
+    ~LoopFixture() override { engine::java::SetBackend(nullptr); }
 
     struct Parts {
         bool loop = true;  // without it nothing loads a level unless the test does

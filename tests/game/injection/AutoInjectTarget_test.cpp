@@ -16,11 +16,15 @@ using namespace InjTest;
 
 class AutoInjectTargetTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetInjector(kModule); }
+    void SetUp() override {
+        StartTest();
+        injector.AddAssemblies({kModule});
+    }
 
     engine::Engine eng;
     engine::LogCapture log;
     engine::Scene& scene = eng.world().CreateScene("Game");
+    Injector& injector = Injector::Of(eng);  // the one the targets use
 };
 
 TEST_F(AutoInjectTargetTest, BeforeAnyBindingEachParameterGetsNullAndOneErrorLine) {
@@ -37,7 +41,7 @@ TEST_F(AutoInjectTargetTest, BeforeAnyBindingEachParameterGetsNullAndOneErrorLin
 
 TEST_F(AutoInjectTargetTest, ComponentsOfAnInstantiatedTemplateAreInjectedDuringTheCopy) {
     Service service;
-    Injector::Bind<Service>(&service);
+    injector.Bind<Service>(&service);
     auto stored = std::make_unique<engine::GameObject>("Region");
     stored->AddComponent<tessik::AutoInjectTarget>();  // ahead of the component it serves
     stored->AddComponent<First>();
@@ -48,7 +52,7 @@ TEST_F(AutoInjectTargetTest, ComponentsOfAnInstantiatedTemplateAreInjectedDuring
 
 TEST_F(AutoInjectTargetTest, AsyncTargetsInjectOnAWorkerThread) {
     Service service;
-    Injector::Bind<Service>(&service);
+    injector.Bind<Service>(&service);
     auto stored = std::make_unique<engine::GameObject>("Probe");
     auto& probeTemplate = stored->AddComponent<ThreadProbe>();
     stored->AddComponent<tessik::AutoInjectTarget>().async = true;
@@ -59,6 +63,24 @@ TEST_F(AutoInjectTargetTest, AsyncTargetsInjectOnAWorkerThread) {
     EXPECT_EQ(probe->service, &service);
     EXPECT_NE(probe->injectedOn, std::this_thread::get_id());
     EXPECT_EQ(probeTemplate.injectCount.load(), 0);
+}
+
+TEST_F(AutoInjectTargetTest, ATargetUsesTheInjectorOfTheEngineItRunsUnder) {
+    Service service;
+    injector.Bind<Service>(&service);
+    {
+        // A second engine, current while it lives: its injector starts empty.
+        engine::Engine other;
+        ASSERT_NE(&Injector::Of(other), &injector);
+        Injector::Of(other).AddAssemblies({kModule});
+        auto& first = other.world().CreateScene("Other").CreateObject("Elsewhere").AddComponent<First>();
+        first.gameObject().AddComponent<tessik::AutoInjectTarget>();
+        EXPECT_EQ(first.injectCount, 1);
+        EXPECT_EQ(first.service, nullptr);
+    }
+    auto& first = scene.CreateObject("Here").AddComponent<First>();
+    first.gameObject().AddComponent<tessik::AutoInjectTarget>();
+    EXPECT_EQ(first.service, &service);
 }
 
 }  // namespace

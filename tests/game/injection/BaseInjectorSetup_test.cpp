@@ -20,7 +20,7 @@ struct Finder : tessik::BaseInjectorSetup {
     using BaseInjectorSetup::GetInstancedComponents;
     using BaseInjectorSetup::GetInstancedComponentsWithName;
     using BaseInjectorSetup::GetInstancedComponentsWithTag;
-    void BuildSetup() override {}
+    void BuildSetup(Injector&) override {}
 };
 
 std::vector<std::string> PathsOf(const std::vector<engine::Ref<First>>& found) {
@@ -31,11 +31,12 @@ std::vector<std::string> PathsOf(const std::vector<engine::Ref<First>>& found) {
 
 class BaseInjectorSetupTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetInjector(kModule); }
+    void SetUp() override { StartTest(); }
 
     engine::Engine eng;
     engine::LogCapture log;
     engine::Scene& scene = eng.world().CreateScene("Game");
+    Injector injector{{kModule}};
 };
 
 TEST_F(BaseInjectorSetupTest, RunsOnceUnlessMultiInjectionIsAllowed) {
@@ -48,9 +49,9 @@ TEST_F(BaseInjectorSetupTest, RunsOnceUnlessMultiInjectionIsAllowed) {
         auto& root = scene.CreateObject("Root");
         auto& setup = root.AddComponent<RecordingSetup>();
         setup.allowMultiInjection = c.allowMultiInjection;
-        Injector::InjectAll(std::vector<engine::GameObject*>{&root});
-        Injector::InjectAll(std::vector<engine::GameObject*>{&root});
-        setup.Setup();
+        injector.InjectAll(std::vector<engine::GameObject*>{&root});
+        injector.InjectAll(std::vector<engine::GameObject*>{&root});
+        setup.Setup(injector);
         EXPECT_EQ(setup.builds, c.expectedBuilds);
         EXPECT_TRUE(setup.injected);
     }
@@ -61,32 +62,34 @@ TEST_F(BaseInjectorSetupTest, ASetupOnAnInactiveObjectIsSkippedByPassesButSetupR
     auto& off = Child(root, "Off");
     auto& setup = off.AddComponent<RecordingSetup>();
     root.SetActive(false);  // inactive through its parent
-    Injector::InjectAll(std::vector<engine::GameObject*>{&root});
+    injector.InjectAll(std::vector<engine::GameObject*>{&root});
     EXPECT_EQ(setup.builds, 0);
     EXPECT_FALSE(setup.injected);
-    setup.Setup();
+    setup.Setup(injector);
     EXPECT_EQ(setup.builds, 1);
     EXPECT_TRUE(setup.injected);
 }
 
 TEST_F(BaseInjectorSetupTest, AFailingBuildLeavesItUnrunAndEndsThePass) {
-    Injector::Bind<Service>(nullptr);
+    injector.Bind<Service>(nullptr);
     auto& root = scene.CreateObject("Root");
     auto& setup = root.AddComponent<RecordingSetup>();
     auto& first = root.AddComponent<First>();
     setup.onBuild = [] { throw std::runtime_error("no services today"); };
-    EXPECT_THROW(Injector::InjectAll(std::vector<engine::GameObject*>{&root}), std::runtime_error);
+    EXPECT_THROW(injector.InjectAll(std::vector<engine::GameObject*>{&root}), std::runtime_error);
     EXPECT_FALSE(setup.injected);
     EXPECT_EQ(first.injectCount, 0);
 
     setup.onBuild = nullptr;  // a later run is not blocked by the failed one
-    setup.Setup();
+    setup.Setup(injector);
     EXPECT_TRUE(setup.injected);
     EXPECT_EQ(setup.builds, 2);
 }
 
-TEST_F(BaseInjectorSetupTest, ScriptDataCanCallSetupByName) {
+TEST_F(BaseInjectorSetupTest, ScriptDataCanCallSetupByNameAndItBindsInTheEnginesInjector) {
+    Service service;
     auto& setup = scene.CreateObject("Root").AddComponent<RecordingSetup>();
+    setup.service = &service;
     const auto* type = engine::TypeRegistry::Global().Find(typeid(RecordingSetup));
     ASSERT_NE(type, nullptr);
     const auto* op = type->FindOperation("Setup");
@@ -94,6 +97,14 @@ TEST_F(BaseInjectorSetupTest, ScriptDataCanCallSetupByName) {
     (*op)(setup);
     (*op)(setup);
     EXPECT_EQ(setup.builds, 1);
+
+    Injector& engines = Injector::Of(eng);
+    engines.AddAssemblies({kModule});
+    auto& first = scene.CreateObject("User").AddComponent<First>();
+    engines.InjectToSceneObject(first.gameObject(), false);
+    EXPECT_EQ(first.service, &service);
+    injector.InjectToSceneObject(first.gameObject(), false);  // the test's own injector got nothing
+    EXPECT_EQ(first.service, nullptr);
 }
 
 TEST_F(BaseInjectorSetupTest, InstancedComponentsAreThoseOfLoadedScenesActiveOrNot) {

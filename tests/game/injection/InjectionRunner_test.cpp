@@ -10,11 +10,15 @@
 
 namespace {
 
+using tessik::Injector;
 using namespace InjTest;
 
 class InjectionRunnerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetInjector(kModule); }
+    void SetUp() override {
+        StartTest();
+        Injector::Of(eng).AddAssemblies({kModule});  // the runner's injector
+    }
 
     engine::Engine eng;
     engine::LogCapture log;

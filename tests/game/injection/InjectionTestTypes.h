@@ -1,7 +1,7 @@
 #pragma once
 // Small component and service types for the injection tests, registered once per process
 // under names no game type uses. Each test module name selects which of them are
-// injectable: the tests reset the injector and list only the module they need.
+// injectable: a test makes an injector that lists only the module it needs.
 #include <atomic>
 #include <functional>
 #include <stdexcept>
@@ -125,11 +125,11 @@ public:
     int builds = 0;
 
 protected:
-    void BuildSetup() override {
+    void BuildSetup(tessik::Injector& injector) override {
         ++builds;
         Journal().push_back("Setup " + gameObject().Path());
         if (onBuild) onBuild();
-        if (service) tessik::Injector::Bind<Service>(service);
+        if (service) injector.Bind<Service>(service);
     }
 };
 
@@ -158,10 +158,9 @@ inline void RegisterTypes() {
     (void)done;
 }
 
-// A fresh injector that finds injectable classes only in `module`.
-inline void ResetInjector(const char* module) {
+// What every injection test starts from: the types registered, an empty journal.
+inline void StartTest() {
     RegisterTypes();
-    tessik::Injector::ResetForTests({module});
     Journal().clear();
 }
 

@@ -18,10 +18,10 @@ using engine::LogLevel;
 using tessik::Injector;
 using namespace InjTest;
 
-class InjectorTest : public ::testing::Test {
+class InjectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetInjector(kModule);
+        StartTest();
         StaticOnly::received = nullptr;
         StaticOnly::calls = 0;
     }
@@ -34,16 +34,22 @@ protected:
     engine::Scene& scene = eng.world().CreateScene("Game");
 };
 
+// The test's own injector: only the test module's classes are injectable.
+class InjectorTest : public InjectionTest {
+protected:
+    Injector injector{{kModule}};
+};
+
 // ---- bindings: exact types only ----
 
 TEST_F(InjectorTest, LookupMatchesExactTypesOnlyAndAMissStillCallsInject) {
     DerivedService derived;
     Service service;
     // Bound under the base only: a request for the derived type misses.
-    Injector::Bind<Service>(&service);
-    Injector::Bind<BaseService>(&derived);
+    injector.Bind<Service>(&service);
+    injector.Bind<BaseService>(&derived);
     auto& needs = scene.CreateObject("A").AddComponent<Needs>();
-    Injector::InjectToSceneObject(needs.gameObject(), false);
+    injector.InjectToSceneObject(needs.gameObject(), false);
     EXPECT_EQ(needs.injectCount, 1);
     EXPECT_EQ(needs.service, &service);
     EXPECT_EQ(needs.base, &derived);
@@ -51,11 +57,11 @@ TEST_F(InjectorTest, LookupMatchesExactTypesOnlyAndAMissStillCallsInject) {
     EXPECT_EQ(Errors(), std::vector<std::string>{"No type InjTest::DerivedService in dependency map!"});
 
     // Bound under the derived type only: a request for the base misses.
-    ResetInjector(kModule);
+    Injector other({kModule});
     log.Clear();
-    Injector::Bind<Service>(&service);
-    Injector::Bind<DerivedService>(&derived);
-    Injector::InjectToSceneObject(needs.gameObject(), false);
+    other.Bind<Service>(&service);
+    other.Bind<DerivedService>(&derived);
+    other.InjectToSceneObject(needs.gameObject(), false);
     EXPECT_EQ(needs.base, nullptr);
     EXPECT_EQ(needs.derived, &derived);
     EXPECT_EQ(Errors(), std::vector<std::string>{"No type InjTest::BaseService in dependency map!"});
@@ -63,12 +69,12 @@ TEST_F(InjectorTest, LookupMatchesExactTypesOnlyAndAMissStillCallsInject) {
 
 TEST_F(InjectorTest, ASecondBindReplacesTheFirstSilentlyAndNullIsABinding) {
     Service first, second;
-    Injector::Bind<Service>(&first);
-    Injector::Bind<Service>(&second);
-    Injector::Bind<BaseService>(nullptr);
-    Injector::Bind<DerivedService>(nullptr);
+    injector.Bind<Service>(&first);
+    injector.Bind<Service>(&second);
+    injector.Bind<BaseService>(nullptr);
+    injector.Bind<DerivedService>(nullptr);
     auto& needs = scene.CreateObject("A").AddComponent<Needs>();
-    Injector::InjectToSceneObject(needs.gameObject(), false);
+    injector.InjectToSceneObject(needs.gameObject(), false);
     EXPECT_EQ(needs.service, &second);
     EXPECT_EQ(needs.base, nullptr);
     EXPECT_TRUE(Errors().empty());
@@ -79,20 +85,21 @@ TEST_F(InjectorTest, BindUnderTwoTypesBindsTheSameInstanceUnderBoth) {
     DerivedService derived;
     struct Case {
         const char* name;
-        std::function<void()> bind;
+        std::function<void(Injector&)> bind;
     };
     const Case cases[] = {
-        {"derived, then its base", [&] { Injector::Bind<DerivedService, BaseService>(&derived); }},
-        {"base, then the derived type by a checked cast", [&] { Injector::Bind<BaseService, DerivedService>(&derived); }},
+        {"derived, then its base", [&](Injector& i) { i.Bind<DerivedService, BaseService>(&derived); }},
+        {"base, then the derived type by a checked cast",
+         [&](Injector& i) { i.Bind<BaseService, DerivedService>(&derived); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetInjector(kModule);
+        Injector fresh({kModule});
         log.Clear();
-        Injector::Bind<Service>(nullptr);
-        c.bind();
+        fresh.Bind<Service>(nullptr);
+        c.bind(fresh);
         auto& needs = scene.CreateObject("A").AddComponent<Needs>();
-        Injector::InjectToSceneObject(needs.gameObject(), false);
+        fresh.InjectToSceneObject(needs.gameObject(), false);
         EXPECT_EQ(needs.base, &derived);
         EXPECT_EQ(needs.derived, &derived);
         EXPECT_TRUE(Errors().empty());
@@ -101,10 +108,10 @@ TEST_F(InjectorTest, BindUnderTwoTypesBindsTheSameInstanceUnderBoth) {
 
 TEST_F(InjectorTest, BindUnderTwoTypesFailsAfterTheFirstWhenTheInstanceIsNotTheSecond) {
     BaseService notDerived;
-    Injector::Bind<Service>(nullptr);
-    EXPECT_THROW((Injector::Bind<BaseService, DerivedService>(&notDerived)), std::bad_cast);
+    injector.Bind<Service>(nullptr);
+    EXPECT_THROW((injector.Bind<BaseService, DerivedService>(&notDerived)), std::bad_cast);
     auto& needs = scene.CreateObject("A").AddComponent<Needs>();
-    Injector::InjectToSceneObject(needs.gameObject(), false);
+    injector.InjectToSceneObject(needs.gameObject(), false);
     EXPECT_EQ(needs.base, &notDerived);
     EXPECT_EQ(needs.derived, nullptr);
     EXPECT_EQ(Errors(), std::vector<std::string>{"No type InjTest::DerivedService in dependency map!"});
@@ -112,20 +119,20 @@ TEST_F(InjectorTest, BindUnderTwoTypesFailsAfterTheFirstWhenTheInstanceIsNotTheS
 
 TEST_F(InjectorTest, BindRawUnsafeWarnsOnlyWhenItDropsBindingsAndSharesTheGivenMap) {
     auto map = std::make_shared<tessik::DependencyMap>();
-    Injector::BindRawUnsafe(map);
+    injector.BindRawUnsafe(map);
     EXPECT_TRUE(Warnings().empty());
 
     Service kept;
     map->Set<Service>(&kept);  // the caller's map object is the injector's map
     auto& first = scene.CreateObject("A").AddComponent<First>();
-    Injector::InjectToSceneObject(first.gameObject(), false);
+    injector.InjectToSceneObject(first.gameObject(), false);
     EXPECT_EQ(first.service, &kept);
 
     auto other = std::make_shared<tessik::DependencyMap>();
     other->Set<BaseService>(nullptr);
-    Injector::BindRawUnsafe(other);
+    injector.BindRawUnsafe(other);
     EXPECT_EQ(Warnings(), std::vector<std::string>{"Incorrect behaviour can occur!"});
-    Injector::InjectToSceneObject(first.gameObject(), false);
+    injector.InjectToSceneObject(first.gameObject(), false);
     EXPECT_EQ(first.service, nullptr);
     EXPECT_EQ(Errors(), std::vector<std::string>{"No type InjTest::Service in dependency map!"});
 }
@@ -134,14 +141,14 @@ TEST_F(InjectorTest, BindRawUnsafeWarnsOnlyWhenItDropsBindingsAndSharesTheGivenM
 
 TEST_F(InjectorTest, OneObjectPassInjectsOnlyComponentsOfInjectableClasses) {
     Service service;
-    Injector::Bind<Service>(&service);
+    injector.Bind<Service>(&service);
     auto& o = scene.CreateObject("A");
     auto& own = o.AddComponent<First>();
     auto& inherited = o.AddComponent<FirstChild>();   // Inject only through its base
     auto& hidden = o.AddComponent<HiddenFirst>();     // not public
     auto& unlisted = o.AddComponent<Late>();          // module not listed
     o.AddComponent<StaticOnly>();                     // a static Inject counts
-    Injector::InjectToSceneObject(o, false);
+    injector.InjectToSceneObject(o, false);
     EXPECT_EQ(own.injectCount, 1);
     EXPECT_EQ(inherited.injectCount, 1);
     EXPECT_EQ(inherited.service, &service);
@@ -153,16 +160,16 @@ TEST_F(InjectorTest, OneObjectPassInjectsOnlyComponentsOfInjectableClasses) {
 }
 
 TEST_F(InjectorTest, ModulesAddedAfterTheCacheIsBuiltChangeNothing) {
-    Injector::Bind<Service>(nullptr);
+    injector.Bind<Service>(nullptr);
     auto& late = scene.CreateObject("A").AddComponent<Late>();
-    Injector::BuildCache();
-    Injector::AddAssemblies({kLateModule});
-    Injector::InjectToSceneObject(late.gameObject(), false);
+    injector.BuildCache();
+    injector.AddAssemblies({kLateModule});
+    injector.InjectToSceneObject(late.gameObject(), false);
     EXPECT_EQ(late.injectCount, 0);
 
-    ResetInjector(kLateModule);
-    Injector::Bind<Service>(nullptr);
-    Injector::InjectToSceneObject(late.gameObject(), false);
+    Injector listing({kLateModule});
+    listing.Bind<Service>(nullptr);
+    listing.InjectToSceneObject(late.gameObject(), false);
     EXPECT_EQ(late.injectCount, 1);
 }
 
@@ -170,7 +177,7 @@ TEST_F(InjectorTest, ModulesAddedAfterTheCacheIsBuiltChangeNothing) {
 
 TEST_F(InjectorTest, RootsPassInjectsByClassThenRootThenHierarchyAfterRunningActiveSetups) {
     Service service;
-    Injector::Bind<BaseService>(nullptr);
+    injector.Bind<BaseService>(nullptr);
     auto& r1 = scene.CreateObject("R1");
     r1.AddComponent<Second>();
     Child(r1, "A1").AddComponent<First>();
@@ -185,7 +192,7 @@ TEST_F(InjectorTest, RootsPassInjectsByClassThenRootThenHierarchyAfterRunningAct
     Child(r2, "D").AddComponent<Second>();
     r2.AddComponent<RecordingSetup>().service = &service;
 
-    Injector::InjectAll(std::vector<engine::GameObject*>{&r1, &r2});
+    injector.InjectAll(std::vector<engine::GameObject*>{&r1, &r2});
 
     const std::vector<std::string> expected = {
         "Setup R2",                                                 // set-ups first, active ones only
@@ -199,41 +206,41 @@ TEST_F(InjectorTest, RootsPassInjectsByClassThenRootThenHierarchyAfterRunningAct
 }
 
 TEST_F(InjectorTest, AComponentReachedTwiceInOnePassIsInjectedOnce) {
-    Injector::Bind<Service>(nullptr);
+    injector.Bind<Service>(nullptr);
     auto& root = scene.CreateObject("R");
     auto& child = Child(root, "C").AddComponent<FirstChild>();  // found as First and as FirstChild
-    Injector::InjectAll(std::vector<engine::GameObject*>{&root, &root});
+    injector.InjectAll(std::vector<engine::GameObject*>{&root, &root});
     EXPECT_EQ(child.injectCount, 1);
 }
 
 TEST_F(InjectorTest, AComponentWhoseExactClassIsNotInjectableLogsErrAndThePassGoesOn) {
-    Injector::Bind<Service>(nullptr);
-    Injector::Bind<BaseService>(nullptr);
+    injector.Bind<Service>(nullptr);
+    injector.Bind<BaseService>(nullptr);
     auto& root = scene.CreateObject("R");
     auto& hidden = root.AddComponent<HiddenFirst>();
     auto& second = Child(root, "S").AddComponent<Second>();
-    Injector::InjectAll(std::vector<engine::GameObject*>{&root});
+    injector.InjectAll(std::vector<engine::GameObject*>{&root});
     EXPECT_EQ(hidden.injectCount, 0);
     EXPECT_EQ(second.injectCount, 1);
     EXPECT_EQ(Errors(), std::vector<std::string>{"Err! InjTest::HiddenFirst"});
 }
 
 TEST_F(InjectorTest, PostInjectRunsOnceAfterEveryInject) {
-    Injector::Bind<Service>(nullptr);
-    Injector::Bind<BaseService>(nullptr);
+    injector.Bind<Service>(nullptr);
+    injector.Bind<BaseService>(nullptr);
     auto& o = scene.CreateObject("P");
     o.AddComponent<WithPostInject>();
-    Injector::InjectToSceneObject(o, false);
+    injector.InjectToSceneObject(o, false);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"Inject P", "Inject(base) P", "PostInject P"}));
 }
 
 TEST_F(InjectorTest, AFailingInjectEndsASynchronousPassAndReachesTheCaller) {
-    Injector::Bind<Service>(nullptr);
+    injector.Bind<Service>(nullptr);
     auto& root = scene.CreateObject("R");
     auto& before = root.AddComponent<First>();      // First comes before Throwing in the cache
     auto& after = root.AddComponent<ThreadProbe>(); // ThreadProbe comes after it
     root.AddComponent<Throwing>();
-    EXPECT_THROW(Injector::InjectAll(std::vector<engine::GameObject*>{&root}), std::runtime_error);
+    EXPECT_THROW(injector.InjectAll(std::vector<engine::GameObject*>{&root}), std::runtime_error);
     EXPECT_EQ(before.injectCount, 1);
     EXPECT_EQ(after.injectCount.load(), 0);
 }
@@ -241,12 +248,12 @@ TEST_F(InjectorTest, AFailingInjectEndsASynchronousPassAndReachesTheCaller) {
 // ---- the one-object pass ----
 
 TEST_F(InjectorTest, OneObjectPassTouchesNeitherChildrenNorSetups) {
-    Injector::Bind<Service>(nullptr);
+    injector.Bind<Service>(nullptr);
     auto& o = scene.CreateObject("O");
     auto& own = o.AddComponent<First>();
     auto& setup = o.AddComponent<RecordingSetup>();
     auto& child = Child(o, "C").AddComponent<First>();
-    Injector::InjectToSceneObject(o, false);
+    injector.InjectToSceneObject(o, false);
     EXPECT_EQ(own.injectCount, 1);
     EXPECT_EQ(child.injectCount, 0);
     EXPECT_EQ(setup.builds, 0);
@@ -254,12 +261,12 @@ TEST_F(InjectorTest, OneObjectPassTouchesNeitherChildrenNorSetups) {
 
 TEST_F(InjectorTest, AsyncOneObjectPassCallsInjectOnAWorkerThreadAndNothingElse) {
     Service service;
-    Injector::Bind<Service>(&service);
+    injector.Bind<Service>(&service);
     auto& o = scene.CreateObject("O");
     auto& probe = o.AddComponent<ThreadProbe>();
     auto& setup = o.AddComponent<RecordingSetup>();
     auto& childProbe = Child(o, "C").AddComponent<ThreadProbe>();
-    Injector::InjectToSceneObject(o, true);
+    injector.InjectToSceneObject(o, true);
     eng.threadPool().WaitIdle();
     EXPECT_EQ(probe.injectCount.load(), 1);
     EXPECT_EQ(probe.service, &service);
@@ -272,12 +279,13 @@ TEST_F(InjectorTest, AsyncOneObjectPassCallsInjectOnAWorkerThreadAndNothingElse)
 
 // ---- the spread pass ----
 
-class SpreadPassTest : public InjectorTest {
+class SpreadPassTest : public InjectionTest {
 protected:
     void SetUp() override {
-        ResetInjector(kOneClassModule);  // exactly one injectable class: Lone
-        Injector::Bind<Service>(nullptr);
+        InjectionTest::SetUp();
+        injector.Bind<Service>(nullptr);
     }
+    Injector injector{{kOneClassModule}};  // exactly one injectable class: Lone
     std::vector<float> progress;
     int callbacks = 0;
     std::function<void()> Callback() {
@@ -295,7 +303,7 @@ TEST_F(SpreadPassTest, ReportsProgressForOneClassTwoRootsAndThreeComponents) {
     auto& r2 = scene.CreateObject("R2");
     auto& c = r2.AddComponent<Lone>();
 
-    Injector::InjectAllAsyncSafely({&r1, &r2}, Callback(), Progress());
+    injector.InjectAllAsyncSafely({&r1, &r2}, Callback(), Progress());
     EXPECT_TRUE(progress.empty());  // nothing before the first unit of work
 
     // One unit of work per pass of the main loop: the two searches, then one injection each.
@@ -317,7 +325,7 @@ TEST_F(SpreadPassTest, ReportsProgressForOneClassTwoRootsAndThreeComponents) {
 }
 
 TEST_F(SpreadPassTest, WithNoRootsTheCallbackFollowsTheOneYieldAfterTheSetups) {
-    Injector::InjectAllAsyncSafely({}, Callback(), Progress());
+    injector.InjectAllAsyncSafely({}, Callback(), Progress());
     EXPECT_EQ(callbacks, 0);
     eng.Tick();
     EXPECT_EQ(callbacks, 1);
@@ -326,7 +334,7 @@ TEST_F(SpreadPassTest, WithNoRootsTheCallbackFollowsTheOneYieldAfterTheSetups) {
 
 TEST_F(SpreadPassTest, WhenNothingIsFoundTheCallbackFollowsTheLastSearch) {
     auto& root = scene.CreateObject("Empty");
-    Injector::InjectAllAsyncSafely({&root}, Callback(), Progress());
+    injector.InjectAllAsyncSafely({&root}, Callback(), Progress());
     eng.Tick();
     EXPECT_EQ(callbacks, 0);
     eng.Tick();
@@ -339,7 +347,7 @@ TEST_F(SpreadPassTest, AComponentDestroyedWhileThePassWaitsIsSkipped) {
     auto& doomed = Child(root, "Doomed");
     doomed.AddComponent<Lone>();
     auto& kept = root.AddComponent<Lone>();
-    Injector::InjectAllAsyncSafely({&root}, Callback(), Progress());
+    injector.InjectAllAsyncSafely({&root}, Callback(), Progress());
     eng.Tick();  // the search found both
     engine::Destroy(&doomed);
     eng.RunFrames(4);
@@ -356,7 +364,7 @@ TEST_F(InjectorTest, SpreadWholeScenePassKeepsRootsInactiveUntilAfterItsCallback
     auto& r2 = scene.CreateObject("R2");
     bool activeDuringCallback = true;
     int callbacks = 0;
-    Injector::InjectAllAsync(scene, [&] {
+    injector.InjectAllAsync(scene, [&] {
         ++callbacks;
         activeDuringCallback = r1.activeSelf() || r2.activeSelf();
     });
@@ -374,11 +382,11 @@ TEST_F(InjectorTest, SpreadWholeScenePassKeepsRootsInactiveUntilAfterItsCallback
 }
 
 TEST_F(InjectorTest, AFailureInTheSpreadPassEndsItWithoutItsCallback) {
-    Injector::Bind<Service>(nullptr);
+    injector.Bind<Service>(nullptr);
     auto& root = scene.CreateObject("R");
     root.AddComponent<Throwing>();
     int callbacks = 0;
-    Injector::InjectAllAsync(scene, [&] { ++callbacks; });
+    injector.InjectAllAsync(scene, [&] { ++callbacks; });
     eng.RunFrames(60);
     EXPECT_EQ(callbacks, 0);
     EXPECT_FALSE(root.activeSelf());

@@ -8,7 +8,6 @@
 
 #include "MerchantTestKit.h"
 #include "engine/assets/SceneLoader.h"
-#include "game/injection/CodeModules.h"
 #include "game/injection/Injector.h"
 
 namespace {
@@ -18,11 +17,8 @@ using Row = MerchantFixture::Row;
 
 struct MerchantTemplateTest : MerchantFixture {
     MerchantTemplateTest() {
-        tessik::Injector::ResetForTests();
-        tessik::Injector::AddAssemblies({tessik::modules::FirstPass, tessik::modules::Game});
-        tessik::Injector::Bind<PlayerDude>(Player().dude);
+        tessik::Injector::Of(eng).Bind<PlayerDude>(Player().dude);
     }
-    ~MerchantTemplateTest() override { tessik::Injector::ResetForTests(); }
 
     // The character is put down somewhere and stands; the physics sees it at the next step.
     void PutPlayerAt(glm::vec3 position) {

@@ -90,12 +90,6 @@ TEST_F(UpgradeTest, ACopyOfABoughtUpgradeIsNotFinished) {
 // object while the template is copied, and grows the bag by its slots: its capacity and
 // the extraSlots that the region finish stores.
 struct InventoryUpgradeTest : MerchantFixture {
-    InventoryUpgradeTest() {
-        tessik::Injector::ResetForTests();
-        tessik::Injector::AddAssemblies({tessik::modules::FirstPass, tessik::modules::Game});
-    }
-    ~InventoryUpgradeTest() override { tessik::Injector::ResetForTests(); }
-
     // A copy of a template object holding AutoInjectTarget and an InventoryUpgrade.
     Merchant::InventoryUpgrade& Instantiated(int extraCapacity) {
         auto stored = std::make_unique<engine::GameObject>("BagUpgrade");
@@ -120,7 +114,7 @@ TEST_F(InventoryUpgradeTest, GrowsTheInjectedCharactersBagAndItsStoredExtraSlots
         engine::PlayerPrefs::SetInt(Bag::CharacterBag::kExtraSlotsKey, c.stored);
         auto character = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 10);
         ASSERT_EQ(character.bag->maxCapacity, 10 + c.stored);
-        tessik::Injector::Bind<PlayerDude>(character.dude);
+        tessik::Injector::Of(eng).Bind<PlayerDude>(character.dude);
 
         auto& upgrade = Instantiated(c.extra);
         ASSERT_EQ(upgrade.InjectedPlayer().Get(), character.dude);
@@ -136,7 +130,7 @@ TEST_F(InventoryUpgradeTest, GrowsTheInjectedCharactersBagAndItsStoredExtraSlots
 TEST_F(InventoryUpgradeTest, WithoutACharacterItReportsTheMissingBagAndStillApplies) {
     MakeAudio();
     engine::LogCapture log;
-    tessik::Injector::Bind<PlayerDude>(nullptr);
+    tessik::Injector::Of(eng).Bind<PlayerDude>(nullptr);
     auto& upgrade = Instantiated(5);
     int runs = 0;
     upgrade.onApplied.AddListener([&] { ++runs; });

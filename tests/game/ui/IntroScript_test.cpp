@@ -69,12 +69,11 @@ struct IntroScriptTest : ::testing::Test {
         mock->SetActive(true);
 
         engine::LogCapture quiet;
-        tessik::Injector::ResetForTests();
-        tessik::Injector::Bind<PlayerDude>(player.dude);
-        tessik::Injector::Bind<UI::CharacterBagUIView>(panel);
-        tessik::Injector::InjectAll(scene);
+        tessik::Injector& injector = tessik::Injector::Of(eng);
+        injector.Bind<PlayerDude>(player.dude);
+        injector.Bind<UI::CharacterBagUIView>(panel);
+        injector.InjectAll(scene);
     }
-    ~IntroScriptTest() override { tessik::Injector::ResetForTests(); }
 
     engine::PrefStore prefs;
     engine::Engine eng;

@@ -19,7 +19,6 @@
 #include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "game/injection/Injector.h"
 #include "game/registry.h"
 
 namespace {
@@ -62,11 +61,6 @@ TEST(ScreenLayout, ThePanelsCoverNoneOfTheOthersAndStayInTheSafeArea) {
     };
     for (const Frame& frame : frames) {
         SCOPED_TRACE(frame.name);
-        // The scene's set-up binds its services in the static injector: forgotten again
-        // when this frame's scene is gone, so no later test is handed a freed one.
-        struct Unbind {
-            ~Unbind() { tessik::Injector::ResetForTests(); }
-        } unbind;
         engine::PrefStore prefs;
         engine::PlayerPrefs::Use(&prefs);
         engine::Engine eng;
