@@ -54,5 +54,11 @@ function(forgeland_module_check)
     # The graph in docs/architecture.md is the one the build declares.
     add_test(NAME ModuleGraphDocumented
       COMMAND ${CMAKE_COMMAND} ${args} -DDOC=${CMAKE_SOURCE_DIR}/docs/architecture.md ${script})
+    # The check itself, on a small tree with one planted include: it must name that one.
+    set(plant ${CMAKE_SOURCE_DIR}/tests/data/module_check)
+    add_test(NAME ModuleBoundariesCatchAPlant
+      COMMAND ${CMAKE_COMMAND} -DUNITS_FILE=${plant}/units.cmake -DSOURCE_DIR=${plant} ${script})
+    set_tests_properties(ModuleBoundariesCatchAPlant PROPERTIES PASS_REGULAR_EXPRESSION
+      "1 include\\(s\\) cross a module boundary that is not linked:[^a-z]*engine/low/Low.cpp: includes \"engine/high/High.h\" of module high, which low does not link\n\n")
   endif()
 endfunction()
