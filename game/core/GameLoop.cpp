@@ -16,8 +16,8 @@
 
 namespace Core {
 
-void GameLoop::Inject(Loader* loader, PlayerDude* dude, Tamsky::Player::ProgressHolder* holder) {
-    levelLoader = loader;
+void GameLoop::Inject(Loader* injectedLoader, PlayerDude* dude, Tamsky::Player::ProgressHolder* holder) {
+    levelLoader = injectedLoader;
     playerDude = dude;
     progressHolder = holder;
 }

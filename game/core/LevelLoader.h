@@ -32,9 +32,8 @@ class LevelLoader {
     static_assert(std::is_base_of_v<ALevel, T>, "a LevelLoader loads ALevel subclasses");
 
 public:
-    LevelLoader(std::shared_ptr<const Levels> roomsData,
-                std::shared_ptr<Tamsky::Player::ProgressHolder> progressHolder)
-        : roomsData(std::move(roomsData)), progressHolder(std::move(progressHolder)) {}
+    LevelLoader(std::shared_ptr<const Levels> catalogue, std::shared_ptr<Tamsky::Player::ProgressHolder> progress)
+        : roomsData(std::move(catalogue)), progressHolder(std::move(progress)) {}
 
     // Replaces the current level (if any) by a copy of the template at global `index`.
     void LoadLevel(int index) {

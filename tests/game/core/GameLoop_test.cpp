@@ -244,6 +244,6 @@ INSTANTIATE_TEST_SUITE_P(
         PauseCase{"HoldingSpaceTheTimeIsGameTime", Moment::Playing, 1.25, true, 10, 21, 1, "L10", 13},
         PauseCase{"WhileTheCompletedTenthIsShown", Moment::AfterCompletion, 0.5, false, 11, 21, 2, "L10", 3},
         PauseCase{"BetweenTheTenthAndTheFirst", Moment::BetweenLevels, 3.45, false, 11, 21, 2, std::nullopt, 6}),
-    [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PauseCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
