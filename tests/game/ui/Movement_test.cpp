@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TutorialTestKit.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "support/SceneKit.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(Movement, MovesAtItsWorldVelocityOnGameTime) {
     auto& parent = scene.CreateObject("Clouds");
     parent.transform().SetLocalScale({2, 2, 2});
     parent.transform().SetEulerAngles({0, 90, 0});
-    auto& cloud = tutorialtest::Dormant(scene, "Cloud", &parent);
+    auto& cloud = testing_support::Dormant(scene, "Cloud", &parent);
     cloud.transform().SetLocalPosition({1, 0, 0});
     auto& movement = cloud.AddComponent<Movement>();
     movement.movementVector = {1, 0, -2};

@@ -17,8 +17,8 @@ TEST(PointerTemplate, LoadsAndLeadsToAnOffScreenTargetThenSitsAboveItInView) {
     engine::Engine eng;
     auto& scene = eng.world().CreateScene("T");
     engine::Screen::SetResolution(1000, 2000);
-    tutorialtest::MakeMainCamera(scene);
-    auto& canvas = tutorialtest::MakeCanvas(scene);
+    testing_support::MakeMainCamera(scene);
+    auto& canvas = testing_support::MakeCanvas(scene);
 
     auto result =
         engine::SceneLoader::LoadTemplate(std::string(FORGELAND_SOURCE_ASSETS) + "/templates/ui/ScreenPointer.json");

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "TutorialTestKit.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "support/SceneKit.h"
 
 namespace {
 
 RawImageUVLoop& MakeScroller(engine::Scene& scene, glm::vec2 speed, engine::Rect uv) {
-    auto& go = tutorialtest::Dormant(scene, "Backdrop");
+    auto& go = testing_support::Dormant(scene, "Backdrop");
     go.AddComponent<engine::RectTransform>();
     auto& image = go.AddComponent<engine::RawImage>();
     image.uvRect = uv;

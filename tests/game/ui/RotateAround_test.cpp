@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "TutorialTestKit.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "support/SceneKit.h"
 
 namespace {
 
 struct RotateAroundTest : ::testing::Test {
     RotateAroundTest() {
-        auto& go = tutorialtest::Dormant(scene, "Island");
+        auto& go = testing_support::Dormant(scene, "Island");
         go.transform().SetPosition({4, -4.5f, 0});
         rotator = &go.AddComponent<RotateAround>();
         rotator->rotationSpeed = 90;

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "TutorialTestKit.h"
-#include "engine/render/Screen.h"
 #include "engine/loop/Engine.h"
+#include "engine/render/Screen.h"
+#include "support/SceneKit.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ struct Fitted {
 
 // A full-canvas panel (no size of its own beyond its anchors) with the fitter on it.
 Fitted MakeFittedPanel(engine::Scene& scene) {
-    auto& canvas = tutorialtest::MakeCanvas(scene);
-    auto& panel = tutorialtest::Dormant(scene, "SafePanel", &canvas);
+    auto& canvas = testing_support::MakeCanvas(scene);
+    auto& panel = testing_support::Dormant(scene, "SafePanel", &canvas);
     Fitted f;
     f.canvas = canvas.GetComponent<engine::Canvas>();
     f.rect = &panel.AddComponent<engine::RectTransform>();

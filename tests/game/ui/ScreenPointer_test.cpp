@@ -17,8 +17,8 @@ namespace {
 struct ScreenPointerTest : ::testing::Test {
     ScreenPointerTest() {
         engine::Screen::SetResolution(1000, 2000);
-        camera = &tutorialtest::MakeMainCamera(scene);
-        canvas = &tutorialtest::MakeCanvas(scene);
+        camera = &testing_support::MakeMainCamera(scene);
+        canvas = &testing_support::MakeCanvas(scene);
         p = tutorialtest::MakePointer(scene, *canvas, {0, 120, 0});
         target = &scene.CreateObject("Target").transform();
         p.pointer->SetTarget(target);

@@ -21,7 +21,7 @@ struct TutorStackTest : ::testing::Test {
     TutorStackTest() {
         engine::PlayerPrefs::Use(&prefs);
         chartest::MakeMainCamera(scene, 0);
-        p = tutorialtest::MakePointer(scene, tutorialtest::MakeCanvas(scene));
+        p = tutorialtest::MakePointer(scene, testing_support::MakeCanvas(scene));
         tutorialtest::MakeManager(scene, *p.pointer);
         player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene));
         hand = &scene.CreateObject("Hand");

@@ -16,8 +16,8 @@ namespace {
 struct TutorialManagerTest : ::testing::Test {
     TutorialManagerTest() {
         engine::Screen::SetResolution(1000, 2000);
-        tutorialtest::MakeMainCamera(scene);
-        canvas = &tutorialtest::MakeCanvas(scene);
+        testing_support::MakeMainCamera(scene);
+        canvas = &testing_support::MakeCanvas(scene);
         p = tutorialtest::MakePointer(scene, *canvas);
         manager = &tutorialtest::MakeManager(scene, *p.pointer);
         spot = &scene.CreateObject("Spot");
