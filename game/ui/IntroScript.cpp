@@ -3,7 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/Tweens.h"
-#include "game/ui/WidgetLocalPosition.h"
+#include "game/view/WidgetLocalPosition.h"
 
 void IntroScript::Inject(PlayerDude* player, UI::CharacterBagUIView* characterBagUIView) {
     realDude = player;

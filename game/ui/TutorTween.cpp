@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/loop/Time.h"
-#include "game/ui/WidgetLocalPosition.h"
+#include "game/view/WidgetLocalPosition.h"
 
 void TutorTween::Start() { startPos = UI::GetWidgetLocalPosition(gameObject()); }
 

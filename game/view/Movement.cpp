@@ -1,4 +1,4 @@
-#include "game/ui/Movement.h"
+#include "game/view/Movement.h"
 
 #include "engine/core/Transform.h"
 #include "engine/loop/Time.h"

@@ -1,4 +1,4 @@
-#include "game/ui/RawImageUVLoop.h"
+#include "game/view/RawImageUVLoop.h"
 
 #include <gtest/gtest.h>
 

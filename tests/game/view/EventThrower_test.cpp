@@ -1,14 +1,14 @@
-#include "game/ui/EventThrower.h"
+#include "game/view/EventThrower.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "TutorialTestKit.h"
 #include "app/EngineTypes.h"
 #include "engine/loop/Engine.h"
 #include "game/ui/TutorSetter.h"
+#include "game/ui/TutorialTestKit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/ui/LookAtCamera.h"
+#include "game/view/LookAtCamera.h"
 
 #include "engine/core/Transform.h"
 

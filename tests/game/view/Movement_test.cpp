@@ -1,4 +1,4 @@
-#include "game/ui/Movement.h"
+#include "game/view/Movement.h"
 
 #include <gtest/gtest.h>
 

@@ -12,17 +12,17 @@
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/loop/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render_scene/SceneDrawList.h"
-#include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
-#include "game/ui/LookAtCamera.h"
 #include "game/ui/ResCounterUI.h"
+#include "game/view/LookAtCamera.h"
 
 namespace {
 

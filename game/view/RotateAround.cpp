@@ -1,4 +1,4 @@
-#include "game/ui/RotateAround.h"
+#include "game/view/RotateAround.h"
 
 #include <glm/gtc/quaternion.hpp>
 

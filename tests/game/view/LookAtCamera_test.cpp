@@ -1,4 +1,4 @@
-#include "game/ui/LookAtCamera.h"
+#include "game/view/LookAtCamera.h"
 
 #include <gtest/gtest.h>
 
