@@ -16,7 +16,7 @@
 #include "engine/tween/Tween.h"
 #include "game/character/CameraController.h"
 #include "game/character/PlayerDude.h"
-#include "game/ui/CharacterBagUIView.h"
+#include "game/hud/CharacterBagUIView.h"
 
 class IntroScript : public engine::Behaviour {
 public:

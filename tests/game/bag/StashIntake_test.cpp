@@ -9,15 +9,15 @@
 
 #include "StackTestKit.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/loop/Engine.h"
-#include "engine/loop/Time.h"
 #include "game/bag/ItemsPositioner.h"
 #include "game/bag/StashOutlet.h"
-#include "game/ui/StashUIView.h"
-#include "game/ui/UiTestKit.h"
+#include "game/hud/HudTestKit.h"
+#include "game/hud/StashUIView.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ struct StashIntakeTest : ::testing::Test {
         auto& panelObject = bagtest::Dormant(scene, "StashPanel");
         auto& panel = panelObject.AddComponent<UI::StashUIView>();
         panel.counterPrefab.path = "templates/ui/Counter.json";
-        panel.counterPrefab.asset = uitest::CounterTemplate();
+        panel.counterPrefab.asset = hudtest::CounterTemplate();
         panelObject.SetActive(true);
 
         auto& intakeObject = bagtest::Dormant(scene, "Intake");

@@ -10,8 +10,8 @@
 #include "game/bag/StackTestKit.h"
 #include "game/building/CommitZoneWithCounter.h"
 #include "game/building/ResourceSiteWithUI.h"
-#include "game/ui/ResCounterUI.h"
-#include "game/ui/UiTestKit.h"
+#include "game/hud/HudTestKit.h"
+#include "game/hud/ResCounterUI.h"
 
 namespace buildingtest {
 
@@ -19,7 +19,7 @@ inline UI::ResCounterUI& MakePanel(engine::Scene& scene, const std::string& name
     auto& go = bagtest::Dormant(scene, name);
     auto& panel = go.AddComponent<UI::ResCounterUI>();
     panel.counterPrefab.path = "templates/ui/Counter.json";
-    panel.counterPrefab.asset = uitest::CounterTemplate();
+    panel.counterPrefab.asset = hudtest::CounterTemplate();
     go.SetActive(true);
     return panel;
 }

@@ -15,18 +15,18 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SoundHelper.h"
+#include "engine/loop/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/loop/Engine.h"
 #include "engine/ui/Image.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/bag/StackTestKit.h"
 #include "game/character/CharacterTestKit.h"
+#include "game/hud/HudTestKit.h"
 #include "game/merchant/InventoryUpgrade.h"
 #include "game/merchant/Merchant.h"
 #include "game/merchant/MerchantResCounterUI.h"
 #include "game/merchant/Upgrade.h"
-#include "game/ui/UiTestKit.h"
 
 namespace merchanttest {
 
@@ -122,7 +122,7 @@ struct MerchantFixture : ::testing::Test {
         panel.icon = &iconObject.AddComponent<engine::Image>();
         panel.root = &counters.transform();
         panel.counterPrefab.path = "templates/ui/Counter.json";
-        panel.counterPrefab.asset = uitest::CounterTemplate();
+        panel.counterPrefab.asset = hudtest::CounterTemplate();
         go.SetActive(true);
         return panel;
     }

@@ -21,7 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
-#include "game/ui/ResCounterUI.h"
+#include "game/hud/ResCounterUI.h"
 #include "game/view/LookAtCamera.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/bag/IBagView.h"
-#include "game/ui/ResCounterUI.h"
+#include "game/hud/ResCounterUI.h"
 
 namespace UI {
 

@@ -1,17 +1,17 @@
-#include "game/ui/CounterUIElement.h"
+#include "game/hud/CounterUIElement.h"
 
 #include <gtest/gtest.h>
 
-#include "UiTestKit.h"
+#include "HudTestKit.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/ui/Resources.h"
 #include "engine/loop/Engine.h"
+#include "engine/ui/Resources.h"
 
 TEST(CounterUIElement, ShowsCurrentOverTotalOrACountAndTheIcon) {
     engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
     engine::Engine eng;
     eng.world().CreateScene("T");
-    auto& counter = *uitest::CounterTemplate()->Instantiate().GetComponent<UI::CounterUIElement>();
+    auto& counter = *hudtest::CounterTemplate()->Instantiate().GetComponent<UI::CounterUIElement>();
 
     counter.SetCounter(3, 10);
     EXPECT_EQ(counter.counter->text, "3/10");

@@ -8,7 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
-#include "game/ui/CounterUIElement.h"
+#include "game/hud/CounterUIElement.h"
 
 namespace UI {
 

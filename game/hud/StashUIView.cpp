@@ -1,4 +1,4 @@
-#include "game/ui/StashUIView.h"
+#include "game/hud/StashUIView.h"
 
 #include "engine/ui/Resources.h"
 #include "engine/core/GameObject.h"

@@ -1,15 +1,15 @@
-#include "game/ui/StashUIView.h"
+#include "game/hud/StashUIView.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "UiTestKit.h"
+#include "HudTestKit.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/ui/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
-#include "game/ui/CharacterBagUIView.h"
+#include "engine/ui/Resources.h"
+#include "game/hud/CharacterBagUIView.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct StashUIViewTest : ::testing::Test {
         list.transform().SetParent(&panel.transform(), false);
         auto& view = panel.AddComponent<View>();
         view.root = &list.transform();
-        view.counterPrefab.asset = uitest::CounterTemplate();
+        view.counterPrefab.asset = hudtest::CounterTemplate();
         view.hideWhenEmpty = hideWhenEmpty;
         panel.SetActive(startActive);
         return view;

@@ -1,4 +1,4 @@
-#include "game/ui/SafeAreaFitter.h"
+#include "game/hud/SafeAreaFitter.h"
 
 #include <glm/glm.hpp>
 

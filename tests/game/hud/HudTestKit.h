@@ -7,9 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/ui/CounterUIElement.h"
+#include "game/hud/CounterUIElement.h"
 
-namespace uitest {
+namespace hudtest {
 
 inline std::shared_ptr<engine::Template> CounterTemplate() {
     auto root = std::make_unique<engine::GameObject>("Counter");
@@ -25,4 +25,4 @@ inline std::shared_ptr<engine::Template> CounterTemplate() {
     return std::make_shared<engine::Template>(std::move(root));
 }
 
-}  // namespace uitest
+}  // namespace hudtest

@@ -1,4 +1,4 @@
-#include "game/ui/ResCounterUI.h"
+#include "game/hud/ResCounterUI.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"

@@ -1,4 +1,4 @@
-#include "game/ui/CounterUIElement.h"
+#include "game/hud/CounterUIElement.h"
 
 #include <string>
 
