@@ -7,8 +7,8 @@
 
 #include "app/EngineTypes.h"
 #include "engine/loop/Engine.h"
-#include "game/ui/TutorSetter.h"
-#include "game/ui/TutorialTestKit.h"
+#include "game/tutorial/TutorSetter.h"
+#include "game/tutorial/TutorialTestKit.h"
 
 namespace {
 

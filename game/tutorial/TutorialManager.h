@@ -3,7 +3,7 @@
 // points at. One per scene; the last one created is Instance() until it is destroyed.
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "game/ui/ScreenPointer.h"
+#include "game/tutorial/ScreenPointer.h"
 
 class TutorialManager : public engine::Behaviour {
 public:

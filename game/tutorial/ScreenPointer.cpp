@@ -1,4 +1,4 @@
-#include "game/ui/ScreenPointer.h"
+#include "game/tutorial/ScreenPointer.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
-#include "game/ui/TutorStack.h"
+#include "game/tutorial/TutorStack.h"
 
-#include "game/ui/TutorialManager.h"
+#include "game/tutorial/TutorialManager.h"
 
 void TutorStack::Start() {
     stack = GetComponent<Bag::CollectibleItemStack>();

@@ -1,6 +1,6 @@
-#include "game/ui/TutorSetter.h"
+#include "game/tutorial/TutorSetter.h"
 
-#include "game/ui/TutorialManager.h"
+#include "game/tutorial/TutorialManager.h"
 
 void TutorSetter::SetHere() { TutorialManager::SetTargetFor(*this, &gameObject()); }
 

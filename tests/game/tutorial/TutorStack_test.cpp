@@ -1,4 +1,4 @@
-#include "game/ui/TutorStack.h"
+#include "game/tutorial/TutorStack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/ui/TutorialManager.h"
+#include "game/tutorial/TutorialManager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include "TutorialTestKit.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
-#include "engine/render/Screen.h"
 #include "engine/loop/Engine.h"
-#include "game/ui/TutorSetter.h"
+#include "engine/render/Screen.h"
+#include "game/tutorial/TutorSetter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/ui/TutorialManager.h"
+#include "game/tutorial/TutorialManager.h"
 
 #include "engine/log/Log.h"
 

@@ -12,8 +12,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ui/ScreenPointer.h"
-#include "game/ui/TutorialManager.h"
+#include "game/tutorial/ScreenPointer.h"
+#include "game/tutorial/TutorialManager.h"
 #include "support/SceneKit.h"
 
 namespace tutorialtest {

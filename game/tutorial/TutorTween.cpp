@@ -1,4 +1,4 @@
-#include "game/ui/TutorTween.h"
+#include "game/tutorial/TutorTween.h"
 
 #include <cmath>
 
