@@ -32,15 +32,15 @@
 #include "game/hud/CounterUIElement.h"
 #include "game/hud/ResCounterUI.h"
 #include "game/hud/StashUIView.h"
-// intro, tutorial pointer and targets, small view behaviours
+// safe area, intro, tutorial pointer and targets, small view behaviours
 #include "game/hud/SafeAreaFitter.h"
+#include "game/intro/HideOnStickInput.h"
+#include "game/intro/IntroScript.h"
 #include "game/tutorial/ScreenPointer.h"
 #include "game/tutorial/TutorSetter.h"
 #include "game/tutorial/TutorStack.h"
 #include "game/tutorial/TutorTween.h"
 #include "game/tutorial/TutorialManager.h"
-#include "game/ui/HideOnStickInput.h"
-#include "game/ui/IntroScript.h"
 #include "game/view/EventThrower.h"
 #include "game/view/LookAtCamera.h"
 #include "game/view/Movement.h"

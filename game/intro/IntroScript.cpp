@@ -1,4 +1,4 @@
-#include "game/ui/IntroScript.h"
+#include "game/intro/IntroScript.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"

@@ -1,4 +1,4 @@
-#include "game/ui/HideOnStickInput.h"
+#include "game/intro/HideOnStickInput.h"
 
 #include "engine/core/GameObject.h"
 
