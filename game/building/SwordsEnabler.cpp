@@ -1,4 +1,4 @@
-#include "game/building/SwordEnabler.h"
+#include "game/building/SwordsEnabler.h"
 
 #include "engine/core/GameObject.h"
 

@@ -1,4 +1,4 @@
-#include "game/building/SwordEnabler.h"
+#include "game/building/SwordsEnabler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "BattleTestKit.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "game/bag/BagTestKit.h"
+#include "game/battle/BattleTestKit.h"
 #include "game/building/ResourceSiteWithUI.h"
 
 namespace battle_test {
