@@ -6,19 +6,13 @@
 
 #include "StackTestKit.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/prefs/PrefStore.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefStore.h"
+#include "support/FrameRate.h"
 
 namespace {
-
-// 10 ms frames: the 100 ms hand-over waits land on frame boundaries.
-engine::EngineConfig TenMillisecondFrames() {
-    engine::EngineConfig config;
-    config.fps = 100;
-    return config;
-}
 
 struct CollectibleItemStackTest : ::testing::Test {
     CollectibleItemStackTest() {
@@ -40,7 +34,8 @@ struct CollectibleItemStackTest : ::testing::Test {
     }
 
     engine::PrefStore prefs;
-    engine::Engine eng{TenMillisecondFrames()};
+    // 10 ms frames: the 100 ms hand-over waits land on frame boundaries.
+    engine::Engine eng{testing_support::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     std::vector<int> removals;
     std::vector<double> times;

@@ -18,23 +18,10 @@
 #include "game/bag/StashOutlet.h"
 #include "game/hud/HudTestKit.h"
 #include "game/hud/StashUIView.h"
+#include "support/FrameRate.h"
+#include "support/HeldStick.h"
 
 namespace {
-
-class HeldStick final : public CharacterMoveController::IInputResolver {
-public:
-    explicit HeldStick(const bool& walking) : walking_(walking) {}
-    glm::vec3 GetInput() override { return walking_ ? glm::vec3(1, 0, 0) : glm::vec3(0); }
-
-private:
-    const bool& walking_;
-};
-
-engine::EngineConfig TenMillisecondFrames() {
-    engine::EngineConfig config;
-    config.fps = 100;
-    return config;
-}
 
 // A stash as scene data builds it (intake and outlet with their triggers, the intake's store
 // and panel), away from where the character walks, and a character with a bag of 10 that
@@ -46,7 +33,7 @@ struct StashIntakeTest : ::testing::Test {
         engine::PlayerPrefs::Use(&prefs);
         chartest::MakeMainCamera(scene, 0);
         player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 10);
-        player.mover->SetInputResolver(std::make_unique<HeldStick>(walking));
+        player.mover->SetInputResolver(std::make_unique<testing_support::HeldStick>(walking));
     }
 
     Bag::StashIntake& MakeStash(int capacity = 100) {
@@ -108,7 +95,7 @@ struct StashIntakeTest : ::testing::Test {
     }
 
     engine::PrefStore prefs;
-    engine::Engine eng{TenMillisecondFrames()};
+    engine::Engine eng{testing_support::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     chartest::Character player;
     bool walking = false;

@@ -41,14 +41,4 @@ inline std::string Shown(const Building::ResourceSiteWithUI& site) {
     return ui && ui->counter ? ui->counter->text : std::string();
 }
 
-// Walks while `walking` (the stick held to the right), stands otherwise.
-class HeldStick final : public CharacterMoveController::IInputResolver {
-public:
-    explicit HeldStick(const bool& walking) : walking_(walking) {}
-    glm::vec3 GetInput() override { return walking_ ? glm::vec3(1, 0, 0) : glm::vec3(0); }
-
-private:
-    const bool& walking_;
-};
-
 }  // namespace buildingtest

@@ -8,26 +8,22 @@
 
 #include "BuildingTestKit.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/prefs/PrefStore.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefStore.h"
 #include "game/building/ResourceSpot.h"
+#include "support/FrameRate.h"
+#include "support/HeldStick.h"
 
 namespace {
-
-engine::EngineConfig TenMillisecondFrames() {
-    engine::EngineConfig config;
-    config.fps = 100;
-    return config;
-}
 
 struct CommitZoneTest : ::testing::Test {
     CommitZoneTest() {
         engine::PlayerPrefs::Use(&prefs);
         chartest::MakeMainCamera(scene, 0);
         player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 20);
-        player.mover->SetInputResolver(std::make_unique<buildingtest::HeldStick>(walking));
+        player.mover->SetInputResolver(std::make_unique<testing_support::HeldStick>(walking));
     }
     Building::ResourceSpot& Spot(const std::string& name, int total) {
         auto& spot = buildingtest::MakeSite<Building::ResourceSpot>(scene, name, total, name + "Spot");
@@ -47,7 +43,7 @@ struct CommitZoneTest : ::testing::Test {
     void Carry(int n, const std::string& type) { bagtest::Fill(scene, *player.bag, n, type); }
 
     engine::PrefStore prefs;
-    engine::Engine eng{TenMillisecondFrames()};
+    engine::Engine eng{testing_support::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     chartest::Character player;
     bool walking = false;

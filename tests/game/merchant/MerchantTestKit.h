@@ -27,18 +27,10 @@
 #include "game/merchant/Merchant.h"
 #include "game/merchant/MerchantResCounterUI.h"
 #include "game/merchant/Upgrade.h"
+#include "support/FrameRate.h"
+#include "support/HeldStick.h"
 
 namespace merchanttest {
-
-// Walks while `walking` (the stick held to the right), stands otherwise.
-class HeldStick final : public CharacterMoveController::IInputResolver {
-public:
-    explicit HeldStick(const bool& walking) : walking_(walking) {}
-    glm::vec3 GetInput() override { return walking_ ? glm::vec3(1, 0, 0) : glm::vec3(0); }
-
-private:
-    const bool& walking_;
-};
 
 inline std::shared_ptr<engine::Sprite> LoadIcon(const std::string& path) {
     std::string error;
@@ -59,17 +51,11 @@ struct MerchantFixture : ::testing::Test {
     }
     ~MerchantFixture() override { engine::SoundHelper::Use(nullptr); }
 
-    static engine::EngineConfig TenMillisecondFrames() {
-        engine::EngineConfig config;
-        config.fps = 100;
-        return config;
-    }
-
     // Made on first use, so a test can store "extraSlots" first.
     chartest::Character& Player() {
         if (!player.object) {
             player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 10);
-            player.mover->SetInputResolver(std::make_unique<HeldStick>(walking));
+            player.mover->SetInputResolver(std::make_unique<testing_support::HeldStick>(walking));
         }
         return player;
     }
@@ -170,7 +156,7 @@ struct MerchantFixture : ::testing::Test {
 
     engine::PrefStore prefs;
     engine::NullAudioBackend audio;
-    engine::Engine eng{TenMillisecondFrames()};
+    engine::Engine eng{testing_support::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     GameAudioManager* audioManager = nullptr;
     bool walking = false;

@@ -3,19 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "TutorialTestKit.h"
+#include "engine/loop/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/loop/Engine.h"
 #include "game/bag/StackTestKit.h"
+#include "support/FrameRate.h"
 
 namespace {
-
-// 10 ms frames: the pile's 100 ms hand-over waits land on frame boundaries.
-engine::EngineConfig TenMillisecondFrames() {
-    engine::EngineConfig config;
-    config.fps = 100;
-    return config;
-}
 
 struct TutorStackTest : ::testing::Test {
     TutorStackTest() {
@@ -38,7 +32,8 @@ struct TutorStackTest : ::testing::Test {
     }
 
     engine::PrefStore prefs;
-    engine::Engine eng{TenMillisecondFrames()};
+    // 10 ms frames: the pile's 100 ms hand-over waits land on frame boundaries.
+    engine::Engine eng{testing_support::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     tutorialtest::Pointer p;
     chartest::Character player;

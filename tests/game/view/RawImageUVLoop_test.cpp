@@ -6,6 +6,7 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "support/FrameRate.h"
 #include "support/SceneKit.h"
 
 namespace {
@@ -27,9 +28,7 @@ engine::Rect& Uv(RawImageUVLoop& loop) { return loop.GetComponent<engine::RawIma
 
 TEST(RawImageUVLoop, ScrollsTheTextureRectangleAndWrapsItWithinZeroToOne) {
     // Frames of 0.4 s of game time: 0.2 s frames at time scale 2.
-    engine::EngineConfig config;
-    config.fps = 5;
-    engine::Engine eng(config);
+    engine::Engine eng(testing_support::FramesPerSecond(5));
     engine::Time::SetTimeScale(2);
     auto& scene = eng.world().CreateScene("T");
 
