@@ -11,6 +11,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "support/FrameRate.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(CollectibleItemStackTest, PlacedItemsAreLaidOutAndANewItemFillsTheSlotJus
     auto& next = bagtest::Emitted(scene);
     pile.AddItem(next, false);
 
-    EXPECT_NEAR(glm::distance(next.transform().localPosition(), freed), 0, 1e-5f);
+    EXPECT_THAT(next.transform().localPosition(), testing_support::WithinDistance(freed, 1e-5f));
     EXPECT_EQ(next.transform().parent(), &pile.transform());
     ASSERT_TRUE(next.col);
     EXPECT_FALSE(next.col->enabled());

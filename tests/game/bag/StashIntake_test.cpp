@@ -20,6 +20,7 @@
 #include "game/hud/StashUIView.h"
 #include "support/FrameRate.h"
 #include "support/HeldStick.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(StashIntakeTest, TakesTheTypeTheBagHoldsMostOfOneItemEveryTenthOfASecond)
     EXPECT_EQ(intake->GetTotalCount(), 5);
     // Out of sight under the store, and counted on the stash's panel.
     EXPECT_EQ(ore[0]->transform().parent(), intake->itemsRoot.Get());
-    EXPECT_NEAR(glm::distance(ore[0]->transform().localPosition(), glm::vec3(0, -5, 0)), 0.0f, 1e-4f);
+    EXPECT_THAT(ore[0]->transform().localPosition(), testing_support::WithinDistance(glm::vec3(0, -5, 0), 1e-4f));
     EXPECT_TRUE(intake->view->gameObject().activeSelf());
     EXPECT_EQ(PanelText("ore"), "3");
     EXPECT_EQ(PanelText("wood"), "2");
@@ -147,8 +148,8 @@ TEST_F(StashIntakeTest, AFullStashLeavesTheRestInTheBagLaidOutAgain) {
     glm::quat rotation;
     const glm::vec3 first = layout.GetNextItemPosition(*ore[0], rotation);
     const glm::vec3 second = layout.GetNextItemPosition(*wood[0], rotation);
-    EXPECT_NEAR(glm::distance(ore[0]->transform().localPosition(), first), 0.0f, 1e-4f);
-    EXPECT_NEAR(glm::distance(wood[0]->transform().localPosition(), second), 0.0f, 1e-4f);
+    EXPECT_THAT(ore[0]->transform().localPosition(), testing_support::WithinDistance(first, 1e-4f));
+    EXPECT_THAT(wood[0]->transform().localPosition(), testing_support::WithinDistance(second, 1e-4f));
 }
 
 TEST_F(StashIntakeTest, ACharacterWalkingThroughHandsOverNothing) {
@@ -183,8 +184,8 @@ TEST_F(StashIntakeTest, LeavingHalfwayStopsAfterTheLastWholeItem) {
     Bag::ItemsPositioner layout(5.0f, -0.5f);
     glm::quat rotation;
     for (auto* item : {ore[0].Get(), wood[0].Get(), wood[1].Get()})
-        EXPECT_NEAR(glm::distance(item->transform().localPosition(), layout.GetNextItemPosition(*item, rotation)),
-                    0.0f, 1e-4f)
+        EXPECT_THAT(item->transform().localPosition(),
+                    testing_support::WithinDistance(layout.GetNextItemPosition(*item, rotation), 1e-4f))
             << item->itemName;
 }
 

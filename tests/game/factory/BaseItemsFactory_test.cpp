@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "support/FrameRate.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ TEST_F(BaseItemsFactoryTest, TheOutputPileIsLaidOutByRackColumnsOrGrid) {
         ASSERT_EQ(output.Count(), 3);
         engine::Ref<Bag::CollectibleItem> third = output.GetOne();
         // Item templates made in code have the default height 0.12.
-        EXPECT_NEAR(glm::distance(third->transform().localPosition(), c.third), 0, 1e-4f) << int(c.layout);
+        EXPECT_THAT(third->transform().localPosition(),
+                    testing_support::WithinDistance(c.third, 1e-4f)) << int(c.layout);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/render/Screen.h"
 #include "support/SceneKit.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ Fitted MakeFittedPanel(engine::Scene& scene) {
     return f;
 }
 
-void ExpectRectNear(const engine::Rect& a, const engine::Rect& b) {
-    EXPECT_NEAR(a.x, b.x, 0.01f);
-    EXPECT_NEAR(a.y, b.y, 0.01f);
-    EXPECT_NEAR(a.width, b.width, 0.01f);
-    EXPECT_NEAR(a.height, b.height, 0.01f);
-}
-
 }  // namespace
 
 TEST(SafeAreaFitter, AnchorsItsPanelToTheSafeAreaSoThePanelCoversExactlyThatArea) {
@@ -64,11 +58,9 @@ TEST(SafeAreaFitter, AnchorsItsPanelToTheSafeAreaSoThePanelCoversExactlyThatArea
         if (c.safeArea.width > 0) engine::Screen::SetSafeArea(c.safeArea);
 
         const Fitted f = MakeFittedPanel(scene);
-        EXPECT_NEAR(f.rect->anchorMin.x, c.anchorMin.x, 1e-6f);
-        EXPECT_NEAR(f.rect->anchorMin.y, c.anchorMin.y, 1e-6f);
-        EXPECT_NEAR(f.rect->anchorMax.x, c.anchorMax.x, 1e-6f);
-        EXPECT_NEAR(f.rect->anchorMax.y, c.anchorMax.y, 1e-6f);
-        ExpectRectNear(f.OnScreen(), engine::Screen::safeArea());
+        EXPECT_THAT(f.rect->anchorMin, testing_support::Near(c.anchorMin, 1e-6f));
+        EXPECT_THAT(f.rect->anchorMax, testing_support::Near(c.anchorMax, 1e-6f));
+        EXPECT_THAT(f.OnScreen(), testing_support::RectNear(engine::Screen::safeArea(), 0.01f));
     }
 }
 

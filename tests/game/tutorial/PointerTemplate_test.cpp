@@ -8,8 +8,9 @@
 #include "app/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneLoader.h"
-#include "engine/render/Screen.h"
 #include "engine/loop/Engine.h"
+#include "engine/render/Screen.h"
+#include "support/VectorMatchers.h"
 
 TEST(PointerTemplate, LoadsAndLeadsToAnOffScreenTargetThenSitsAboveItInView) {
     forgeland::RegisterAllTypes();
@@ -41,8 +42,7 @@ TEST(PointerTemplate, LoadsAndLeadsToAnOffScreenTargetThenSitsAboveItInView) {
     target.transform().SetPosition({1000, 0, 10});
     manager.SetTarget(&target);
     eng.Tick();
-    EXPECT_NEAR(rect.GetScreenPosition().x, 925, 0.01f);
-    EXPECT_NEAR(rect.GetScreenPosition().y, 1000, 0.01f);
+    EXPECT_THAT(rect.GetScreenPosition(), testing_support::Near({925, 1000}, 0.01f));
     EXPECT_NEAR(pointer->pointerRectTransform->rotation, -90, 1e-3f);
     EXPECT_TRUE(bubble.activeSelf());
 

@@ -7,8 +7,9 @@
 
 #include "TutorialTestKit.h"
 #include "engine/core/World.h"
-#include "engine/render/Screen.h"
 #include "engine/loop/Engine.h"
+#include "engine/render/Screen.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ TEST_F(ScreenPointerTest, SitsAboveAVisibleTargetAndAtTheScreenEdgeTowardsAnOffS
         SCOPED_TRACE(c.what);
         target->SetPosition(c.world);
         eng.Tick();
-        EXPECT_NEAR(p.ScreenPosition().x, c.pointer.x, kPixelTolerance);
-        EXPECT_NEAR(p.ScreenPosition().y, c.pointer.y, kPixelTolerance);
+        EXPECT_THAT(p.ScreenPosition(), testing_support::Near(c.pointer, kPixelTolerance));
         // The bubble of an edge pointer goes while the target itself is in view.
         EXPECT_EQ(p.bubble->gameObject().activeSelf(), !c.visible);
         EXPECT_TRUE(p.arrow->gameObject().activeSelf());
@@ -109,13 +109,11 @@ TEST_F(ScreenPointerTest, TheEdgeBoxKeepsTheScreenSizeItWasCreatedWithWhileTheVi
     target->SetPosition(AtScreen(1200, 1000));
     eng.Tick();
     EXPECT_FALSE(p.bubble->gameObject().activeSelf());
-    EXPECT_NEAR(p.ScreenPosition().x, 1200, kPixelTolerance);
-    EXPECT_NEAR(p.ScreenPosition().y, 1120, kPixelTolerance);
+    EXPECT_THAT(p.ScreenPosition(), testing_support::Near({1200, 1120}, kPixelTolerance));
     // ...while an off-screen target still meets the old box around the old centre.
     target->SetPosition({1000, 0, 10});
     eng.Tick();
-    EXPECT_NEAR(p.ScreenPosition().x, 925, kPixelTolerance);
-    EXPECT_NEAR(p.ScreenPosition().y, 1000, kPixelTolerance);
+    EXPECT_THAT(p.ScreenPosition(), testing_support::Near({925, 1000}, kPixelTolerance));
 }
 
 TEST_F(ScreenPointerTest, RemoveHidesThePointerForGood) {

@@ -10,6 +10,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/render/Screen.h"
 #include "game/tutorial/TutorSetter.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ TEST_F(TutorialManagerTest, APointerFirstShownLaterStillFindsTheCamera) {
     manager->pointer = late.pointer;
     manager->SetTarget(spot);
     eng.Tick();
-    EXPECT_NEAR(late.ScreenPosition().x, 925, 0.01f);
-    EXPECT_NEAR(late.ScreenPosition().y, 1000, 0.01f);
+    EXPECT_THAT(late.ScreenPosition(), testing_support::Near({925, 1000}, 0.01f));
 }
 
 // A target destroyed while pointed at (a finished site) hides the pointer by the next

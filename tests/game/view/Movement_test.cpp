@@ -5,16 +5,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
 #include "support/SceneKit.h"
-
-namespace {
-
-void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
-
-}  // namespace
+#include "support/VectorMatchers.h"
 
 // The velocity is in world units: a scaled, turned parent must not change it.
 TEST(Movement, MovesAtItsWorldVelocityOnGameTime) {
@@ -31,7 +22,7 @@ TEST(Movement, MovesAtItsWorldVelocityOnGameTime) {
     const glm::vec3 start = cloud.transform().position();
 
     eng.RunSeconds(1.5);
-    ExpectNear(cloud.transform().position(), start + glm::vec3(1.5f, 0, -3));
+    EXPECT_THAT(cloud.transform().position(), testing_support::Near(start + glm::vec3(1.5f, 0, -3), 1e-4f));
 
     engine::Time::SetTimeScale(0);
     const glm::vec3 frozen = cloud.transform().position();
@@ -40,5 +31,5 @@ TEST(Movement, MovesAtItsWorldVelocityOnGameTime) {
 
     engine::Time::SetTimeScale(2);
     eng.RunSeconds(0.5);
-    ExpectNear(cloud.transform().position(), frozen + glm::vec3(1, 0, -2));
+    EXPECT_THAT(cloud.transform().position(), testing_support::Near(frozen + glm::vec3(1, 0, -2), 1e-4f));
 }

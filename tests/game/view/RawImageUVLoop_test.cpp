@@ -8,6 +8,7 @@
 #include "engine/loop/Time.h"
 #include "support/FrameRate.h"
 #include "support/SceneKit.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ TEST(RawImageUVLoop, ScrollsTheTextureRectangleAndWrapsItWithinZeroToOne) {
         SCOPED_TRACE(c.what);
         auto& loop = MakeScroller(scene, c.speed, c.uv);
         eng.Tick();
-        EXPECT_NEAR(Uv(loop).x, c.after.x, 1e-5f);
-        EXPECT_NEAR(Uv(loop).y, c.after.y, 1e-5f);
+        EXPECT_THAT(Uv(loop).min(), testing_support::Near(c.after, 1e-5f));
         EXPECT_EQ(Uv(loop).width, c.uv.width);
         EXPECT_EQ(Uv(loop).height, c.uv.height);
         engine::Destroy(&loop.gameObject());
@@ -61,13 +61,11 @@ TEST(RawImageUVLoop, AfterSecondsOfGameTimeTheRectangleHasScrolledSpeedTimesSeco
     auto& loop = MakeScroller(scene, {0.25f, -0.1f}, {0, 0, 1, 1});
     eng.RunSeconds(3);
     // 0.75 across; 0.3 down, which wraps to 0.7.
-    EXPECT_NEAR(Uv(loop).x, 0.75f, 1e-4f);
-    EXPECT_NEAR(Uv(loop).y, 0.7f, 1e-4f);
+    EXPECT_THAT(Uv(loop).min(), testing_support::Near({0.75f, 0.7f}, 1e-4f));
 
     engine::Time::SetTimeScale(0);
     eng.RunSeconds(1);
-    EXPECT_NEAR(Uv(loop).x, 0.75f, 1e-4f);
-    EXPECT_NEAR(Uv(loop).y, 0.7f, 1e-4f);
+    EXPECT_THAT(Uv(loop).min(), testing_support::Near({0.75f, 0.7f}, 1e-4f));
 }
 
 // value - floor(value) rounds to exactly 1 for a value just below 0 in single precision.

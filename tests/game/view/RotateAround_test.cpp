@@ -5,6 +5,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
 #include "support/SceneKit.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -23,23 +24,17 @@ struct RotateAroundTest : ::testing::Test {
     RotateAround* rotator = nullptr;
 };
 
-void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 }  // namespace
 
 // A positive turn about y takes +z towards +x, so +x goes towards -z.
 TEST_F(RotateAroundTest, NinetyDegreesASecondIsAQuarterCircleAroundTheFixedPointInASecond) {
     eng.RunSeconds(1);
-    ExpectNear(T().position(), {0, -4.5f, -4});
+    EXPECT_THAT(T().position(), testing_support::Near({0, -4.5f, -4}, 1e-4f));
     // Turned with the circle: its forward, +z at first, now points along +x.
-    ExpectNear(T().forward(), {1, 0, 0});
+    EXPECT_THAT(T().forward(), testing_support::Near({1, 0, 0}, 1e-4f));
 
     eng.RunSeconds(1);
-    ExpectNear(T().position(), {-4, -4.5f, 0});
+    EXPECT_THAT(T().position(), testing_support::Near({-4, -4.5f, 0}, 1e-4f));
 }
 
 TEST_F(RotateAroundTest, StandsStillAtTimeScaleZero) {
