@@ -43,3 +43,17 @@ target_link_libraries(forgeland_deps INTERFACE
 if(TARGET CLI11::CLI11)
   target_link_libraries(forgeland_deps INTERFACE CLI11::CLI11)
 endif()
+
+# One target per outside library that brings none of its own, so each module links only
+# the libraries it uses.
+add_library(forgeland_recast INTERFACE)
+target_include_directories(forgeland_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(forgeland_recast INTERFACE ${RECAST_LIB} ${DETOUR_LIB} ${DETOUR_CROWD_LIB})
+add_library(forgeland_stb INTERFACE)
+target_include_directories(forgeland_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+add_library(forgeland_gles INTERFACE)
+target_link_libraries(forgeland_gles INTERFACE glad ${EGL_LIB} ${GLES_LIB})
+add_library(forgeland_sdl_mixer INTERFACE)
+target_link_libraries(forgeland_sdl_mixer INTERFACE SDL2::SDL2 ${SDL2_MIXER_LIB})
+add_library(forgeland_sdl_ttf INTERFACE)
+target_link_libraries(forgeland_sdl_ttf INTERFACE SDL2::SDL2 ${SDL2_TTF_LIB})
