@@ -1,6 +1,6 @@
 #pragma once
 // Matchers for vectors, rectangles and turns. A failed check shows both values (gtest itself
-// would print a glm value as its bytes):
+// would print a glm value as its bytes). Only glm and gmock: any test program may use them.
 //     EXPECT_THAT(t.position(), testing_support::Near(glm::vec3(0, -4.5f, -4), 1e-4f));
 //     EXPECT_THAT(a.rotation(), testing_support::SameTurn(b.rotation(), 1e-5f));
 #include <cmath>
@@ -11,8 +11,6 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <gmock/gmock.h>
-
-#include "engine/render/Rect.h"
 
 namespace testing_support {
 
@@ -35,7 +33,8 @@ inline std::string Show(const glm::quat& q) {
     os << "quat(w " << q.w << ", x " << q.x << ", y " << q.y << ", z " << q.z << ")";
     return os.str();
 }
-inline std::string Show(const engine::Rect& r) {
+template <class R>
+std::string ShowRect(const R& r) {
     std::ostringstream os;
     os.precision(9);
     os << "Rect(x " << r.x << ", y " << r.y << ", width " << r.width << ", height " << r.height << ")";
@@ -73,34 +72,36 @@ private:
     double tolerance_;
 };
 
+// A rectangle: anything with x, y, width and height (engine::Rect).
+template <class R>
 class RectNearMatcher {
 public:
     using is_gtest_matcher = void;
-    RectNearMatcher(const engine::Rect& expected, double tolerance) : expected_(expected), tolerance_(tolerance) {}
+    RectNearMatcher(const R& expected, double tolerance) : expected_(expected), tolerance_(tolerance) {}
 
-    bool MatchAndExplain(const engine::Rect& actual, std::ostream* os) const {
+    bool MatchAndExplain(const R& actual, std::ostream* os) const {
         const double got[] = {actual.x, actual.y, actual.width, actual.height};
         const double want[] = {expected_.x, expected_.y, expected_.width, expected_.height};
         const char* names[] = {"x", "y", "width", "height"};
         for (int i = 0; i < 4; ++i) {
             const double off = std::abs(got[i] - want[i]);
             if (!(off <= tolerance_)) {
-                if (os) *os << "which is " << Show(actual) << ": " << names[i] << " is off by " << off;
+                if (os) *os << "which is " << ShowRect(actual) << ": " << names[i] << " is off by " << off;
                 return false;
             }
         }
         return true;
     }
     void DescribeTo(std::ostream* os) const {
-        *os << "is within " << tolerance_ << " of " << Show(expected_) << " in every field";
+        *os << "is within " << tolerance_ << " of " << ShowRect(expected_) << " in every field";
     }
     void DescribeNegationTo(std::ostream* os) const {
-        *os << "is off by more than " << tolerance_ << " from " << Show(expected_)
+        *os << "is off by more than " << tolerance_ << " from " << ShowRect(expected_)
             << " in some field";
     }
 
 private:
-    engine::Rect expected_;
+    R expected_;
     double tolerance_;
 };
 
@@ -154,11 +155,14 @@ private:
 }  // namespace detail
 
 // One overload per vector type, so a braced list names the expected value: Near({1, 2, 3}, 1e-4f);
-// rectangles have a name of their own, as {x, y} would make a Rect too.
+// rectangles have a name of their own.
 inline detail::NearMatcher<glm::vec2> Near(const glm::vec2& expected, double tolerance) { return {expected, tolerance}; }
 inline detail::NearMatcher<glm::vec3> Near(const glm::vec3& expected, double tolerance) { return {expected, tolerance}; }
 inline detail::NearMatcher<glm::vec4> Near(const glm::vec4& expected, double tolerance) { return {expected, tolerance}; }
-inline detail::RectNearMatcher RectNear(const engine::Rect& expected, double tolerance) { return {expected, tolerance}; }
+template <class R>
+detail::RectNearMatcher<R> RectNear(const R& expected, double tolerance) {
+    return {expected, tolerance};
+}
 
 inline detail::WithinDistanceMatcher<glm::vec2> WithinDistance(const glm::vec2& expected, double distance) {
     return {expected, distance};

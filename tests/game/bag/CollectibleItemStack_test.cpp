@@ -10,7 +10,7 @@
 #include "engine/loop/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "support/FrameRate.h"
+#include "game/GameTestKit.h"
 #include "support/VectorMatchers.h"
 
 namespace {
@@ -36,7 +36,7 @@ struct CollectibleItemStackTest : ::testing::Test {
 
     engine::PrefStore prefs;
     // 10 ms frames: the 100 ms hand-over waits land on frame boundaries.
-    engine::Engine eng{testing_support::TenMillisecondFrames()};
+    engine::Engine eng{gametest::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     std::vector<int> removals;
     std::vector<double> times;

@@ -14,12 +14,11 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/GameTestKit.h"
 #include "game/bag/ItemsPositioner.h"
 #include "game/bag/StashOutlet.h"
 #include "game/hud/HudTestKit.h"
 #include "game/hud/StashUIView.h"
-#include "support/FrameRate.h"
-#include "support/HeldStick.h"
 #include "support/VectorMatchers.h"
 
 namespace {
@@ -34,7 +33,7 @@ struct StashIntakeTest : ::testing::Test {
         engine::PlayerPrefs::Use(&prefs);
         chartest::MakeMainCamera(scene, 0);
         player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 10);
-        player.mover->SetInputResolver(std::make_unique<testing_support::HeldStick>(walking));
+        player.mover->SetInputResolver(std::make_unique<gametest::HeldStick>(walking));
     }
 
     Bag::StashIntake& MakeStash(int capacity = 100) {
@@ -96,7 +95,7 @@ struct StashIntakeTest : ::testing::Test {
     }
 
     engine::PrefStore prefs;
-    engine::Engine eng{testing_support::TenMillisecondFrames()};
+    engine::Engine eng{gametest::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     chartest::Character player;
     bool walking = false;

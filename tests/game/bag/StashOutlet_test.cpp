@@ -13,9 +13,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/GameTestKit.h"
 #include "game/bag/StashIntake.h"
-#include "support/FrameRate.h"
-#include "support/HeldStick.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ struct StashOutletTest : ::testing::Test {
         engine::PlayerPrefs::Use(&prefs);
         chartest::MakeMainCamera(scene, 0);
         player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 10);
-        player.mover->SetInputResolver(std::make_unique<testing_support::HeldStick>(walking));
+        player.mover->SetInputResolver(std::make_unique<gametest::HeldStick>(walking));
 
         auto& intakeObject = bagtest::Dormant(scene, "Intake");
         intakeObject.transform().SetPosition({-2, 0, -20});
@@ -68,7 +67,7 @@ struct StashOutletTest : ::testing::Test {
     }
 
     engine::PrefStore prefs;
-    engine::Engine eng{testing_support::TenMillisecondFrames()};
+    engine::Engine eng{gametest::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     chartest::Character player;
     bool walking = false;

@@ -12,9 +12,8 @@
 #include "engine/loop/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/GameTestKit.h"
 #include "game/building/ResourceSpot.h"
-#include "support/FrameRate.h"
-#include "support/HeldStick.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ struct CommitZoneTest : ::testing::Test {
         engine::PlayerPrefs::Use(&prefs);
         chartest::MakeMainCamera(scene, 0);
         player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 20);
-        player.mover->SetInputResolver(std::make_unique<testing_support::HeldStick>(walking));
+        player.mover->SetInputResolver(std::make_unique<gametest::HeldStick>(walking));
     }
     Building::ResourceSpot& Spot(const std::string& name, int total) {
         auto& spot = buildingtest::MakeSite<Building::ResourceSpot>(scene, name, total, name + "Spot");
@@ -43,7 +42,7 @@ struct CommitZoneTest : ::testing::Test {
     void Carry(int n, const std::string& type) { bagtest::Fill(scene, *player.bag, n, type); }
 
     engine::PrefStore prefs;
-    engine::Engine eng{testing_support::TenMillisecondFrames()};
+    engine::Engine eng{gametest::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     chartest::Character player;
     bool walking = false;

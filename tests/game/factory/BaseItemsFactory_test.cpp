@@ -7,7 +7,7 @@
 #include "FactoryTestKit.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
-#include "support/FrameRate.h"
+#include "game/GameTestKit.h"
 #include "support/VectorMatchers.h"
 
 namespace {
@@ -139,7 +139,7 @@ TEST_F(BaseItemsFactoryTest, ANewSpeedAppliesToTheRestOfTheCycleAndToLaterAnimat
 }
 
 TEST_F(BaseItemsFactoryTest, AFrameLongerThanACycleMakesOneProduct) {
-    engine::EngineConfig config = testing_support::FramesPerSecond(1);
+    engine::EngineConfig config = gametest::FramesPerSecond(1);
     config.maximumDeltaTime = 5;
     engine::Engine e(config);
     auto& s = e.world().CreateScene("T");

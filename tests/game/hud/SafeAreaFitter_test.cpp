@@ -6,7 +6,7 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/render/Screen.h"
-#include "support/SceneKit.h"
+#include "game/GameTestKit.h"
 #include "support/VectorMatchers.h"
 
 namespace {
@@ -24,8 +24,8 @@ struct Fitted {
 
 // A full-canvas panel (no size of its own beyond its anchors) with the fitter on it.
 Fitted MakeFittedPanel(engine::Scene& scene) {
-    auto& canvas = testing_support::MakeCanvas(scene);
-    auto& panel = testing_support::Dormant(scene, "SafePanel", &canvas);
+    auto& canvas = gametest::MakeCanvas(scene);
+    auto& panel = gametest::Dormant(scene, "SafePanel", &canvas);
     Fitted f;
     f.canvas = canvas.GetComponent<engine::Canvas>();
     f.rect = &panel.AddComponent<engine::RectTransform>();

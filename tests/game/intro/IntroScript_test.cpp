@@ -12,9 +12,9 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Screen.h"
+#include "game/GameTestKit.h"
 #include "game/character/CharacterTestKit.h"
 #include "game/injection/Injector.h"
-#include "support/SceneKit.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct IntroScriptTest : ::testing::Test {
 
         player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene));
 
-        auto& cameraObject = testing_support::Dormant(scene, "Main Camera");
+        auto& cameraObject = gametest::Dormant(scene, "Main Camera");
         cameraObject.SetTag("MainCamera");
         cameraObject.transform().SetPosition({0, 10, -8});
         cameraObject.transform().SetEulerAngles({45, 0, 0});
@@ -46,8 +46,8 @@ struct IntroScriptTest : ::testing::Test {
         camera->target = &player.object->transform();
         cameraObject.SetActive(true);
 
-        auto& canvas = testing_support::MakeCanvas(scene);
-        auto& panelObject = testing_support::Dormant(scene, "BagPanel", &canvas);
+        auto& canvas = gametest::MakeCanvas(scene);
+        auto& panelObject = gametest::Dormant(scene, "BagPanel", &canvas);
         panelRect = &panelObject.AddComponent<engine::RectTransform>();
         panel = &panelObject.AddComponent<UI::CharacterBagUIView>();
         panel->hideWhenEmpty = false;
@@ -55,7 +55,7 @@ struct IntroScriptTest : ::testing::Test {
 
         hand = &scene.CreateObject("TutorHand");
 
-        mock = &testing_support::Dormant(scene, "MockDude");
+        mock = &gametest::Dormant(scene, "MockDude");
         mock->transform().SetPosition({0, 0, -2});
         auto& animator = mock->AddComponent<engine::Animator>();
         std::string error;

@@ -19,6 +19,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Image.h"
+#include "game/GameTestKit.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/bag/StackTestKit.h"
 #include "game/character/CharacterTestKit.h"
@@ -27,8 +28,6 @@
 #include "game/merchant/Merchant.h"
 #include "game/merchant/MerchantResCounterUI.h"
 #include "game/merchant/Upgrade.h"
-#include "support/FrameRate.h"
-#include "support/HeldStick.h"
 
 namespace merchanttest {
 
@@ -55,7 +54,7 @@ struct MerchantFixture : ::testing::Test {
     chartest::Character& Player() {
         if (!player.object) {
             player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 10);
-            player.mover->SetInputResolver(std::make_unique<testing_support::HeldStick>(walking));
+            player.mover->SetInputResolver(std::make_unique<gametest::HeldStick>(walking));
         }
         return player;
     }
@@ -156,7 +155,7 @@ struct MerchantFixture : ::testing::Test {
 
     engine::PrefStore prefs;
     engine::NullAudioBackend audio;
-    engine::Engine eng{testing_support::TenMillisecondFrames()};
+    engine::Engine eng{gametest::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     GameAudioManager* audioManager = nullptr;
     bool walking = false;

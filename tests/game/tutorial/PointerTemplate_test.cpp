@@ -18,8 +18,8 @@ TEST(PointerTemplate, LoadsAndLeadsToAnOffScreenTargetThenSitsAboveItInView) {
     engine::Engine eng;
     auto& scene = eng.world().CreateScene("T");
     engine::Screen::SetResolution(1000, 2000);
-    testing_support::MakeMainCamera(scene);
-    auto& canvas = testing_support::MakeCanvas(scene);
+    gametest::MakeMainCamera(scene);
+    auto& canvas = gametest::MakeCanvas(scene);
 
     auto result =
         engine::SceneLoader::LoadTemplate(std::string(FORGELAND_SOURCE_ASSETS) + "/templates/ui/ScreenPointer.json");

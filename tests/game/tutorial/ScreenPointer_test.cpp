@@ -18,8 +18,8 @@ namespace {
 struct ScreenPointerTest : ::testing::Test {
     ScreenPointerTest() {
         engine::Screen::SetResolution(1000, 2000);
-        camera = &testing_support::MakeMainCamera(scene);
-        canvas = &testing_support::MakeCanvas(scene);
+        camera = &gametest::MakeMainCamera(scene);
+        canvas = &gametest::MakeCanvas(scene);
         p = tutorialtest::MakePointer(scene, *canvas, {0, 120, 0});
         target = &scene.CreateObject("Target").transform();
         p.pointer->SetTarget(target);
@@ -69,7 +69,9 @@ TEST_F(ScreenPointerTest, SitsAboveAVisibleTargetAndAtTheScreenEdgeTowardsAnOffS
         // The bubble of an edge pointer goes while the target itself is in view.
         EXPECT_EQ(p.bubble->gameObject().activeSelf(), !c.visible);
         EXPECT_TRUE(p.arrow->gameObject().activeSelf());
-        if (c.arrowDegrees) EXPECT_NEAR(p.arrow->rotation, *c.arrowDegrees, 1e-3f);
+        if (c.arrowDegrees) {
+            EXPECT_NEAR(p.arrow->rotation, *c.arrowDegrees, 1e-3f);
+        }
     }
 }
 

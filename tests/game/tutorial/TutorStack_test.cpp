@@ -6,8 +6,8 @@
 #include "engine/loop/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/GameTestKit.h"
 #include "game/bag/StackTestKit.h"
-#include "support/FrameRate.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct TutorStackTest : ::testing::Test {
     TutorStackTest() {
         engine::PlayerPrefs::Use(&prefs);
         chartest::MakeMainCamera(scene, 0);
-        p = tutorialtest::MakePointer(scene, testing_support::MakeCanvas(scene));
+        p = tutorialtest::MakePointer(scene, gametest::MakeCanvas(scene));
         tutorialtest::MakeManager(scene, *p.pointer);
         player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene));
         hand = &scene.CreateObject("Hand");
@@ -33,7 +33,7 @@ struct TutorStackTest : ::testing::Test {
 
     engine::PrefStore prefs;
     // 10 ms frames: the pile's 100 ms hand-over waits land on frame boundaries.
-    engine::Engine eng{testing_support::TenMillisecondFrames()};
+    engine::Engine eng{gametest::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     tutorialtest::Pointer p;
     chartest::Character player;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/loop/Engine.h"
-#include "support/SceneKit.h"
+#include "game/GameTestKit.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ constexpr double kPeriod = 2 * M_PI / (0.5 * 7);  // of the side-to-side swing, 
 TEST(TutorTween, AHandWidgetSwingsAFigureEightAroundWhereItStarted) {
     engine::Engine eng;
     auto& scene = eng.world().CreateScene("T");
-    auto& canvas = testing_support::MakeCanvas(scene);
-    auto& hand = testing_support::Dormant(scene, "Hand", &canvas);
+    auto& canvas = gametest::MakeCanvas(scene);
+    auto& hand = gametest::Dormant(scene, "Hand", &canvas);
     auto& rect = hand.AddComponent<engine::RectTransform>();
     rect.anchoredPosition = {200, -300};
     hand.AddComponent<TutorTween>();
@@ -63,7 +63,7 @@ TEST(TutorTween, AHandWidgetSwingsAFigureEightAroundWhereItStarted) {
 TEST(TutorTween, AnObjectInTheWorldSwingsByItsLocalPosition) {
     engine::Engine eng;
     auto& scene = eng.world().CreateScene("T");
-    auto& hand = testing_support::Dormant(scene, "Hand");
+    auto& hand = gametest::Dormant(scene, "Hand");
     hand.transform().SetLocalPosition({1, 2, 3});
     auto& tween = hand.AddComponent<TutorTween>();
     tween.xScale = 2;

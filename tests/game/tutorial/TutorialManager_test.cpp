@@ -17,8 +17,8 @@ namespace {
 struct TutorialManagerTest : ::testing::Test {
     TutorialManagerTest() {
         engine::Screen::SetResolution(1000, 2000);
-        testing_support::MakeMainCamera(scene);
-        canvas = &testing_support::MakeCanvas(scene);
+        gametest::MakeMainCamera(scene);
+        canvas = &gametest::MakeCanvas(scene);
         p = tutorialtest::MakePointer(scene, *canvas);
         manager = &tutorialtest::MakeManager(scene, *p.pointer);
         spot = &scene.CreateObject("Spot");

@@ -1,7 +1,7 @@
 #pragma once
 // Builders shared by the tutorial tests: a pointer widget wired as the pointer template
 // wires it (bubble, arrow, counter label, canvas group), and a manager holding it. The
-// scene builders they stand on are in support/SceneKit.h.
+// scene builders they stand on are in game/GameTestKit.h.
 #include <string>
 
 #include <glm/glm.hpp>
@@ -12,9 +12,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/GameTestKit.h"
 #include "game/tutorial/ScreenPointer.h"
 #include "game/tutorial/TutorialManager.h"
-#include "support/SceneKit.h"
 
 namespace tutorialtest {
 
@@ -36,20 +36,20 @@ struct Pointer {
 inline Pointer MakePointer(engine::Scene& scene, engine::GameObject& canvas, glm::vec3 onscreenShift = {0, 120, 0},
                            bool active = true) {
     Pointer p;
-    p.object = &testing_support::Dormant(scene, "Pointer", &canvas);
+    p.object = &gametest::Dormant(scene, "Pointer", &canvas);
     p.rect = &p.object->AddComponent<engine::RectTransform>();
     p.group = &p.object->AddComponent<engine::CanvasGroup>();
     p.pointer = &p.object->AddComponent<ScreenPointer>();
 
-    auto& bubble = testing_support::Child(scene, "Bubble", *p.object);
+    auto& bubble = gametest::Child(scene, "Bubble", *p.object);
     bubble.AddComponent<engine::RectTransform>();
     p.bubble = &bubble.AddComponent<engine::Image>();
-    auto& arrow = testing_support::Child(scene, "Arrow", *p.object);
+    auto& arrow = gametest::Child(scene, "Arrow", *p.object);
     p.arrow = &arrow.AddComponent<engine::RectTransform>();
-    auto& tip = testing_support::Child(scene, "Tip", arrow);
+    auto& tip = gametest::Child(scene, "Tip", arrow);
     tip.AddComponent<engine::RectTransform>();
     p.tip = &tip.AddComponent<engine::Image>();
-    auto& label = testing_support::Child(scene, "Label", *p.object);
+    auto& label = gametest::Child(scene, "Label", *p.object);
     label.AddComponent<engine::RectTransform>();
     p.label = &label.AddComponent<engine::Text>();
 
@@ -63,7 +63,7 @@ inline Pointer MakePointer(engine::Scene& scene, engine::GameObject& canvas, glm
 }
 
 inline TutorialManager& MakeManager(engine::Scene& scene, ScreenPointer& pointer) {
-    auto& go = testing_support::Dormant(scene, "Tutorial");
+    auto& go = gametest::Dormant(scene, "Tutorial");
     auto& manager = go.AddComponent<TutorialManager>();
     manager.pointer = &pointer;
     go.SetActive(true);

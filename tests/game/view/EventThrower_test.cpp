@@ -25,7 +25,7 @@ TEST(EventThrower, FiresOnceBeforeItsObjectsFirstFrame) {
     engine::Engine eng;
     auto& scene = eng.world().CreateScene("T");
     std::vector<std::string> journal;
-    auto& go = testing_support::Dormant(scene, "Start");
+    auto& go = gametest::Dormant(scene, "Start");
     auto& thrower = go.AddComponent<EventThrower>();
     thrower.onStart.AddListener([&] { journal.push_back("onStart"); });
     go.AddComponent<Probe>().journal = &journal;
@@ -44,13 +44,13 @@ TEST(EventThrower, CallsTheOperationsSceneDataNames) {
     forgeland::RegisterAllTypes();
     engine::Engine eng;
     auto& scene = eng.world().CreateScene("T");
-    testing_support::MakeMainCamera(scene);
-    auto p = tutorialtest::MakePointer(scene, testing_support::MakeCanvas(scene));
+    gametest::MakeMainCamera(scene);
+    auto p = tutorialtest::MakePointer(scene, gametest::MakeCanvas(scene));
     tutorialtest::MakeManager(scene, *p.pointer);
     auto& door = scene.CreateObject("Door");
     door.AddComponent<TutorSetter>();
 
-    auto& go = testing_support::Dormant(scene, "Start");
+    auto& go = gametest::Dormant(scene, "Start");
     go.AddComponent<EventThrower>().onStart.listeners.push_back({&door, "TutorSetter", "SetHere"});
     go.SetActive(true);
     eng.Tick();

@@ -9,7 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "support/SceneKit.h"
+#include "game/GameTestKit.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ void ExpectFacing(const engine::Transform& label, const glm::vec3& cameraPositio
 TEST(LookAtCamera, ALabelFacesTheMainCameraWhereverEitherStands) {
     engine::Engine eng;
     auto& scene = eng.world().CreateScene("T");
-    auto& camera = testing_support::MakeMainCamera(scene);
-    auto& label = testing_support::Dormant(scene, "PowerLabel");
+    auto& camera = gametest::MakeMainCamera(scene);
+    auto& label = gametest::Dormant(scene, "PowerLabel");
     label.AddComponent<LookAtCamera>();
     label.SetActive(true);
 
@@ -53,12 +53,12 @@ TEST(LookAtCamera, ALabelFacesTheMainCameraWhereverEitherStands) {
 TEST(LookAtCamera, AChildOfATurnedObjectStillFacesTheCamera) {
     engine::Engine eng;
     auto& scene = eng.world().CreateScene("T");
-    auto& camera = testing_support::MakeMainCamera(scene);
+    auto& camera = gametest::MakeMainCamera(scene);
     camera.transform().SetPosition({0, 10, -8});
     auto& building = scene.CreateObject("Building");
     building.transform().SetEulerAngles({0, 130, 0});
     building.transform().SetPosition({3, 0, 4});
-    auto& label = testing_support::Dormant(scene, "Label", &building);
+    auto& label = gametest::Dormant(scene, "Label", &building);
     label.transform().SetLocalPosition({0, 2, 0});
     label.AddComponent<LookAtCamera>();
     label.SetActive(true);
@@ -72,8 +72,8 @@ TEST(LookAtCamera, AChildOfATurnedObjectStillFacesTheCamera) {
 TEST(LookAtCamera, AWorldCanvasItTurnsReadsTheRightWayRound) {
     engine::Engine eng;
     auto& scene = eng.world().CreateScene("T");
-    auto& camera = testing_support::MakeMainCamera(scene);
-    auto& board = testing_support::Dormant(scene, "Board");
+    auto& camera = gametest::MakeMainCamera(scene);
+    auto& board = gametest::Dormant(scene, "Board");
     board.AddComponent<engine::RectTransform>().sizeDelta = {300, 100};
     board.AddComponent<engine::Canvas>().renderMode = engine::Canvas::RenderMode::WorldSpace;
     board.AddComponent<engine::Image>();

@@ -4,7 +4,7 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
-#include "support/SceneKit.h"
+#include "game/GameTestKit.h"
 #include "support/VectorMatchers.h"
 
 // The velocity is in world units: a scaled, turned parent must not change it.
@@ -14,7 +14,7 @@ TEST(Movement, MovesAtItsWorldVelocityOnGameTime) {
     auto& parent = scene.CreateObject("Clouds");
     parent.transform().SetLocalScale({2, 2, 2});
     parent.transform().SetEulerAngles({0, 90, 0});
-    auto& cloud = testing_support::Dormant(scene, "Cloud", &parent);
+    auto& cloud = gametest::Dormant(scene, "Cloud", &parent);
     cloud.transform().SetLocalPosition({1, 0, 0});
     auto& movement = cloud.AddComponent<Movement>();
     movement.movementVector = {1, 0, -2};

@@ -6,14 +6,13 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
-#include "support/FrameRate.h"
-#include "support/SceneKit.h"
+#include "game/GameTestKit.h"
 #include "support/VectorMatchers.h"
 
 namespace {
 
 RawImageUVLoop& MakeScroller(engine::Scene& scene, glm::vec2 speed, engine::Rect uv) {
-    auto& go = testing_support::Dormant(scene, "Backdrop");
+    auto& go = gametest::Dormant(scene, "Backdrop");
     go.AddComponent<engine::RectTransform>();
     auto& image = go.AddComponent<engine::RawImage>();
     image.uvRect = uv;
@@ -29,7 +28,7 @@ engine::Rect& Uv(RawImageUVLoop& loop) { return loop.GetComponent<engine::RawIma
 
 TEST(RawImageUVLoop, ScrollsTheTextureRectangleAndWrapsItWithinZeroToOne) {
     // Frames of 0.4 s of game time: 0.2 s frames at time scale 2.
-    engine::Engine eng(testing_support::FramesPerSecond(5));
+    engine::Engine eng(gametest::FramesPerSecond(5));
     engine::Time::SetTimeScale(2);
     auto& scene = eng.world().CreateScene("T");
 

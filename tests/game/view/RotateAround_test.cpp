@@ -4,14 +4,14 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
-#include "support/SceneKit.h"
+#include "game/GameTestKit.h"
 #include "support/VectorMatchers.h"
 
 namespace {
 
 struct RotateAroundTest : ::testing::Test {
     RotateAroundTest() {
-        auto& go = testing_support::Dormant(scene, "Island");
+        auto& go = gametest::Dormant(scene, "Island");
         go.transform().SetPosition({4, -4.5f, 0});
         rotator = &go.AddComponent<RotateAround>();
         rotator->rotationSpeed = 90;
