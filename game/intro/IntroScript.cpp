@@ -5,9 +5,9 @@
 #include "engine/tween/Tweens.h"
 #include "game/view/WidgetLocalPosition.h"
 
-void IntroScript::Inject(PlayerDude* player, UI::CharacterBagUIView* characterBagUIView) {
+void IntroScript::Inject(PlayerDude* player, UI::CharacterBagUIView* bagView) {
     realDude = player;
-    this->characterBagUIView = characterBagUIView;
+    characterBagUIView = bagView;
 }
 
 void IntroScript::Awake() {
