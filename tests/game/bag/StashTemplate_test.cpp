@@ -10,13 +10,13 @@
 #include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/loop/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/loop/Engine.h"
 #include "game/bag/StashIntake.h"
 #include "game/bag/StashOutlet.h"
+#include "game/hud/StashUIView.h"
 #include "game/registry.h"
-#include "game/ui/StashUIView.h"
 
 namespace {
 
