@@ -145,7 +145,7 @@ TEST_F(ArenaTemplateTest, DeliveredSwordsArmTheWarriorsAndTheFullZoneStartsABatt
     EXPECT_GT(field.AliesAlive(), 0);
     EXPECT_FALSE(field.enemyLabel->gameObject().activeSelf());
     for (auto* enemy : arena.GetComponentsInChildren<Fighter>(true))
-        if (enemy->team != 1) EXPECT_FALSE(Child(enemy->gameObject(), "Body").activeSelf()) << "its body gave way to its poof";
+        if (enemy->team != 1) { EXPECT_FALSE(Child(enemy->gameObject(), "Body").activeSelf()) << "its body gave way to its poof"; }
     eng.RunSeconds(2);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(log.Count("!!!WIN!!!"), 1u);

@@ -174,7 +174,7 @@ TEST_P(AttackingShipTimelineTest, PlaysEachStepOnCueAndKillsTheFirstTwoLivingEne
         if (e1.hp == 0 && hitFrame < 0) hitFrame = eng.time().frameCount;
         if (ShowsDead(e1) && deathFrame < 0) deathFrame = eng.time().frameCount;
         // Until it is handed back the follow step stays off, whatever the character does.
-        if (seen.count("camera taken") && !seen.count("camera handed back")) EXPECT_FALSE(follow.enabled());
+        if (seen.count("camera taken") && !seen.count("camera handed back")) { EXPECT_FALSE(follow.enabled()); }
     }
 
     // {what, seconds of game time, then seconds of real time}: each step after the last.
@@ -229,7 +229,7 @@ TEST_P(AttackingShipTimelineTest, PlaysEachStepOnCueAndKillsTheFirstTwoLivingEne
 
 INSTANTIATE_TEST_SUITE_P(TimeScales, AttackingShipTimelineTest,
                          ::testing::Values(TimelineCase{"normal speed", 1.0f}, TimelineCase{"double speed", 2.0f}),
-                         [](const auto& info) { return info.param.timeScale == 1.0f ? "NormalSpeed" : "DoubleSpeed"; });
+                         [](const auto& tp) { return tp.param.timeScale == 1.0f ? "NormalSpeed" : "DoubleSpeed"; });
 
 // ---- what the broadside finds ------------------------------------------------------------
 
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArmyCase{"TheLastOneLeft", {3, 3}, 1, {true, true}, 1, 1},
                       ArmyCase{"NoneLeft", {3}, 1, {true}, 0, 1},
                       ArmyCase{"NoEnemiesAtAll", {}, 0, {}, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 // ---- runs that are interrupted or overlap ------------------------------------------------
 

@@ -91,7 +91,7 @@ TEST_F(FighterTest, WalksIntoReachStrikesOnTheStrikeClockAndStopsWhenNobodyIsLef
             EXPECT_LE(Distance(*warrior, target), kReach + 0.05f) << "struck from out of reach";
             EXPECT_EQ(animator.GetFloat("Speed"), 0.0f);
         }
-        if (windUp < 0) ASSERT_EQ(target.hp, 3) << "hit before the first strike began, frame " << frame;
+        if (windUp < 0) { ASSERT_EQ(target.hp, 3) << "hit before the first strike began, frame " << frame; }
         if (target.hp != lastHp) {
             hits.push_back(frame - windUp);
             lastHp = target.hp;

@@ -145,7 +145,7 @@ TEST_P(BridgeScenario, EveryBackendGivesTheSameLinesAtTheSameFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BridgeScenario, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Scenario>& tp) { return tp.param.name; });
 
 }  // namespace
 }  // namespace bridge_test

@@ -287,8 +287,9 @@ TEST_F(DesktopBridgeTest, CallsMatchingNoBridgeMethodAreLoggedAndDoNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         LogCapture log;
-        if (c.forString)
+        if (c.forString) {
             EXPECT_EQ(backend.CallStaticString(c.className, c.method, c.args), std::nullopt);
+        }
         else
             backend.CallStatic(c.className, c.method, c.args);
         EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u);

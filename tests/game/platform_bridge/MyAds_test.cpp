@@ -430,8 +430,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Missing{"app utils", {names::kAppUtilsClass}},
                       Missing{"activity holder", {names::kActivityHolderClass}},
                       Missing{"no Java backend", {}, true}),
-    [](const auto& info) {
-        std::string name = info.param.what;
+    [](const auto& tp) {
+        std::string name = tp.param.what;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;

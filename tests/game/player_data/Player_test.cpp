@@ -28,7 +28,7 @@ using Tamsky::Player::ProgressHolder;
 // A holder of one member whose value can also be changed without saving.
 class ValueHolder : public PlayerDataHolder {
 public:
-    explicit ValueHolder(std::string key) : key(std::move(key)) {}
+    explicit ValueHolder(std::string name) : key(std::move(name)) {}
     int value = 0;
     int applied = 0;
     void Set(int v) {
