@@ -7,7 +7,6 @@
 #include <variant>
 #include <vector>
 
-#include "engine/assets/AssetRef.h"
 #include "engine/core/EventList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace engine {
+#include "engine/tasks/LifeToken.h"
 
-struct LifeToken {
-    std::atomic<bool> alive{true};
-};
+namespace engine {
 
 class Object {
 public:

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/tasks/LifeToken.h"
 
 namespace engine {
 
@@ -38,10 +38,10 @@ std::shared_ptr<LifeToken> OwnerOf(S& self) {
     if constexpr (std::is_pointer_v<T>) {
         using U = std::remove_cv_t<std::remove_pointer_t<T>>;
         if constexpr (IsComplete<U>::value) {
-            if constexpr (std::is_base_of_v<Object, U>) return self ? self->Token() : nullptr;
+            if constexpr (HasLifeToken<U>) return self ? self->Token() : nullptr;
         }
     } else if constexpr (IsComplete<T>::value) {
-        if constexpr (std::is_base_of_v<Object, T>) return self.Token();
+        if constexpr (HasLifeToken<T>) return self.Token();
     }
     return nullptr;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/Object.h"
+#include "engine/tasks/LifeToken.h"
 #include "engine/log/Log.h"
 
 namespace engine {

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/tasks/LifeToken.h"
+
 namespace engine {
 
 using CoroutineId = uint64_t;
@@ -121,7 +123,7 @@ public:
 
     // Starts `task` for an owner (identified by its life token and an owner key used to
     // stop all of an owner's tasks). Runs it at once up to its first wait.
-    CoroutineId Start(FrameTask task, std::shared_ptr<struct LifeToken> owner, const void* ownerKey,
+    CoroutineId Start(FrameTask task, std::shared_ptr<LifeToken> owner, const void* ownerKey,
                       double gameTime, double realTime);
     void Stop(CoroutineId id);
     void StopAll(const void* ownerKey);

@@ -1,8 +1,8 @@
 #include "engine/tween/TweenAnimation.h"
 
+#include "engine/tween/Fadeable.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
-#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 
@@ -97,7 +97,7 @@ void TweenAnimation::ResetToStart() {
         case TweenAnimationType::Scale:
         case TweenAnimationType::UniformScale: t.SetLocalScale(startV3_); break;
         case TweenAnimationType::Fade:
-            if (auto* group = o->GetComponent<CanvasGroup>()) group->SetAlpha(startFloat_);
+            if (auto* group = o->GetComponent<Fadeable>()) group->SetAlpha(startFloat_);
             break;
     }
 }
@@ -106,7 +106,7 @@ void TweenAnimation::Build() {
     GameObject* o = TargetObject();
     if (!o) return;
     Transform& t = o->transform();
-    CanvasGroup* group = animationType == TweenAnimationType::Fade ? o->GetComponent<CanvasGroup>() : nullptr;
+    Fadeable* group = animationType == TweenAnimationType::Fade ? o->GetComponent<Fadeable>() : nullptr;
     if (animationType == TweenAnimationType::Fade && !group) {
         Log::Warning("TweenAnimation on " + gameObject().Path() + ": Fade needs a CanvasGroup on " + o->Path());
         return;

@@ -62,13 +62,14 @@ Tween TweenFloat(std::function<float()> getter, std::function<void(float)> sette
 Tween TweenVector(std::function<glm::vec3()> getter, std::function<void(const glm::vec3&)> setter,
                   const glm::vec3& to, float duration, const Object* owner = nullptr);
 
-// The alpha of anything with `float alpha()` and `SetAlpha(float)` (a CanvasGroup).
+// The alpha of anything with `float alpha()` and `SetAlpha(float)` (a CanvasGroup, a Fadeable).
 template <class T>
     requires requires(T& t, float a) { { t.alpha() } -> std::convertible_to<float>; t.SetAlpha(a); }
 Tween TweenFade(T& target, float to, float duration) {
     const Object* owner = nullptr;
     if constexpr (std::is_base_of_v<Object, T>) owner = &target;
-    T* p = &target;  // guarded by `owner` when T is an Object
+    else if constexpr (std::is_polymorphic_v<T>) owner = dynamic_cast<const Object*>(&target);  // a Fadeable
+    T* p = &target;  // guarded by `owner` when the target is an Object
     return TweenFloat([p] { return p->alpha(); }, [p](float a) { p->SetAlpha(a); }, to, duration, owner);
 }
 

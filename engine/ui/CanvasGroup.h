@@ -5,12 +5,13 @@
 #include <algorithm>
 
 #include "engine/core/Behaviour.h"
+#include "engine/tween/Fadeable.h"
 
 namespace engine {
 
 class GameObject;
 
-class CanvasGroup : public Behaviour {
+class CanvasGroup : public Behaviour, public Fadeable {
 public:
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -22,8 +23,8 @@ public:
     }
 
     // [Limits: 0 <= alpha <= 1] Values outside are clamped.
-    float alpha() const { return std::clamp(alpha_, 0.0f, 1.0f); }
-    void SetAlpha(float alpha) { alpha_ = std::clamp(alpha, 0.0f, 1.0f); }
+    float alpha() const override { return std::clamp(alpha_, 0.0f, 1.0f); }
+    void SetAlpha(float alpha) override { alpha_ = std::clamp(alpha, 0.0f, 1.0f); }
 
     // Product of the alphas of the enabled groups on `object` and its ancestors.
     static float EffectiveAlpha(const GameObject& object);
