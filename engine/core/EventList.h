@@ -29,7 +29,6 @@ public:
     void RemoveListener(EventToken token) { runtime_.Unsubscribe(token); }
     template <class C, class M>
     void RemoveListener(C* obj, M C::*member) { runtime_.Unsubscribe(obj, member); }
-    size_t RuntimeCount() const { return runtime_.Count(); }
 
     // A listener whose object is gone is skipped; one whose component or operation cannot
     // be found logs a warning.
