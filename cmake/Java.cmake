@@ -32,8 +32,10 @@ file(GLOB JNI_BACKEND_SOURCES CONFIGURE_DEPENDS ${FORGELAND_JNI_SOURCES_DIR}/*.c
 add_library(forgeland_jni STATIC ${JNI_BACKEND_SOURCES})
 # Only the headers: libjvm is opened at run time, so the game runs where no JVM is installed.
 target_include_directories(forgeland_jni SYSTEM PUBLIC ${JAVA_INCLUDE_PATH} ${JAVA_INCLUDE_PATH2})
-target_link_libraries(forgeland_jni PUBLIC forgeland_engine ${CMAKE_DL_LIBS})
-target_compile_options(forgeland_jni PRIVATE -Wall -Wextra)
+target_include_directories(forgeland_jni PUBLIC ${CMAKE_SOURCE_DIR})
+# The same links as its entry in engine/CMakeLists.txt, which the include check reads.
+target_link_libraries(forgeland_jni PUBLIC forgeland_java forgeland_tasks ${CMAKE_DL_LIBS}
+  PRIVATE forgeland_log forgeland_warnings)
 target_compile_definitions(forgeland_jni PUBLIC
   FORGELAND_HAS_JNI=1
   FORGELAND_LIBJVM="${JAVA_JVM_LIBRARY}"

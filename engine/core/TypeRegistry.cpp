@@ -5,8 +5,8 @@
 namespace engine {
 
 const std::function<void(Component&)>* ComponentType::FindOperation(const std::string& op) const {
-    for (auto& [name, fn] : operations)
-        if (name == op) return &fn;
+    for (auto& [opName, fn] : operations)
+        if (opName == op) return &fn;
     return nullptr;
 }
 

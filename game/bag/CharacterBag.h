@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/bag/ABag.h"
-#include "game/ui/CharacterBagUIView.h"
+#include "game/hud/CharacterBagUIView.h"
 
 namespace Bag {
 

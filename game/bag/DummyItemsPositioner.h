@@ -6,7 +6,7 @@ namespace Bag {
 
 class DummyItemsPositioner final : public IItemsPositioner {
 public:
-    explicit DummyItemsPositioner(const glm::vec3& itemLocalPosition) : itemLocalPosition(itemLocalPosition) {}
+    explicit DummyItemsPositioner(const glm::vec3& localPosition) : itemLocalPosition(localPosition) {}
 
     void Reset() override {}
     glm::vec3 GetNextItemPosition(const CollectibleItem&, glm::quat& rotation) override {

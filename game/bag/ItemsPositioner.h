@@ -8,7 +8,7 @@ namespace Bag {
 class ItemsPositioner final : public IItemsPositioner {
 public:
     // [Units: container space] widthStep may be negative: columns then grow towards -z.
-    ItemsPositioner(float maxRowHeight, float widthStep) : maxRowHeight(maxRowHeight), widthStep(widthStep) {}
+    ItemsPositioner(float rowHeight, float step) : maxRowHeight(rowHeight), widthStep(step) {}
 
     void Reset() override { lastPosition = glm::vec3(0); }
     glm::vec3 GetNextItemPosition(const CollectibleItem& item, glm::quat& rotation) override;

@@ -8,7 +8,7 @@ namespace Bag {
 
 class ItemsPositioner3D final : public IItemsPositioner {
 public:
-    ItemsPositioner3D(const glm::vec3& padding, const glm::vec3& sizes) : padding(padding), sizes(sizes) {}
+    ItemsPositioner3D(const glm::vec3& gap, const glm::vec3& itemSizes) : padding(gap), sizes(itemSizes) {}
 
     void Reset() override { lastPosition = glm::vec3(0); }
     // The item's dimensions play no part.

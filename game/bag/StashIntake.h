@@ -19,7 +19,7 @@
 #include "game/character/IPlayerInteractable.h"
 #include "game/character/IPlayerInteractableStopable.h"
 #include "game/character/PlayerDude.h"
-#include "game/ui/StashUIView.h"
+#include "game/hud/StashUIView.h"
 
 namespace Bag {
 

@@ -72,35 +72,35 @@ Demand Demand::Of(const LevelSurvey& survey, const Bag::ABag& bag) {
     return d;
 }
 
-void Demand::Refresh(const LevelSurvey& survey, const Bag::ABag& bag) {
+void Demand::Refresh(const LevelSurvey& levelSurvey, const Bag::ABag& characterBag) {
     Demand& d = *this;
-    d.survey = &survey;
-    d.bag = &bag;
+    d.survey = &levelSurvey;
+    d.bag = &characterBag;
     d.need.clear();
-    const Reader r{survey, d};
+    const Reader r{levelSurvey, d};
 
     using Kind = NeedView::Kind;
-    d.taken.resize(survey.zones.size());
-    for (size_t z = 0; z < survey.zones.size(); ++z) d.taken[z].assign(survey.zones[z].needs.size(), 0);
+    d.taken.resize(levelSurvey.zones.size());
+    for (size_t z = 0; z < levelSurvey.zones.size(); ++z) d.taken[z].assign(levelSurvey.zones[z].needs.size(), 0);
     auto take = [&](size_t z, size_t n, int items) {
         d.taken[z][n] = items;
-        Add(d.need, survey.zones[z].needs[n].type, items);
+        Add(d.need, levelSurvey.zones[z].needs[n].type, items);
     };
 
     bool anyBuild = false;
-    for (size_t z = 0; z < survey.zones.size(); ++z)
-        for (size_t n = 0; n < survey.zones[z].needs.size(); ++n) {
-            const NeedView& need = survey.zones[z].needs[n];
-            if (need.kind == Kind::Build && r.Obtainable(need.type, 0)) {
-                take(z, n, need.open);
+    for (size_t z = 0; z < levelSurvey.zones.size(); ++z)
+        for (size_t n = 0; n < levelSurvey.zones[z].needs.size(); ++n) {
+            const NeedView& want = levelSurvey.zones[z].needs[n];
+            if (want.kind == Kind::Build && r.Obtainable(want.type, 0)) {
+                take(z, n, want.open);
                 anyBuild = true;
             }
         }
     d.arming = !anyBuild;
-    for (size_t z = 0; z < survey.zones.size(); ++z)
-        for (size_t n = 0; n < survey.zones[z].needs.size(); ++n) {
-            const NeedView& need = survey.zones[z].needs[n];
-            if (need.kind == Kind::Arena && r.Obtainable(need.type, 0)) take(z, n, need.open);
+    for (size_t z = 0; z < levelSurvey.zones.size(); ++z)
+        for (size_t n = 0; n < levelSurvey.zones[z].needs.size(); ++n) {
+            const NeedView& want = levelSurvey.zones[z].needs[n];
+            if (want.kind == Kind::Arena && r.Obtainable(want.type, 0)) take(z, n, want.open);
         }
 
     // Facility inputs, from the products wanted down the chain; each pass may make the
@@ -108,14 +108,14 @@ void Demand::Refresh(const LevelSurvey& survey, const Bag::ABag& bag) {
     // most as many passes as needs.
     for (bool changed = true; changed;) {
         changed = false;
-        for (size_t z = 0; z < survey.zones.size(); ++z)
-            for (size_t n = 0; n < survey.zones[z].needs.size(); ++n) {
-                const NeedView& need = survey.zones[z].needs[n];
-                if (need.kind != Kind::Feed || d.taken[z][n] > 0 || need.product.empty()) continue;
-                const int shortfall = Get(d.need, need.product) - r.Carried(need.product) -
-                                      r.OnPiles(need.product) - r.InPipeline(need.product);
-                const int items = std::min(need.open, shortfall * need.cost);
-                if (items <= 0 || !r.Obtainable(need.type, 0)) continue;
+        for (size_t z = 0; z < levelSurvey.zones.size(); ++z)
+            for (size_t n = 0; n < levelSurvey.zones[z].needs.size(); ++n) {
+                const NeedView& want = levelSurvey.zones[z].needs[n];
+                if (want.kind != Kind::Feed || d.taken[z][n] > 0 || want.product.empty()) continue;
+                const int shortfall = Get(d.need, want.product) - r.Carried(want.product) -
+                                      r.OnPiles(want.product) - r.InPipeline(want.product);
+                const int items = std::min(want.open, shortfall * want.cost);
+                if (items <= 0 || !r.Obtainable(want.type, 0)) continue;
                 take(z, n, items);
                 changed = true;
             }

@@ -274,18 +274,18 @@ struct LevelSurvey::Index::Lists {
         stocks.clear();
     }
 
-    void Scope(engine::World& world, const Core::Level* level, const Core::Region* region, bool inPlay) {
-        if (scoped && scopeLevel == level && scopeRegion == region) return;
+    void Scope(engine::World& world, const Core::Level* lvl, const Core::Region* reg, bool playing) {
+        if (scoped && scopeLevel == lvl && scopeRegion == reg) return;
         scoped = true;
-        scopeLevel = level;
-        scopeRegion = region;
+        scopeLevel = lvl;
+        scopeRegion = reg;
         pileCount = zoneCount = intakeCount = outletCount = 0;
         factories.clear();
         battlefields.clear();
-        if (inPlay && level) {
-            Gather(level->gameObject(), region);
-            if (!region->transform().IsChildOf(&level->transform())) Gather(region->gameObject(), region);
-        } else if (inPlay) {
+        if (playing && lvl) {
+            Gather(lvl->gameObject(), reg);
+            if (!reg->transform().IsChildOf(&lvl->transform())) Gather(reg->gameObject(), reg);
+        } else if (playing) {
             for (auto& scene : world.scenes())
                 for (auto& root : scene->roots()) Gather(*root, nullptr);
         }

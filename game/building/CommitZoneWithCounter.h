@@ -9,7 +9,7 @@
 #include "engine/core/Event.h"
 #include "game/building/CommitZone.h"
 #include "game/building/ResourceSiteWithUI.h"
-#include "game/ui/ResCounterUI.h"
+#include "game/hud/ResCounterUI.h"
 
 namespace Building {
 

@@ -5,7 +5,7 @@
 // site counts without showing anything.
 #include "engine/core/Behaviour.h"
 #include "game/building/AResourcesSpot.h"
-#include "game/ui/CounterUIElement.h"
+#include "game/hud/CounterUIElement.h"
 
 namespace Building {
 

@@ -21,7 +21,7 @@ public:
     // the offset applied in x and z, the camera's current height. Moves nothing.
     glm::vec3 GetLookAtPosition(const glm::vec3& position);
     // While true the follow step does nothing.
-    void ChangeUpdateMode(bool updateInFixed) { this->updateInFixed = updateInFixed; }
+    void ChangeUpdateMode(bool inFixed) { updateInFixed = inFixed; }
 
 private:
     glm::vec3 initialOffset{0};  // camera position minus target position, at creation

@@ -29,7 +29,7 @@ public:
     // The axes as they are.
     class RawInputResolver final : public IInputResolver {
     public:
-        explicit RawInputResolver(engine::Ref<engine::Joystick> joystick) : joystick(std::move(joystick)) {}
+        explicit RawInputResolver(engine::Ref<engine::Joystick> stick) : joystick(std::move(stick)) {}
         glm::vec3 GetInput() override;
 
     private:
@@ -38,7 +38,7 @@ public:
     // The axes scaled to unit length; zero for a push of length 0.00001 or less.
     class NormalizedInputResolver final : public IInputResolver {
     public:
-        explicit NormalizedInputResolver(engine::Ref<engine::Joystick> joystick) : joystick(std::move(joystick)) {}
+        explicit NormalizedInputResolver(engine::Ref<engine::Joystick> stick) : joystick(std::move(stick)) {}
         glm::vec3 GetInput() override;
 
     private:

@@ -20,10 +20,10 @@
 #include "game/core/Level.h"
 #include "game/core/LevelLoader.h"
 #include "game/core/Levels.h"
+#include "game/hud/CharacterBagUIView.h"
 #include "game/injection/BaseInjectorSetup.h"
 #include "game/player_data/Player.h"
 #include "game/player_data/ProgressHolder.h"
-#include "game/ui/CharacterBagUIView.h"
 
 namespace Core {
 

@@ -5,7 +5,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
-#include "game/ui/ResCounterUI.h"
+#include "game/hud/ResCounterUI.h"
 
 namespace Merchant {
 

@@ -90,17 +90,16 @@ MyAds& Ads() {
 
 // ---- LevelEndEventData ----
 
-Analytics::LevelEndEventData::LevelEndEventData(int lvlNumber, int lvlCount, int levelLoop, bool win, int progress01,
-                                                std::optional<std::string> currentLevelName, float time,
-                                                float averageFps)
-    : lvlNumber(lvlNumber),
-      lvlCount(lvlCount),
-      levelLoop(levelLoop),
-      win(win),
-      progress01(progress01),
-      currentLevelName(std::move(currentLevelName)),
-      time(time),
-      averageFps(averageFps) {}
+Analytics::LevelEndEventData::LevelEndEventData(int number, int count, int loop, bool won, int progress,
+                                                std::optional<std::string> levelName, float playTime, float fps)
+    : lvlNumber(number),
+      lvlCount(count),
+      levelLoop(loop),
+      win(won),
+      progress01(progress),
+      currentLevelName(std::move(levelName)),
+      time(playTime),
+      averageFps(fps) {}
 
 Json Analytics::LevelEndEventData::ToJson() const {
     Json json = Json::object();

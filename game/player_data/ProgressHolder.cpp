@@ -15,8 +15,8 @@ void Increment(int& counter) {
 }
 }  // namespace
 
-ProgressHolder::ProgressHolder(int zeroLvlInd, int levelsCount, int skipLevels)
-    : zeroLvlInd(zeroLvlInd), levelsCount(levelsCount), skipLevels(skipLevels) {}
+ProgressHolder::ProgressHolder(int firstLevelIndex, int count, int skipped)
+    : zeroLvlInd(firstLevelIndex), levelsCount(count), skipLevels(skipped) {}
 
 int ProgressHolder::GetCurrentLevel() const {
     if (levelsCount == 0) return currentLevel;

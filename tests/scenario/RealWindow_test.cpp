@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/gl/RgbaImage.h"
+#include "support/ImageDiff.h"
 #include "support/RunGame.h"
 
 #ifdef FORGELAND_HAVE_XTEST
@@ -168,19 +169,8 @@ private:
     size_t cursor_ = 0;
 };
 
-double DifferingFraction(const engine::RgbaImage& a, const engine::RgbaImage& b, int tolerance) {
-    long differing = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            auto p = a.At(x, y), q = b.At(x, y);
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(p[c]) - int(q[c])) > tolerance) {
-                    ++differing;
-                    break;
-                }
-        }
-    return double(differing) / (double(a.width) * a.height);
-}
+// The X server's read-back leaves alpha undefined: pictures compare by colour only.
+constexpr int kColourChannels = 3;
 
 std::optional<glm::vec3> PlayerPosition(const std::filesystem::path& dump) {
     auto json = testing_support::ReadJson(dump);
@@ -290,7 +280,8 @@ public:
         engine::RgbaImage last;
         while (SteadyClock::now() < deadline) {
             engine::RgbaImage now = Grab(window);
-            bool flat = !now.Empty() && DifferingFraction(now, engine::RgbaImage(now.width, now.height, now.At(0, 0)), 8) < 0.01;
+            const bool flat = !now.Empty() && testing_support::DifferingFraction(
+                now, engine::RgbaImage(now.width, now.height, now.At(0, 0)), 8, kColourChannels) < 0.01;
             if (!now.Empty() && !flat && !last.Empty() && last.width == now.width && now.pixels == last.pixels) return now;
             last = std::move(now);
             game.Pass(0.1);
@@ -415,7 +406,7 @@ TEST_F(RealWindow, TheWindowShowsTheOffscreenPictureLetterboxedAndRemembersItsSh
     engine::RgbaImage seen = server->SettledPicture(window, game, 20);
     ASSERT_EQ(seen.width, expected->width);
     ASSERT_EQ(seen.height, expected->height);
-    double differing = DifferingFraction(seen, *expected, 16);
+    double differing = testing_support::DifferingFraction(seen, *expected, 16, kColourChannels);
     if (differing >= 0.01) engine::WritePng(seen, dir.path() / "window.png");
     EXPECT_LT(differing, 0.01) << "the window's picture differs from the offscreen one";
 

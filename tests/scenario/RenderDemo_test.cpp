@@ -4,25 +4,15 @@
 #include <filesystem>
 
 #include "engine/render/gl/RgbaImage.h"
+#include "support/ImageDiff.h"
 #include "support/RunGame.h"
 
+using testing_support::DifferingFraction;
 using testing_support::RunGame;
 using testing_support::TempDir;
 
 namespace {
 const std::filesystem::path kReference = std::filesystem::path(FORGELAND_TEST_DATA) / "render/RenderDemo_reference.png";
-
-// Fraction of pixels whose colour differs by more than `tolerance` in any channel.
-double DifferingFraction(const engine::RgbaImage& a, const engine::RgbaImage& b, int tolerance) {
-    long differing = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            auto p = a.At(x, y), q = b.At(x, y);
-            for (int c = 0; c < 4; ++c)
-                if (std::abs(int(p[c]) - int(q[c])) > tolerance) { ++differing; break; }
-        }
-    return double(differing) / (double(a.width) * a.height);
-}
 }  // namespace
 
 // The whole path a player's screen takes: the demo scene file, the scene-to-draw-list walk,

@@ -230,7 +230,7 @@ TEST_F(TemplateWriteBackTest, AWriteThatCannotBeDoneSaysWhyAndLeavesTheFileAsItW
         EXPECT_FALSE(forgeland::dev::WriteInstanceToTemplate(c.target(shed), error));
         EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error;
         EXPECT_EQ(fs::exists(assets_ / "templates/Shed.json"), existed);
-        if (existed) EXPECT_EQ(Read("templates/Shed.json"), before);
+        if (existed) { EXPECT_EQ(Read("templates/Shed.json"), before); }
         EXPECT_FALSE(fs::exists(assets_ / "templates/Shed.json.writing"));
     }
 }

@@ -86,8 +86,8 @@ TEST_P(BadReplayTest, IsRefusedNamingTheEvent) {
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Malformed, BadReplayTest, ::testing::ValuesIn(kBad), [](const auto& info) {
-    std::string n = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Malformed, BadReplayTest, ::testing::ValuesIn(kBad), [](const auto& tp) {
+    std::string n = tp.param.name;
     for (char& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return n;

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WallCase{"PlusEighth_OnWall", 45.0f, {2.0f, 0.0f, 2.0f}, true},
                     WallCase{"PlusEighth_OffWall", 45.0f, {2.0f, 0.0f, -2.0f}, false},
                     WallCase{"MinusEighth_OnWall", -45.0f, {2.0f, 0.0f, -2.0f}, true}),
-    [](const testing::TestParamInfo<WallCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WallCase>& tp) { return tp.param.name; });
 
 TEST(NavMeshBuilder, FloorEdgeKeepsAgentRadiusClear) {
     NavMeshBuildSettings settings;
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadBuild{"NoCrowd", Floor(10.0f), With([](NavMeshBuildSettings& s) { s.crowdCapacity = 0; }), "crowdCapacity"},
         BadBuild{"TooFine", Floor(1000.0f), {}, "raise cellSize"},
         BadBuild{"AllCarved", FloorUnderOneBigBox(), {}, "nothing is walkable"}),
-    [](const testing::TestParamInfo<BadBuild>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadBuild>& tp) { return tp.param.name; });
 
 }  // namespace
 }  // namespace engine

@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OffMeshCase{"BeyondTheCorner", {-30.0f, 0.0f, -30.0f}, {-9.5f, 0.0f, -9.5f}},
                     OffMeshCase{"HighAbove", {3.0f, 25.0f, -2.0f}, {3.0f, 0.0f, -2.0f}},
                     OffMeshCase{"OnAnUnreachableIsland", {20.0f, 0.0f, 2.0f}, {9.5f, 0.0f, 2.0f}}),
-    [](const testing::TestParamInfo<OffMeshCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<OffMeshCase>& tp) { return tp.param.name; });
 
 TEST(NavigationSystem, SwitchedOffAgentHoldsStillAndResumesWhenSwitchedOn) {
     NavigationSystem nav;
@@ -390,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }, true},
         WakeCase{"SwitchedOff", [](NavigationSystem& nav, NavMeshHandle, AgentHandle a) { nav.SetEnabled(a, false); },
                  false}),
-    [](const testing::TestParamInfo<WakeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WakeCase>& tp) { return tp.param.name; });
 
 }  // namespace
 }  // namespace engine

@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::create_symlink("/dev/full", temp);
                        return true;
                    }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(PrefStoreTest, DataFolderThatIsAFileIsReportedAndNothingIsWritten) {
     Write(dir, "not a folder");

@@ -18,8 +18,6 @@ namespace {
 
 using namespace engine;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 class TweenTest : public ::testing::Test {
 protected:
     Engine eng;

@@ -6,6 +6,7 @@
 
 #include "BagTestKit.h"
 #include "engine/loop/Engine.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -67,11 +68,11 @@ TEST_F(ABagTest, AddedItemsAreParentedKeepingTheirPlaceThenTweenedIntoTheirSlots
     auto& first = Add("A");
     auto& second = Add("A");
     EXPECT_EQ(first.transform().parent(), bag->itemsRoot.Get());
-    EXPECT_NEAR(glm::distance(first.transform().position(), glm::vec3(5, 0, 5)), 0, 1e-5f);
+    EXPECT_THAT(first.transform().position(), testing_support::WithinDistance(glm::vec3(5, 0, 5), 1e-5f));
 
     eng.RunSeconds(0.2);
-    EXPECT_NEAR(glm::distance(first.transform().localPosition(), glm::vec3(0, 0.06f, 0)), 0, 1e-5f);
-    EXPECT_NEAR(glm::distance(second.transform().localPosition(), glm::vec3(0, 0.18f, 0)), 0, 1e-5f);
+    EXPECT_THAT(first.transform().localPosition(), testing_support::WithinDistance(glm::vec3(0, 0.06f, 0), 1e-5f));
+    EXPECT_THAT(second.transform().localPosition(), testing_support::WithinDistance(glm::vec3(0, 0.18f, 0), 1e-5f));
 }
 
 // Spending from the middle of the arrival order leaves a gap that ReorderItems closes.
@@ -84,7 +85,7 @@ TEST_F(ABagTest, ReorderAfterASpendClosesTheGap) {
     ASSERT_TRUE(bag->SpendOne("B"));
     bag->ReorderItems();
     eng.RunSeconds(0.2);
-    EXPECT_NEAR(glm::distance(last.transform().localPosition(), glm::vec3(0, 0.18f, 0)), 0, 1e-5f);
+    EXPECT_THAT(last.transform().localPosition(), testing_support::WithinDistance(glm::vec3(0, 0.18f, 0), 1e-5f));
 }
 
 // Ties go to the type that entered first; spent-out types still count with 0.
@@ -152,7 +153,7 @@ TEST_F(ABagTest, ClearDestroysTheItemsForgetsTheTypesAndStartsTheLayoutOver) {
 
     auto& next = Add("C");
     eng.RunSeconds(0.2);
-    EXPECT_NEAR(glm::distance(next.transform().localPosition(), glm::vec3(0, 0.06f, 0)), 0, 1e-5f);
+    EXPECT_THAT(next.transform().localPosition(), testing_support::WithinDistance(glm::vec3(0, 0.06f, 0), 1e-5f));
 }
 
 TEST_F(ABagTest, AViewThatIsGoneIsReplacedByTheStub) {

@@ -10,11 +10,12 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SoundHelper.h"
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/loop/Engine.h"
 #include "engine/ui/Text.h"
 #include "game/audio/GameAudioManager.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(CharacterBagTest, ItemsRideOnTheBone) {
     Open();
     EXPECT_EQ(items->transform().parent(), &spine->transform());
     // Re-parented keeping its world place.
-    EXPECT_NEAR(glm::distance(items->transform().position(), glm::vec3(0)), 0, 1e-5f);
+    EXPECT_THAT(items->transform().position(), testing_support::WithinDistance(glm::vec3(0), 1e-5f));
 }
 
 TEST_F(CharacterBagTest, PickUpsPlayThePickSoundAndSpendsTheDropSound) {

@@ -6,19 +6,14 @@
 
 #include "StackTestKit.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/prefs/PrefStore.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/GameTestKit.h"
+#include "support/VectorMatchers.h"
 
 namespace {
-
-// 10 ms frames: the 100 ms hand-over waits land on frame boundaries.
-engine::EngineConfig TenMillisecondFrames() {
-    engine::EngineConfig config;
-    config.fps = 100;
-    return config;
-}
 
 struct CollectibleItemStackTest : ::testing::Test {
     CollectibleItemStackTest() {
@@ -40,7 +35,8 @@ struct CollectibleItemStackTest : ::testing::Test {
     }
 
     engine::PrefStore prefs;
-    engine::Engine eng{TenMillisecondFrames()};
+    // 10 ms frames: the 100 ms hand-over waits land on frame boundaries.
+    engine::Engine eng{gametest::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     std::vector<int> removals;
     std::vector<double> times;
@@ -171,7 +167,7 @@ TEST_F(CollectibleItemStackTest, PlacedItemsAreLaidOutAndANewItemFillsTheSlotJus
     auto& next = bagtest::Emitted(scene);
     pile.AddItem(next, false);
 
-    EXPECT_NEAR(glm::distance(next.transform().localPosition(), freed), 0, 1e-5f);
+    EXPECT_THAT(next.transform().localPosition(), testing_support::WithinDistance(freed, 1e-5f));
     EXPECT_EQ(next.transform().parent(), &pile.transform());
     ASSERT_TRUE(next.col);
     EXPECT_FALSE(next.col->enabled());

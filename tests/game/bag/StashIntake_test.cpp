@@ -9,32 +9,19 @@
 
 #include "StackTestKit.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/loop/Engine.h"
-#include "engine/loop/Time.h"
+#include "game/GameTestKit.h"
 #include "game/bag/ItemsPositioner.h"
 #include "game/bag/StashOutlet.h"
-#include "game/ui/StashUIView.h"
-#include "game/ui/UiTestKit.h"
+#include "game/hud/HudTestKit.h"
+#include "game/hud/StashUIView.h"
+#include "support/VectorMatchers.h"
 
 namespace {
-
-class HeldStick final : public CharacterMoveController::IInputResolver {
-public:
-    explicit HeldStick(const bool& walking) : walking_(walking) {}
-    glm::vec3 GetInput() override { return walking_ ? glm::vec3(1, 0, 0) : glm::vec3(0); }
-
-private:
-    const bool& walking_;
-};
-
-engine::EngineConfig TenMillisecondFrames() {
-    engine::EngineConfig config;
-    config.fps = 100;
-    return config;
-}
 
 // A stash as scene data builds it (intake and outlet with their triggers, the intake's store
 // and panel), away from where the character walks, and a character with a bag of 10 that
@@ -46,14 +33,14 @@ struct StashIntakeTest : ::testing::Test {
         engine::PlayerPrefs::Use(&prefs);
         chartest::MakeMainCamera(scene, 0);
         player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 10);
-        player.mover->SetInputResolver(std::make_unique<HeldStick>(walking));
+        player.mover->SetInputResolver(std::make_unique<gametest::HeldStick>(walking));
     }
 
     Bag::StashIntake& MakeStash(int capacity = 100) {
         auto& panelObject = bagtest::Dormant(scene, "StashPanel");
         auto& panel = panelObject.AddComponent<UI::StashUIView>();
         panel.counterPrefab.path = "templates/ui/Counter.json";
-        panel.counterPrefab.asset = uitest::CounterTemplate();
+        panel.counterPrefab.asset = hudtest::CounterTemplate();
         panelObject.SetActive(true);
 
         auto& intakeObject = bagtest::Dormant(scene, "Intake");
@@ -108,7 +95,7 @@ struct StashIntakeTest : ::testing::Test {
     }
 
     engine::PrefStore prefs;
-    engine::Engine eng{TenMillisecondFrames()};
+    engine::Engine eng{gametest::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     chartest::Character player;
     bool walking = false;
@@ -134,7 +121,7 @@ TEST_F(StashIntakeTest, TakesTheTypeTheBagHoldsMostOfOneItemEveryTenthOfASecond)
     EXPECT_EQ(intake->GetTotalCount(), 5);
     // Out of sight under the store, and counted on the stash's panel.
     EXPECT_EQ(ore[0]->transform().parent(), intake->itemsRoot.Get());
-    EXPECT_NEAR(glm::distance(ore[0]->transform().localPosition(), glm::vec3(0, -5, 0)), 0.0f, 1e-4f);
+    EXPECT_THAT(ore[0]->transform().localPosition(), testing_support::WithinDistance(glm::vec3(0, -5, 0), 1e-4f));
     EXPECT_TRUE(intake->view->gameObject().activeSelf());
     EXPECT_EQ(PanelText("ore"), "3");
     EXPECT_EQ(PanelText("wood"), "2");
@@ -160,8 +147,8 @@ TEST_F(StashIntakeTest, AFullStashLeavesTheRestInTheBagLaidOutAgain) {
     glm::quat rotation;
     const glm::vec3 first = layout.GetNextItemPosition(*ore[0], rotation);
     const glm::vec3 second = layout.GetNextItemPosition(*wood[0], rotation);
-    EXPECT_NEAR(glm::distance(ore[0]->transform().localPosition(), first), 0.0f, 1e-4f);
-    EXPECT_NEAR(glm::distance(wood[0]->transform().localPosition(), second), 0.0f, 1e-4f);
+    EXPECT_THAT(ore[0]->transform().localPosition(), testing_support::WithinDistance(first, 1e-4f));
+    EXPECT_THAT(wood[0]->transform().localPosition(), testing_support::WithinDistance(second, 1e-4f));
 }
 
 TEST_F(StashIntakeTest, ACharacterWalkingThroughHandsOverNothing) {
@@ -196,8 +183,8 @@ TEST_F(StashIntakeTest, LeavingHalfwayStopsAfterTheLastWholeItem) {
     Bag::ItemsPositioner layout(5.0f, -0.5f);
     glm::quat rotation;
     for (auto* item : {ore[0].Get(), wood[0].Get(), wood[1].Get()})
-        EXPECT_NEAR(glm::distance(item->transform().localPosition(), layout.GetNextItemPosition(*item, rotation)),
-                    0.0f, 1e-4f)
+        EXPECT_THAT(item->transform().localPosition(),
+                    testing_support::WithinDistance(layout.GetNextItemPosition(*item, rotation), 1e-4f))
             << item->itemName;
 }
 

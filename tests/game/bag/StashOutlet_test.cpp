@@ -8,29 +8,15 @@
 #include <vector>
 
 #include "StackTestKit.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/loop/Engine.h"
-#include "engine/loop/Time.h"
+#include "game/GameTestKit.h"
 #include "game/bag/StashIntake.h"
 
 namespace {
-
-class HeldStick final : public CharacterMoveController::IInputResolver {
-public:
-    explicit HeldStick(const bool& walking) : walking_(walking) {}
-    glm::vec3 GetInput() override { return walking_ ? glm::vec3(1, 0, 0) : glm::vec3(0); }
-
-private:
-    const bool& walking_;
-};
-
-engine::EngineConfig TenMillisecondFrames() {
-    engine::EngineConfig config;
-    config.fps = 100;
-    return config;
-}
 
 // An intake and its outlet with their triggers, away from where the character walks, and a
 // character with a bag of 10 that stands until `walking` is set. Every item the bag
@@ -40,7 +26,7 @@ struct StashOutletTest : ::testing::Test {
         engine::PlayerPrefs::Use(&prefs);
         chartest::MakeMainCamera(scene, 0);
         player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 10);
-        player.mover->SetInputResolver(std::make_unique<HeldStick>(walking));
+        player.mover->SetInputResolver(std::make_unique<gametest::HeldStick>(walking));
 
         auto& intakeObject = bagtest::Dormant(scene, "Intake");
         intakeObject.transform().SetPosition({-2, 0, -20});
@@ -81,7 +67,7 @@ struct StashOutletTest : ::testing::Test {
     }
 
     engine::PrefStore prefs;
-    engine::Engine eng{TenMillisecondFrames()};
+    engine::Engine eng{gametest::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     chartest::Character player;
     bool walking = false;

@@ -10,12 +10,12 @@
 #include "app/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/loop/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/loop/Engine.h"
 #include "game/bag/StashIntake.h"
 #include "game/bag/StashOutlet.h"
-#include "game/ui/StashUIView.h"
+#include "game/hud/StashUIView.h"
 
 namespace {
 

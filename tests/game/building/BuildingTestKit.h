@@ -10,8 +10,8 @@
 #include "game/bag/StackTestKit.h"
 #include "game/building/CommitZoneWithCounter.h"
 #include "game/building/ResourceSiteWithUI.h"
-#include "game/ui/ResCounterUI.h"
-#include "game/ui/UiTestKit.h"
+#include "game/hud/HudTestKit.h"
+#include "game/hud/ResCounterUI.h"
 
 namespace buildingtest {
 
@@ -19,7 +19,7 @@ inline UI::ResCounterUI& MakePanel(engine::Scene& scene, const std::string& name
     auto& go = bagtest::Dormant(scene, name);
     auto& panel = go.AddComponent<UI::ResCounterUI>();
     panel.counterPrefab.path = "templates/ui/Counter.json";
-    panel.counterPrefab.asset = uitest::CounterTemplate();
+    panel.counterPrefab.asset = hudtest::CounterTemplate();
     go.SetActive(true);
     return panel;
 }
@@ -40,15 +40,5 @@ inline std::string Shown(const Building::ResourceSiteWithUI& site) {
     auto& ui = site.CounterUi();
     return ui && ui->counter ? ui->counter->text : std::string();
 }
-
-// Walks while `walking` (the stick held to the right), stands otherwise.
-class HeldStick final : public CharacterMoveController::IInputResolver {
-public:
-    explicit HeldStick(const bool& walking) : walking_(walking) {}
-    glm::vec3 GetInput() override { return walking_ ? glm::vec3(1, 0, 0) : glm::vec3(0); }
-
-private:
-    const bool& walking_;
-};
 
 }  // namespace buildingtest

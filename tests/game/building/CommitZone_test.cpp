@@ -8,26 +8,21 @@
 
 #include "BuildingTestKit.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/prefs/PrefStore.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/GameTestKit.h"
 #include "game/building/ResourceSpot.h"
 
 namespace {
-
-engine::EngineConfig TenMillisecondFrames() {
-    engine::EngineConfig config;
-    config.fps = 100;
-    return config;
-}
 
 struct CommitZoneTest : ::testing::Test {
     CommitZoneTest() {
         engine::PlayerPrefs::Use(&prefs);
         chartest::MakeMainCamera(scene, 0);
         player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 20);
-        player.mover->SetInputResolver(std::make_unique<buildingtest::HeldStick>(walking));
+        player.mover->SetInputResolver(std::make_unique<gametest::HeldStick>(walking));
     }
     Building::ResourceSpot& Spot(const std::string& name, int total) {
         auto& spot = buildingtest::MakeSite<Building::ResourceSpot>(scene, name, total, name + "Spot");
@@ -47,7 +42,7 @@ struct CommitZoneTest : ::testing::Test {
     void Carry(int n, const std::string& type) { bagtest::Fill(scene, *player.bag, n, type); }
 
     engine::PrefStore prefs;
-    engine::Engine eng{TenMillisecondFrames()};
+    engine::Engine eng{gametest::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     chartest::Character player;
     bool walking = false;

@@ -4,6 +4,7 @@
 
 #include "BuildingTestKit.h"
 #include "engine/loop/Engine.h"
+#include "support/VectorMatchers.h"
 
 TEST(ResourceSpotTest, KeepsEveryDeliveredItemAtItsSpot) {
     engine::Engine eng;
@@ -25,8 +26,8 @@ TEST(ResourceSpotTest, KeepsEveryDeliveredItemAtItsSpot) {
 
     for (auto* item : {&a, &b}) {
         EXPECT_EQ(item->transform().parent(), &marker);
-        EXPECT_NEAR(glm::distance(item->transform().position(), glm::vec3(2, 1, 0)), 0, 1e-5f);
-        EXPECT_NEAR(glm::abs(glm::dot(item->transform().localRotation(), glm::quat(1, 0, 0, 0))), 1, 1e-5f);
+        EXPECT_THAT(item->transform().position(), testing_support::WithinDistance(glm::vec3(2, 1, 0), 1e-5f));
+        EXPECT_THAT(item->transform().localRotation(), testing_support::SameTurn(glm::quat(1, 0, 0, 0), 1e-5f));
     }
     EXPECT_EQ(added, 2);
     EXPECT_EQ(completes, 1);

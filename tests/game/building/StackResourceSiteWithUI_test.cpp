@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "BuildingTestKit.h"
+#include "engine/loop/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/loop/Engine.h"
-#include "game/factory/LoadableItemsFactory.h"
 #include "game/factory/FactoryTestKit.h"
+#include "game/factory/LoadableItemsFactory.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -45,8 +46,10 @@ struct StackResourceSiteWithUITest : ::testing::Test {
 TEST_F(StackResourceSiteWithUITest, DeliveredItemsGoOnThePileInItsGridWithoutAnimation) {
     Deliver(2);
     ASSERT_EQ(pile.Count(), 2);
-    EXPECT_NEAR(glm::distance(pile.transform().GetChild(0)->localPosition(), glm::vec3(0, 0, 0)), 0, 1e-5f);
-    EXPECT_NEAR(glm::distance(pile.transform().GetChild(1)->localPosition(), glm::vec3(0, 0, 0.4f)), 0, 1e-5f);
+    EXPECT_THAT(pile.transform().GetChild(0)->localPosition(),
+                testing_support::WithinDistance(glm::vec3(0, 0, 0), 1e-5f));
+    EXPECT_THAT(pile.transform().GetChild(1)->localPosition(),
+                testing_support::WithinDistance(glm::vec3(0, 0, 0.4f), 1e-5f));
     EXPECT_EQ(buildingtest::Shown(*site), "2/10");
 }
 

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "CharacterTestKit.h"
+#include "engine/loop/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/loop/Engine.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(MoveTest, WithTheCameraHeadingAt90ForwardWalksAlongPlusX) {
     EXPECT_GT(p.x, 2.5f);
     EXPECT_NEAR(p.z, 0, 1e-4f);
     EXPECT_NEAR(p.y, 0, 1e-6f);
-    EXPECT_NEAR(glm::distance(c.object->transform().forward(), glm::vec3(1, 0, 0)), 0, 1e-4f);
+    EXPECT_THAT(c.object->transform().forward(), testing_support::WithinDistance(glm::vec3(1, 0, 0), 1e-4f));
 }
 
 TEST_F(MoveTest, AtRestTheCharacterStaysAndKeepsFacingItsLastWay) {
@@ -96,7 +97,7 @@ TEST_F(MoveTest, AtRestTheCharacterStaysAndKeepsFacingItsLastWay) {
     const glm::vec3 stopped = c.object->transform().position();
     eng.RunSeconds(0.5);
     EXPECT_EQ(c.object->transform().position(), stopped);
-    EXPECT_NEAR(glm::distance(c.object->transform().forward(), glm::vec3(-1, 0, 0)), 0, 1e-4f);
+    EXPECT_THAT(c.object->transform().forward(), testing_support::WithinDistance(glm::vec3(-1, 0, 0), 1e-4f));
     EXPECT_FLOAT_EQ(c.SpeedParameter(), 0);
     EXPECT_FALSE(c.mover->IsMoving());
 }
@@ -153,8 +154,8 @@ TEST_F(MoveTest, ForceMoveWithoutCallbackEndsWithWalkingOnAgain) {
 
     eng.RunSeconds(0.1 + 5.0 / 6.0 + 0.1 + 0.1);
     // On the ground whatever the target's height, facing the final look-at point.
-    EXPECT_NEAR(glm::distance(c.object->transform().position(), glm::vec3(3, 0, 4)), 0, 1e-4f);
-    EXPECT_NEAR(glm::distance(Flat(c.object->transform().forward()), glm::vec3(0, 0, 1)), 0, 1e-3f);
+    EXPECT_THAT(c.object->transform().position(), testing_support::WithinDistance(glm::vec3(3, 0, 4), 1e-4f));
+    EXPECT_THAT(Flat(c.object->transform().forward()), testing_support::WithinDistance(glm::vec3(0, 0, 1), 1e-3f));
     EXPECT_TRUE(c.mover->enabled());
     EXPECT_TRUE(stick.enabled());
     EXPECT_FLOAT_EQ(c.SpeedParameter(), 0);
@@ -175,7 +176,7 @@ TEST_F(MoveTest, ForceMoveStraightDownTakesTheTurnsAndHeightOverSpeed) {
     EXPECT_GT(c.object->transform().position().y, -1e-4f);
     eng.RunSeconds(0.1);
     EXPECT_EQ(calls, 1);
-    EXPECT_NEAR(glm::distance(c.object->transform().position(), glm::vec3(2, 0, 1)), 0, 1e-4f);
+    EXPECT_THAT(c.object->transform().position(), testing_support::WithinDistance(glm::vec3(2, 0, 1), 1e-4f));
     EXPECT_TRUE(c.mover->enabled());
 }
 

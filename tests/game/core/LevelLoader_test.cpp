@@ -11,6 +11,7 @@
 #include "game/injection/AutoInjectTarget.h"
 #include "game/injection/Injector.h"
 #include "game/player_data/ProgressHolder.h"
+#include "support/VectorMatchers.h"
 #include "tests/game/core/LevelTestTypes.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST_F(LevelLoaderTest, LoadsACopyOfTheTemplateAndTellsItTheTemplatesName) {
     EXPECT_EQ(level->gameObject().scene(), &scene);
     EXPECT_EQ(level->gameObject().parent(), nullptr);
     EXPECT_EQ(level->transform().position(), glm::vec3(1, 2, 3));
-    EXPECT_NEAR(std::abs(glm::dot(level->transform().rotation(), turn)), 1.0f, 1e-5f);
+    EXPECT_THAT(level->transform().rotation(), testing_support::SameTurn(turn, 1e-5f));
 
     // Again the same template: the copy renamed itself, the name passed stays the template's.
     loader.LoadLevel(0);

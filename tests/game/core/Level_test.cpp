@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/VectorMatchers.h"
 #include "tests/game/core/LoopTestKit.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(LevelTest, TheCharacterTakesTheStartPointsPlacementAsTheLevelArrives) {
     // No frame has run: the region was injected while the template was copied.
     EXPECT_EQ(CharacterPosition(), StartPosition(1));
     const glm::quat expected = engine::QuatFromEuler({0, looptest::StartHeading(1), 0});
-    EXPECT_NEAR(std::abs(glm::dot(game.dude->transform().rotation(), expected)), 1.0f, 1e-5f);
+    EXPECT_THAT(game.dude->transform().rotation(), testing_support::SameTurn(expected, 1e-5f));
 }
 
 // In the frame in which E is released every active region finishes, played or not, in

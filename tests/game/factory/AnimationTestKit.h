@@ -9,18 +9,13 @@
 #include "engine/animation/Animator.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "game/GameTestKit.h"
 #include "game/bag/BagTestKit.h"
 
 namespace factorytest {
 
-inline engine::EngineConfig MillisecondFrames() {
-    engine::EngineConfig config;
-    config.fps = 1000;
-    return config;
-}
-
 struct AnimationStage {
-    engine::Engine eng{MillisecondFrames()};
+    engine::Engine eng{gametest::FramesPerSecond(1000)};
     engine::Scene& scene = eng.world().CreateScene("T");
     engine::Animator& animator = scene.CreateObject("Machine").AddComponent<engine::Animator>();
     Bag::CollectibleItem& item = bagtest::MakeItem(scene, "ingot", {0, 0, 0});

@@ -7,6 +7,8 @@
 #include "FactoryTestKit.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
+#include "game/GameTestKit.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -91,7 +93,8 @@ TEST_F(BaseItemsFactoryTest, TheOutputPileIsLaidOutByRackColumnsOrGrid) {
         ASSERT_EQ(output.Count(), 3);
         engine::Ref<Bag::CollectibleItem> third = output.GetOne();
         // Item templates made in code have the default height 0.12.
-        EXPECT_NEAR(glm::distance(third->transform().localPosition(), c.third), 0, 1e-4f) << int(c.layout);
+        EXPECT_THAT(third->transform().localPosition(),
+                    testing_support::WithinDistance(c.third, 1e-4f)) << int(c.layout);
     }
 }
 
@@ -136,8 +139,7 @@ TEST_F(BaseItemsFactoryTest, ANewSpeedAppliesToTheRestOfTheCycleAndToLaterAnimat
 }
 
 TEST_F(BaseItemsFactoryTest, AFrameLongerThanACycleMakesOneProduct) {
-    engine::EngineConfig config;
-    config.fps = 1;
+    engine::EngineConfig config = gametest::FramesPerSecond(1);
     config.maximumDeltaTime = 5;
     engine::Engine e(config);
     auto& s = e.world().CreateScene("T");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AnimationTestKit.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -42,15 +43,16 @@ TEST(ForgeEmissionAnimationTest, SlideStrikeAndProductFollowTheBudget) {
 
         EXPECT_FALSE(stage.ItemShown());
         EXPECT_TRUE(stage.ingot.activeSelf());
-        EXPECT_NEAR(glm::distance(stage.item.transform().position(), glm::vec3(0, 1, 0)), 0, 1e-5f);
-        EXPECT_NEAR(glm::distance(stage.item.transform().localEulerAngles(), glm::vec3(0, 90, 0)), 0, 1e-3f);
+        EXPECT_THAT(stage.item.transform().position(), testing_support::WithinDistance(glm::vec3(0, 1, 0), 1e-5f));
+        EXPECT_THAT(stage.item.transform().localEulerAngles(),
+                    testing_support::WithinDistance(glm::vec3(0, 90, 0), 1e-3f));
 
         auto slide = stage.MsUntil([&] { return stage.Fired(); });
         ASSERT_TRUE(slide) << c.budget;
         // The tween starts on the frame after the call and its end is seen a frame later.
         EXPECT_GE(*slide, c.slideMs) << c.budget;
         EXPECT_LE(*slide, c.slideMs + 3) << c.budget;
-        EXPECT_NEAR(glm::distance(stage.ingot.transform().position(), glm::vec3(0, 1, 0)), 0, 1e-4f);
+        EXPECT_THAT(stage.ingot.transform().position(), testing_support::WithinDistance(glm::vec3(0, 1, 0), 1e-4f));
         EXPECT_NEAR(stage.animator.speed, 1.33f / (c.budget * 0.5f), 1e-4f) << c.budget;
         EXPECT_FALSE(stage.ItemShown());
 
@@ -59,7 +61,7 @@ TEST(ForgeEmissionAnimationTest, SlideStrikeAndProductFollowTheBudget) {
         EXPECT_NEAR(*strike, c.strikeMs, 1.01) << c.budget;
         EXPECT_GE(*strike, c.strikeMs) << c.budget;
         EXPECT_FALSE(stage.ingot.activeSelf());
-        EXPECT_NEAR(glm::distance(stage.ingot.transform().position(), glm::vec3(-2, 1, 0)), 0, 1e-5f);
+        EXPECT_THAT(stage.ingot.transform().position(), testing_support::WithinDistance(glm::vec3(-2, 1, 0), 1e-5f));
     }
 }
 
@@ -69,6 +71,6 @@ TEST(ForgeEmissionAnimationTest, ThePointsStayWhereTheyWereAtCreation) {
     stage.ingot.transform().SetPosition({5, 5, 5});
     stage.forge->Animate(&stage.item);
     ASSERT_TRUE(stage.MsUntil([&] { return stage.ItemShown(); }));
-    EXPECT_NEAR(glm::distance(stage.ingot.transform().position(), glm::vec3(-2, 1, 0)), 0, 1e-5f);
-    EXPECT_NEAR(glm::distance(stage.item.transform().position(), glm::vec3(0, 1, 0)), 0, 1e-5f);
+    EXPECT_THAT(stage.ingot.transform().position(), testing_support::WithinDistance(glm::vec3(-2, 1, 0), 1e-5f));
+    EXPECT_THAT(stage.item.transform().position(), testing_support::WithinDistance(glm::vec3(0, 1, 0), 1e-5f));
 }

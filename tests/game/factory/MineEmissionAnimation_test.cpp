@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AnimationTestKit.h"
+#include "support/VectorMatchers.h"
 
 TEST(MineEmissionAnimationTest, SlidesTheItemAlongItsPathOverOneBudget) {
     factorytest::AnimationStage stage;
@@ -19,13 +20,13 @@ TEST(MineEmissionAnimationTest, SlidesTheItemAlongItsPathOverOneBudget) {
         done = true;
     }(mine, &stage.item, ended);
 
-    EXPECT_NEAR(glm::distance(stage.item.transform().position(), glm::vec3(0, 0.5f, 1)), 0, 1e-5f);
-    EXPECT_NEAR(glm::distance(stage.item.transform().localEulerAngles(), glm::vec3(0, 90, 0)), 0, 1e-3f);
+    EXPECT_THAT(stage.item.transform().position(), testing_support::WithinDistance(glm::vec3(0, 0.5f, 1), 1e-5f));
+    EXPECT_THAT(stage.item.transform().localEulerAngles(), testing_support::WithinDistance(glm::vec3(0, 90, 0), 1e-3f));
     EXPECT_TRUE(stage.ItemShown());
 
     auto slid = stage.MsUntil([&] { return ended; });
     ASSERT_TRUE(slid);
     EXPECT_GE(*slid, 400);
     EXPECT_LE(*slid, 403);
-    EXPECT_NEAR(glm::distance(stage.item.transform().position(), glm::vec3(0, 0.5f, -1)), 0, 1e-4f);
+    EXPECT_THAT(stage.item.transform().position(), testing_support::WithinDistance(glm::vec3(0, 0.5f, -1), 1e-4f));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AnimationTestKit.h"
+#include "support/VectorMatchers.h"
 
 TEST(SawmillEmissionAnimationTest, TheProductShowsUpAtTheEmissionPointAfterOneBudget) {
     struct Case {
@@ -32,7 +33,8 @@ TEST(SawmillEmissionAnimationTest, TheProductShowsUpAtTheEmissionPointAfterOneBu
         auto shown = stage.MsUntil([&] { return stage.ItemShown(); });
         ASSERT_TRUE(shown) << c.budget;
         EXPECT_NEAR(*shown, c.waitMs, 1.01) << c.budget;
-        EXPECT_NEAR(glm::distance(stage.item.transform().position(), glm::vec3(1, 0.5f, -1)), 0, 1e-5f);
-        EXPECT_NEAR(glm::distance(stage.item.transform().localEulerAngles(), glm::vec3(0, 90, 0)), 0, 1e-3f);
+        EXPECT_THAT(stage.item.transform().position(), testing_support::WithinDistance(glm::vec3(1, 0.5f, -1), 1e-5f));
+        EXPECT_THAT(stage.item.transform().localEulerAngles(),
+                    testing_support::WithinDistance(glm::vec3(0, 90, 0), 1e-3f));
     }
 }

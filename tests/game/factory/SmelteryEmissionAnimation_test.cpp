@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AnimationTestKit.h"
+#include "support/VectorMatchers.h"
 
 // Hidden for half a budget while the clip plays, then shown at rootPosition and slid to
 // finPosition during the other half.
@@ -28,11 +29,11 @@ TEST(SmelteryEmissionAnimationTest, ShowsTheProductAfterHalfABudgetAndSlidesItFo
     auto shown = stage.MsUntil([&] { return stage.ItemShown(); });
     ASSERT_TRUE(shown);
     EXPECT_NEAR(*shown, 500, 1.01);
-    EXPECT_NEAR(glm::distance(stage.item.transform().position(), glm::vec3(0, 1, 0)), 0, 1e-4f);
+    EXPECT_THAT(stage.item.transform().position(), testing_support::WithinDistance(glm::vec3(0, 1, 0), 1e-4f));
 
     auto slid = stage.MsUntil([&] { return ended; });
     ASSERT_TRUE(slid);
     EXPECT_GE(*slid, 500);
     EXPECT_LE(*slid, 503);
-    EXPECT_NEAR(glm::distance(stage.item.transform().position(), glm::vec3(0, 1, -2)), 0, 1e-4f);
+    EXPECT_THAT(stage.item.transform().position(), testing_support::WithinDistance(glm::vec3(0, 1, -2), 1e-4f));
 }

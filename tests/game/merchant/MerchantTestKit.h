@@ -15,30 +15,21 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SoundHelper.h"
+#include "engine/loop/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/loop/Engine.h"
 #include "engine/ui/Image.h"
+#include "game/GameTestKit.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/bag/StackTestKit.h"
 #include "game/character/CharacterTestKit.h"
+#include "game/hud/HudTestKit.h"
 #include "game/merchant/InventoryUpgrade.h"
 #include "game/merchant/Merchant.h"
 #include "game/merchant/MerchantResCounterUI.h"
 #include "game/merchant/Upgrade.h"
-#include "game/ui/UiTestKit.h"
 
 namespace merchanttest {
-
-// Walks while `walking` (the stick held to the right), stands otherwise.
-class HeldStick final : public CharacterMoveController::IInputResolver {
-public:
-    explicit HeldStick(const bool& walking) : walking_(walking) {}
-    glm::vec3 GetInput() override { return walking_ ? glm::vec3(1, 0, 0) : glm::vec3(0); }
-
-private:
-    const bool& walking_;
-};
 
 inline std::shared_ptr<engine::Sprite> LoadIcon(const std::string& path) {
     std::string error;
@@ -59,17 +50,11 @@ struct MerchantFixture : ::testing::Test {
     }
     ~MerchantFixture() override { engine::SoundHelper::Use(nullptr); }
 
-    static engine::EngineConfig TenMillisecondFrames() {
-        engine::EngineConfig config;
-        config.fps = 100;
-        return config;
-    }
-
     // Made on first use, so a test can store "extraSlots" first.
     chartest::Character& Player() {
         if (!player.object) {
             player = chartest::MakeCharacter(scene, chartest::MakeJoystick(scene), "Player", 10);
-            player.mover->SetInputResolver(std::make_unique<HeldStick>(walking));
+            player.mover->SetInputResolver(std::make_unique<gametest::HeldStick>(walking));
         }
         return player;
     }
@@ -122,7 +107,7 @@ struct MerchantFixture : ::testing::Test {
         panel.icon = &iconObject.AddComponent<engine::Image>();
         panel.root = &counters.transform();
         panel.counterPrefab.path = "templates/ui/Counter.json";
-        panel.counterPrefab.asset = uitest::CounterTemplate();
+        panel.counterPrefab.asset = hudtest::CounterTemplate();
         go.SetActive(true);
         return panel;
     }
@@ -170,7 +155,7 @@ struct MerchantFixture : ::testing::Test {
 
     engine::PrefStore prefs;
     engine::NullAudioBackend audio;
-    engine::Engine eng{TenMillisecondFrames()};
+    engine::Engine eng{gametest::TenMillisecondFrames()};
     engine::Scene& scene = eng.world().CreateScene("T");
     GameAudioManager* audioManager = nullptr;
     bool walking = false;

@@ -96,8 +96,9 @@ TEST_F(OffscreenGlTest, OsEventsArriveTranslatedAndInOrder) {
         SCOPED_TRACE(i);
         EXPECT_EQ(events[i].type, expected[i].type);
         EXPECT_EQ(events[i].pointer, expected[i].pointer);
-        if (events[i].type == WindowEventType::KeyDown || events[i].type == WindowEventType::KeyUp)
+        if (events[i].type == WindowEventType::KeyDown || events[i].type == WindowEventType::KeyUp) {
             EXPECT_EQ(events[i].key, expected[i].key);
+        }
         EXPECT_NEAR(events[i].position.x, expected[i].position.x, 0.5f);
         EXPECT_NEAR(events[i].position.y, expected[i].position.y, 0.5f);
     }

@@ -1,0 +1,36 @@
+#pragma once
+// StashUIView: a counter panel that shows a bag's counts, one counter per item type with
+// the type's icon ("Icons/" + type), made on demand and kept for reuse. By default it hides
+// itself while no counter shows.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/bag/IBagView.h"
+#include "game/hud/ResCounterUI.h"
+
+namespace UI {
+
+class StashUIView : public ResCounterUI, public Bag::IBagView {
+public:
+    bool hideWhenEmpty = true;  // editor-set
+
+    void Fields(engine::FieldVisitor& v) override {
+        ResCounterUI::Fields(v);
+        v("hideWhenEmpty", hideWhenEmpty);
+    }
+
+    void Start() override;
+
+    void SetValue(const std::string& itemCat, int value) override;
+    // Zeroes and hides every counter; the panel itself is left as it is.
+    void Clear() override;
+
+private:
+    bool AnyCounterShown() const;
+
+    // One counter per type ever reported, in creation order.
+    std::vector<std::pair<std::string, engine::Ref<CounterUIElement>>> counters;
+};
+
+}  // namespace UI

@@ -1,9 +1,0 @@
-#include "game/ui/TutorSetter.h"
-
-#include "game/ui/TutorialManager.h"
-
-void TutorSetter::SetHere() { TutorialManager::SetTargetFor(*this, &gameObject()); }
-
-void TutorSetter::SetTo(engine::Ref<engine::GameObject> go) { TutorialManager::SetTargetFor(*this, go); }
-
-void TutorSetter::ResetTutor() { TutorialManager::SetTargetFor(*this, nullptr); }

@@ -1,0 +1,3 @@
+#pragma once
+// Below everything: may include only itself.
+#include "engine/low/Other.h"

@@ -1,0 +1,11 @@
+# Two modules, high above low, and a subfolder of high that is a module of its own.
+set(UNITS low high high_sub)
+set(UNIT_low_DIRS engine/low)
+set(UNIT_low_PUBLIC )
+set(UNIT_low_PRIVATE )
+set(UNIT_high_DIRS engine/high)
+set(UNIT_high_PUBLIC low)
+set(UNIT_high_PRIVATE )
+set(UNIT_high_sub_DIRS engine/high/sub)
+set(UNIT_high_sub_PUBLIC )
+set(UNIT_high_sub_PRIVATE high)

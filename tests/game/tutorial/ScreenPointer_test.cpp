@@ -1,0 +1,170 @@
+#include "game/tutorial/ScreenPointer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "TutorialTestKit.h"
+#include "engine/core/World.h"
+#include "engine/loop/Engine.h"
+#include "engine/render/Screen.h"
+#include "support/VectorMatchers.h"
+
+namespace {
+
+// A 1000 x 2000 screen: centre (500, 1000), edge box 850 x 1700, so the pointer's edge
+// positions run from x 75 to 925 and from y 150 to 1850.
+struct ScreenPointerTest : ::testing::Test {
+    ScreenPointerTest() {
+        engine::Screen::SetResolution(1000, 2000);
+        camera = &gametest::MakeMainCamera(scene);
+        canvas = &gametest::MakeCanvas(scene);
+        p = tutorialtest::MakePointer(scene, *canvas, {0, 120, 0});
+        target = &scene.CreateObject("Target").transform();
+        p.pointer->SetTarget(target);
+    }
+
+    // The world point the camera shows at screen pixel (x, y), `depth` in front of it.
+    glm::vec3 AtScreen(float x, float y, float depth = 10) const { return camera->ScreenToWorldPoint({x, y, depth}); }
+
+    engine::Engine eng;
+    engine::Scene& scene = eng.world().CreateScene("T");
+    engine::Camera* camera = nullptr;
+    engine::GameObject* canvas = nullptr;
+    tutorialtest::Pointer p;
+    engine::Transform* target = nullptr;
+};
+
+constexpr float kPixelTolerance = 0.01f;
+
+}  // namespace
+
+TEST_F(ScreenPointerTest, SitsAboveAVisibleTargetAndAtTheScreenEdgeTowardsAnOffScreenOne) {
+    struct Case {
+        const char* what;
+        glm::vec3 world;
+        bool visible;
+        glm::vec2 pointer;
+        std::optional<float> arrowDegrees;  // only meaningful for an edge pointer
+    };
+    const std::vector<Case> cases = {
+        {"straight ahead at the centre", {0, 0, 10}, true, {500, 1120}, {}},
+        {"just inside the right edge: the screen decides, not the edge box", AtScreen(990, 1000), true, {990, 1120}, {}},
+        {"just inside the bottom edge", AtScreen(300, 10), true, {300, 130}, {}},
+        {"just off the right edge", AtScreen(1010, 1000), false, {925, 1000}, -90},
+        {"far to the right at the centre's height", {1000, 0, 10}, false, {925, 1000}, -90},
+        {"far to the left", {-1000, 0, 10}, false, {75, 1000}, 90},
+        {"far above: clamped to the top of the box", {0, 1000, 10}, false, {500, 1850}, 0},
+        {"far below", {0, -1000, 10}, false, {500, 150}, -180},
+        {"up and right at 45 degrees: the side edge", AtScreen(1500, 2000), false, {925, 1425}, -45},
+        {"steeply up and right: the top edge", AtScreen(700, 2000), false, {670, 1850}, -11.3099f},
+        {"behind the camera and to its right: on the right edge", {5, 0, -10}, false, {925, 1000}, -90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        target->SetPosition(c.world);
+        eng.Tick();
+        EXPECT_THAT(p.ScreenPosition(), testing_support::Near(c.pointer, kPixelTolerance));
+        // The bubble of an edge pointer goes while the target itself is in view.
+        EXPECT_EQ(p.bubble->gameObject().activeSelf(), !c.visible);
+        EXPECT_TRUE(p.arrow->gameObject().activeSelf());
+        if (c.arrowDegrees) {
+            EXPECT_NEAR(p.arrow->rotation, *c.arrowDegrees, 1e-3f);
+        }
+    }
+}
+
+// The camera mirrors a point behind it to the other side of the centre; the pointer must
+// not follow that mirror image.
+TEST_F(ScreenPointerTest, ATargetBehindTheCameraIsPointedAtOnItsOwnSide) {
+    const glm::vec3 behindRight(5, 0, -10);
+    const glm::vec3 s = camera->WorldToScreenPoint(behindRight);
+    ASSERT_LT(s.x, 500);
+    ASSERT_LT(s.z, 0);
+    target->SetPosition(behindRight);
+    eng.Tick();
+    EXPECT_GT(p.ScreenPosition().x, 500);
+}
+
+TEST_F(ScreenPointerTest, WithoutATargetThePointerStaysWhereItWas) {
+    target->SetPosition({1000, 0, 10});
+    eng.Tick();
+    const glm::vec2 placed = p.ScreenPosition();
+
+    p.pointer->SetTarget(nullptr);
+    EXPECT_EQ(p.pointer->Target(), nullptr);
+    eng.RunFrames(2);
+    EXPECT_EQ(p.ScreenPosition(), placed);
+
+    // A destroyed target counts as none.
+    p.pointer->SetTarget(target);
+    engine::Destroy(&target->gameObject());
+    eng.RunFrames(2);
+    EXPECT_EQ(p.pointer->Target(), nullptr);
+    EXPECT_EQ(p.ScreenPosition(), placed);
+}
+
+TEST_F(ScreenPointerTest, TheEdgeBoxKeepsTheScreenSizeItWasCreatedWithWhileTheViewTestFollowsTheScreen) {
+    engine::Screen::SetResolution(1500, 2000);
+    // On the new, wider screen x 1200 is in view...
+    target->SetPosition(AtScreen(1200, 1000));
+    eng.Tick();
+    EXPECT_FALSE(p.bubble->gameObject().activeSelf());
+    EXPECT_THAT(p.ScreenPosition(), testing_support::Near({1200, 1120}, kPixelTolerance));
+    // ...while an off-screen target still meets the old box around the old centre.
+    target->SetPosition({1000, 0, 10});
+    eng.Tick();
+    EXPECT_THAT(p.ScreenPosition(), testing_support::Near({925, 1000}, kPixelTolerance));
+}
+
+TEST_F(ScreenPointerTest, RemoveHidesThePointerForGood) {
+    target->SetPosition({1000, 0, 10});
+    eng.Tick();
+    const glm::vec2 placed = p.ScreenPosition();
+
+    p.pointer->Remove();
+    EXPECT_FALSE(p.pointer->enabled());
+    EXPECT_EQ(p.pointer->Target(), nullptr);
+    EXPECT_EQ(p.group->alpha(), 0.0f);
+
+    // Given a new target through the manager it shows nothing and does not move.
+    auto& manager = tutorialtest::MakeManager(scene, *p.pointer);
+    auto& next = scene.CreateObject("Next");
+    next.transform().SetPosition({-1000, 0, 10});
+    manager.SetTarget(&next);
+    eng.RunFrames(2);
+    EXPECT_EQ(p.group->alpha(), 0.0f);
+    EXPECT_EQ(p.ScreenPosition(), placed);
+}
+
+TEST_F(ScreenPointerTest, ColoursFollowSetColorAndTheSchemeFlipsOnlyWhenAskedFor) {
+    const engine::Color fg{1, 1, 1, 1}, bg{0.1f, 0.4f, 0.8f, 1};
+    p.pointer->SetColor(fg, bg);
+    EXPECT_EQ(p.label->color, fg);
+    EXPECT_EQ(p.bubble->color, bg);
+    EXPECT_EQ(p.tip->color, bg);
+
+    // The frame's own call asks for the normal scheme, which is already applied.
+    target->SetPosition({1000, 0, 10});
+    eng.Tick();
+    EXPECT_EQ(p.label->color, fg);
+    EXPECT_EQ(p.bubble->color, bg);
+
+    p.pointer->SetArrowPointerVisible(false);
+    EXPECT_FALSE(p.arrow->gameObject().activeSelf());
+    EXPECT_EQ(p.label->color, bg);
+    EXPECT_EQ(p.bubble->color, fg);
+    EXPECT_EQ(p.tip->color, fg);
+
+    // The next placement shows the arrow again in the normal scheme.
+    eng.Tick();
+    EXPECT_TRUE(p.arrow->gameObject().activeSelf());
+    EXPECT_EQ(p.label->color, fg);
+    EXPECT_EQ(p.tip->color, bg);
+}
+
+TEST_F(ScreenPointerTest, TheCounterShowsTheNumberItIsGiven) {
+    p.pointer->SetCounter(12);
+    EXPECT_EQ(p.label->text, "12");
+}
