@@ -11,7 +11,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 
 using namespace engine;
