@@ -1,14 +1,20 @@
 # Everything comes from Debian packages installed by scripts/setup.sh.
 find_package(SDL2 CONFIG REQUIRED)
-find_package(SDL2_mixer CONFIG QUIET)
-find_package(SDL2_ttf CONFIG QUIET)
+find_package(SDL2_mixer CONFIG REQUIRED)  # libsdl2-mixer-dev
+find_package(SDL2_ttf CONFIG REQUIRED)    # libsdl2-ttf-dev
 find_package(nlohmann_json 3 REQUIRED)
 find_package(glm CONFIG REQUIRED)
-find_package(CLI11 CONFIG QUIET)
+find_package(CLI11 CONFIG REQUIRED)       # libcli11-dev
 find_package(Threads REQUIRED)
 
-find_library(SDL2_MIXER_LIB NAMES SDL2_mixer SDL2_mixer-2.0 REQUIRED)
-find_library(SDL2_TTF_LIB NAMES SDL2_ttf SDL2_ttf-2.0 REQUIRED)
+# The SDL_mixer and SDL_ttf configs say "found" even when the shared library is missing,
+# and then define no target: stop here rather than at the link.
+foreach(lib SDL2_mixer SDL2_ttf)
+  if(NOT TARGET ${lib}::${lib})
+    message(FATAL_ERROR "${lib}: its CMake config was found (${${lib}_DIR}) but not the shared "
+                        "library it names; reinstall the Debian package (scripts/setup.sh lists it)")
+  endif()
+endforeach()
 
 # Recast/Detour ship no CMake config.
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
@@ -36,16 +42,14 @@ set_target_properties(glad PROPERTIES POSITION_INDEPENDENT_CODE ON)
 add_library(forgeland_deps INTERFACE)
 target_include_directories(forgeland_deps SYSTEM INTERFACE ${RECAST_INCLUDE_DIR} ${STB_INCLUDE_DIR})
 target_link_libraries(forgeland_deps INTERFACE
-  SDL2::SDL2 ${SDL2_MIXER_LIB} ${SDL2_TTF_LIB}
+  SDL2::SDL2 SDL2_mixer::SDL2_mixer SDL2_ttf::SDL2_ttf CLI11::CLI11
   nlohmann_json::nlohmann_json glm::glm
   ${RECAST_LIB} ${DETOUR_LIB} ${DETOUR_CROWD_LIB}
   glad ${EGL_LIB} ${GLES_LIB} Threads::Threads)
-if(TARGET CLI11::CLI11)
-  target_link_libraries(forgeland_deps INTERFACE CLI11::CLI11)
-endif()
 
-# One target per outside library that brings none of its own, so each module links only
-# the libraries it uses.
+# One target per outside library a module links, so each module links only the libraries
+# it uses. Recast/Detour, stb and GLES bring no target of their own; SDL_mixer and SDL_ttf
+# do, and go by these names with SDL2 beside them.
 add_library(forgeland_recast INTERFACE)
 target_include_directories(forgeland_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(forgeland_recast INTERFACE ${RECAST_LIB} ${DETOUR_LIB} ${DETOUR_CROWD_LIB})
@@ -54,6 +58,6 @@ target_include_directories(forgeland_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 add_library(forgeland_gles INTERFACE)
 target_link_libraries(forgeland_gles INTERFACE glad ${EGL_LIB} ${GLES_LIB})
 add_library(forgeland_sdl_mixer INTERFACE)
-target_link_libraries(forgeland_sdl_mixer INTERFACE SDL2::SDL2 ${SDL2_MIXER_LIB})
+target_link_libraries(forgeland_sdl_mixer INTERFACE SDL2::SDL2 SDL2_mixer::SDL2_mixer)
 add_library(forgeland_sdl_ttf INTERFACE)
-target_link_libraries(forgeland_sdl_ttf INTERFACE SDL2::SDL2 ${SDL2_TTF_LIB})
+target_link_libraries(forgeland_sdl_ttf INTERFACE SDL2::SDL2 SDL2_ttf::SDL2_ttf)

@@ -67,8 +67,6 @@ public:
     // 1 at the clip's end; looping clips count on (2.5 is half-way through the third play).
     const std::string& CurrentStateName() const;
     float NormalizedTime() const;
-    // [Units: seconds of clip] time played in the current state.
-    double StateTime() const { return stateTime_; }
 
     void Fields(FieldVisitor& v) override;
     void DumpState(nlohmann::ordered_json& out) const override;

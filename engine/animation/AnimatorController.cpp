@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <glm/common.hpp>
@@ -10,16 +11,159 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
+#include "engine/assets/JsonFieldReader.h"
+#include "engine/assets/LoadError.h"
+#include "engine/core/Fields.h"
 
 namespace engine {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
-const Json* Member(const Json& o, const char* key) {
-    auto it = o.find(key);
-    return it == o.end() ? nullptr : &*it;
-}
+// A controller file is read as every data file is: the field reader walks the Fields of
+// the rows below, then Build checks what was read, in the order the format lists it, and
+// stops at the first problem.
+
+// What a field holds while its member is absent. The reader leaves a field untouched when
+// the member is missing or of the wrong kind, and never stores either mark itself: numbers
+// must be finite, and parsed text is UTF-8, which has no 0xFF byte.
+constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
+const std::string kAbsent = "\xff";
+
+bool Given(float f) { return !std::isnan(f); }
+bool Given(const std::string& s) { return s != kAbsent; }
+
+// A member that may be a number or true / false (a parameter's default, a compared value),
+// read both ways. The bool is read twice from opposite starts: both reads agree only when
+// the member holds a bool.
+struct NumberOrBool {
+    float number = kUnset;
+    bool fromFalse = false;
+    bool fromTrue = true;
+
+    void Read(FieldVisitor& v, const char* name) {
+        v(name, number);
+        v(name, fromFalse);
+        v(name, fromTrue);
+    }
+    bool IsNumber() const { return Given(number); }
+    bool IsBool() const { return fromFalse == fromTrue; }
+    bool IsWhole() const { return IsNumber() && number == std::floor(number); }
+    bool IsInt() const {
+        return IsWhole() && number >= float(std::numeric_limits<int>::min()) &&
+               number < -float(std::numeric_limits<int>::min());
+    }
+};
+
+// The file's rows, one struct per kind of object in it, named as the file names them.
+struct ParameterRow {
+    std::string name;
+    std::string type = kAbsent;
+    NumberOrBool value;
+    void Fields(FieldVisitor& v) {
+        v("name", name);
+        v("type", type);
+        value.Read(v, "default");
+    }
+};
+
+struct KeyRow {
+    float time = kUnset;
+    glm::vec3 xyz{kUnset};
+    float uniform = kUnset;  // a scale may be one number
+    void Fields(FieldVisitor& v) {
+        v("time", time);
+        v("value", xyz);
+        v("value", uniform);
+    }
+};
+
+struct CurveRow {
+    std::string path;
+    std::string property = kAbsent;
+    std::string interpolation = kAbsent;
+    std::vector<KeyRow> keys;
+    void Fields(FieldVisitor& v) {
+        v("path", path);
+        v("property", property);
+        v("interpolation", interpolation);
+        v("keys", keys);
+    }
+};
+
+struct StateRow {
+    std::string name;
+    std::string clip = kAbsent;
+    float length = kUnset;
+    bool loop = false;
+    std::vector<CurveRow> curves;
+    void Fields(FieldVisitor& v) {
+        v("name", name);
+        v("clip", clip);
+        v("length", length);
+        v("loop", loop);
+        v("curves", curves);
+    }
+};
+
+struct ConditionRow {
+    std::string parameter = kAbsent;
+    NumberOrBool equals, notEquals, greater, less;
+    void Fields(FieldVisitor& v) {
+        v("parameter", parameter);
+        equals.Read(v, "equals");
+        notEquals.Read(v, "notEquals");
+        greater.Read(v, "greater");
+        less.Read(v, "less");
+    }
+};
+
+struct TransitionRow {
+    std::string from = kAbsent;
+    std::string to = kAbsent;
+    bool hasExitTime = false;
+    float exitTime = kUnset;
+    bool canTransitionToSelf = false;
+    float duration = kUnset;
+    std::vector<ConditionRow> conditions;
+    void Fields(FieldVisitor& v) {
+        v("from", from);
+        v("to", to);
+        v("hasExitTime", hasExitTime);
+        v("exitTime", exitTime);
+        v("canTransitionToSelf", canTransitionToSelf);
+        v("duration", duration);
+        v("conditions", conditions);
+    }
+};
+
+struct EventRow {
+    std::string state = kAbsent;
+    float seconds = kUnset;     // "at" as seconds into the clip
+    std::string word = kAbsent;  // "at" as a word: "end"
+    std::string operation;
+    void Fields(FieldVisitor& v) {
+        v("state", state);
+        v("at", seconds);
+        v("at", word);
+        v("operation", operation);
+    }
+};
+
+struct ControllerFile {
+    std::vector<ParameterRow> parameters;
+    std::vector<StateRow> states;
+    std::string defaultState = kAbsent;
+    std::vector<TransitionRow> transitions;
+    std::vector<EventRow> events;
+    void Fields(FieldVisitor& v) {
+        v("parameters", parameters);
+        v("states", states);
+        v("defaultState", defaultState);
+        v("transitions", transitions);
+        v("events", events);
+    }
+};
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -29,26 +173,27 @@ std::string Seconds(float s) {
     return out.str();
 }
 
-// [x, y, z] numbers; a scale may also be one number for all three.
-bool ReadVec3(const Json& j, bool allowUniform, glm::vec3& out) {
-    if (allowUniform && j.is_number()) {
-        out = glm::vec3(j.get<float>());
-        return true;
-    }
-    if (!j.is_array() || j.size() != 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
-    return true;
-}
-
 bool ValidPath(const std::string& path) {
     if (path.empty() || path.front() == '/' || path.back() == '/') return false;
     return path.find("//") == std::string::npos;
 }
 
 }  // namespace
+
+struct AnimatorController::Reading {
+    ControllerFile file;
+    LoadErrors errors;
+
+    // The reader refused the member at `field` ("states[0].loop"): it is there, of the
+    // wrong kind. Its own words are not used: the controller's messages say what to write.
+    bool Refused(const std::string& field) const {
+        return std::any_of(errors.begin(), errors.end(), [&](const LoadError& e) { return e.field == field; });
+    }
+    // Present at all, of whichever kind.
+    bool Has(const NumberOrBool& value, const std::string& field) const {
+        return value.IsNumber() || value.IsBool() || Refused(field);
+    }
+};
 
 glm::vec3 AnimationCurve::Sample(float time) const {
     if (time <= keys.front().time) return keys.front().value;
@@ -84,16 +229,25 @@ std::shared_ptr<AnimatorController> AnimatorController::FromText(const std::stri
         error = source + ": not valid JSON: " + e.what();
         return nullptr;
     }
+    if (!doc.is_object()) {
+        error = source + ": the controller must be a JSON object";
+        return nullptr;
+    }
     auto controller = std::make_shared<AnimatorController>();
+    Reading in;
     std::string where;
     std::string what;
-    bool parsed = false;
+    bool built = false;
     try {
-        parsed = controller->Parse(doc, where, what);
-    } catch (const Json::exception& e) {  // a conversion the checks above it missed
+        // No Finish(): members that no row names are not reported, as they never were in a
+        // controller file.
+        JsonFieldReader reader(doc, FieldContext{source, "", ""}, nullptr, in.errors);
+        in.file.Fields(reader);
+        built = controller->Build(in, where, what);
+    } catch (const std::exception& e) {  // a value the checks missed
         what = e.what();
     }
-    if (!parsed) {
+    if (!built) {
         error = source + ": " + (where.empty() ? "" : where + ": ") + what;
         return nullptr;
     }
@@ -116,62 +270,57 @@ int AnimatorController::Channel(const std::string& path, AnimatedProperty proper
     return static_cast<int>(channels_.size() - 1);
 }
 
-bool AnimatorController::ParseCurves(const Json& curves, const std::string& at, AnimatorState& state,
-                                     std::string& where, std::string& error) {
+bool AnimatorController::BuildCurves(const Reading& in, size_t stateIndex, AnimatorState& state, std::string& where,
+                                     std::string& error) {
     auto fail = [&](std::string w, std::string e) {
         where = std::move(w);
         error = std::move(e);
         return false;
     };
-    if (!curves.is_array()) return fail(at, "must be a list of curves");
+    const std::string at = "states[" + std::to_string(stateIndex) + "].curves";
+    if (in.Refused(at)) return fail(at, "must be a list of curves");
+    const std::vector<CurveRow>& curves = in.file.states[stateIndex].curves;
     for (size_t i = 0; i < curves.size(); ++i) {
-        const Json& c = curves[i];
+        const CurveRow& c = curves[i];
         const std::string cat = at + "[" + std::to_string(i) + "]";
-        if (!c.is_object()) return fail(cat, "must be an object");
-        const Json* path = Member(c, "path");
-        if (!path || !path->is_string() || !ValidPath(path->get<std::string>()))
+        if (in.Refused(cat)) return fail(cat, "must be an object");
+        if (!ValidPath(c.path))
             return fail(cat + ".path", "needs a path of child names below the animator's object (\"Body/LegL\")");
-        const Json* property = Member(c, "property");
-        if (!property || !property->is_string()) return fail(cat, "needs a \"property\": position, rotation or scale");
-        const std::string prop = property->get<std::string>();
+        if (!Given(c.property)) return fail(cat, "needs a \"property\": position, rotation or scale");
         AnimatedProperty animated;
-        if (prop == "position") animated = AnimatedProperty::Position;
-        else if (prop == "rotation") animated = AnimatedProperty::Rotation;
-        else if (prop == "scale") animated = AnimatedProperty::Scale;
-        else return fail(cat + ".property", "unknown property " + Quoted(prop) + " (position, rotation or scale)");
+        if (c.property == "position") animated = AnimatedProperty::Position;
+        else if (c.property == "rotation") animated = AnimatedProperty::Rotation;
+        else if (c.property == "scale") animated = AnimatedProperty::Scale;
+        else return fail(cat + ".property", "unknown property " + Quoted(c.property) + " (position, rotation or scale)");
         AnimationCurve curve;
-        if (const Json* interpolation = Member(c, "interpolation")) {
-            const std::string how = interpolation->is_string() ? interpolation->get<std::string>() : "";
-            if (how == "smooth") curve.smooth = true;
-            else if (how != "linear") return fail(cat + ".interpolation", "must be \"linear\" or \"smooth\"");
+        if (Given(c.interpolation) || in.Refused(cat + ".interpolation")) {
+            if (c.interpolation == "smooth") curve.smooth = true;
+            else if (c.interpolation != "linear") return fail(cat + ".interpolation", "must be \"linear\" or \"smooth\"");
         }
-        const Json* keys = Member(c, "keys");
-        if (!keys || !keys->is_array() || keys->empty()) return fail(cat, "needs \"keys\": a list of at least one key");
-        for (size_t k = 0; k < keys->size(); ++k) {
-            const Json& key = (*keys)[k];
+        if (c.keys.empty()) return fail(cat, "needs \"keys\": a list of at least one key");
+        for (size_t k = 0; k < c.keys.size(); ++k) {
+            const KeyRow& key = c.keys[k];
             const std::string kat = cat + ".keys[" + std::to_string(k) + "]";
-            if (!key.is_object()) return fail(kat, "must be an object: {\"time\": seconds, \"value\": [x, y, z]}");
-            const Json* time = Member(key, "time");
-            if (!time || !time->is_number()) return fail(kat, "needs a \"time\" in seconds");
+            if (in.Refused(kat)) return fail(kat, "must be an object: {\"time\": seconds, \"value\": [x, y, z]}");
+            if (!Given(key.time)) return fail(kat, "needs a \"time\" in seconds");
             AnimationKey parsed;
-            parsed.time = time->get<float>();
+            parsed.time = key.time;
             if (parsed.time < 0 || parsed.time > state.length)
                 return fail(kat + ".time", "must lie within the clip (0 to " + Seconds(state.length) + " s)");
             if (!curve.keys.empty() && parsed.time <= curve.keys.back().time)
                 return fail(kat + ".time", "keys out of order: " + Seconds(parsed.time) + " s does not come after " +
                                                Seconds(curve.keys.back().time) + " s");
-            const Json* value = Member(key, "value");
-            if (!value || !ReadVec3(*value, animated == AnimatedProperty::Scale, parsed.value))
-                return fail(kat + ".value", animated == AnimatedProperty::Scale
-                                                ? "must be [x, y, z] or one number"
-                                                : "must be [x, y, z]");
+            if (animated == AnimatedProperty::Scale && Given(key.uniform)) parsed.value = glm::vec3(key.uniform);
+            else if (Given(key.xyz.x)) parsed.value = key.xyz;
+            else
+                return fail(kat + ".value", animated == AnimatedProperty::Scale ? "must be [x, y, z] or one number"
+                                                                                 : "must be [x, y, z]");
             curve.keys.push_back(parsed);
         }
-        curve.channel = Channel(path->get<std::string>(), animated);
+        curve.channel = Channel(c.path, animated);
         for (const AnimationCurve& other : state.curves)
             if (other.channel == curve.channel)
-                return fail(cat, "a second curve for " + Quoted(path->get<std::string>()) + " " + prop +
-                                     " in this state");
+                return fail(cat, "a second curve for " + Quoted(c.path) + " " + c.property + " in this state");
         state.curves.push_back(std::move(curve));
     }
     return true;
@@ -183,220 +332,184 @@ int AnimatorController::FindParameter(int id) const {
     return -1;
 }
 
-bool AnimatorController::Parse(const Json& doc, std::string& where, std::string& error) {
+bool AnimatorController::Build(const Reading& in, std::string& where, std::string& error) {
     auto fail = [&](std::string w, std::string e) {
         where = std::move(w);
         error = std::move(e);
         return false;
     };
-    if (!doc.is_object()) return fail("", "the controller must be a JSON object");
+    const ControllerFile& file = in.file;
 
     // Parameters.
-    if (const Json* params = Member(doc, "parameters")) {
-        if (!params->is_array()) return fail("parameters", "must be a list");
-        for (size_t i = 0; i < params->size(); ++i) {
-            const Json& p = (*params)[i];
-            const std::string at = "parameters[" + std::to_string(i) + "]";
-            if (!p.is_object()) return fail(at, "must be an object");
-            const Json* name = Member(p, "name");
-            if (!name || !name->is_string() || name->get<std::string>().empty())
-                return fail(at, "needs a \"name\" (text)");
-            const Json* type = Member(p, "type");
-            if (!type || !type->is_string()) return fail(at, "needs a \"type\": float, int, bool or trigger");
-            AnimatorParameter param;
-            param.name = name->get<std::string>();
-            param.id = Animator::StringToHash(param.name);
-            const std::string t = type->get<std::string>();
-            if (t == "float") param.type = AnimatorParameterType::Float;
-            else if (t == "int") param.type = AnimatorParameterType::Int;
-            else if (t == "bool") param.type = AnimatorParameterType::Bool;
-            else if (t == "trigger") param.type = AnimatorParameterType::Trigger;
-            else return fail(at, "unknown type " + Quoted(t) + " (float, int, bool or trigger)");
-            if (FindParameter(param.id) >= 0) return fail(at, "parameter " + Quoted(param.name) + " is declared twice");
-            if (const Json* d = Member(p, "default")) {
-                switch (param.type) {
-                    case AnimatorParameterType::Float:
-                        if (!d->is_number()) return fail(at + ".default", "must be a number");
-                        param.defaultFloat = d->get<float>();
-                        break;
-                    case AnimatorParameterType::Int:
-                        if (!d->is_number_integer()) return fail(at + ".default", "must be a whole number");
-                        param.defaultInt = d->get<int>();
-                        break;
-                    case AnimatorParameterType::Bool:
-                        if (!d->is_boolean()) return fail(at + ".default", "must be true or false");
-                        param.defaultBool = d->get<bool>();
-                        break;
-                    case AnimatorParameterType::Trigger:
-                        return fail(at + ".default", "a trigger has no default (it starts unset)");
-                }
+    if (in.Refused("parameters")) return fail("parameters", "must be a list");
+    for (size_t i = 0; i < file.parameters.size(); ++i) {
+        const ParameterRow& p = file.parameters[i];
+        const std::string at = "parameters[" + std::to_string(i) + "]";
+        if (in.Refused(at)) return fail(at, "must be an object");
+        if (p.name.empty()) return fail(at, "needs a \"name\" (text)");
+        if (!Given(p.type)) return fail(at, "needs a \"type\": float, int, bool or trigger");
+        AnimatorParameter param;
+        param.name = p.name;
+        param.id = Animator::StringToHash(param.name);
+        if (p.type == "float") param.type = AnimatorParameterType::Float;
+        else if (p.type == "int") param.type = AnimatorParameterType::Int;
+        else if (p.type == "bool") param.type = AnimatorParameterType::Bool;
+        else if (p.type == "trigger") param.type = AnimatorParameterType::Trigger;
+        else return fail(at, "unknown type " + Quoted(p.type) + " (float, int, bool or trigger)");
+        if (FindParameter(param.id) >= 0) return fail(at, "parameter " + Quoted(param.name) + " is declared twice");
+        if (in.Has(p.value, at + ".default")) {
+            switch (param.type) {
+                case AnimatorParameterType::Float:
+                    if (!p.value.IsNumber()) return fail(at + ".default", "must be a number");
+                    param.defaultFloat = p.value.number;
+                    break;
+                case AnimatorParameterType::Int:
+                    if (!p.value.IsInt()) return fail(at + ".default", "must be a whole number");
+                    param.defaultInt = static_cast<int>(p.value.number);
+                    break;
+                case AnimatorParameterType::Bool:
+                    if (!p.value.IsBool()) return fail(at + ".default", "must be true or false");
+                    param.defaultBool = p.value.fromFalse;
+                    break;
+                case AnimatorParameterType::Trigger:
+                    return fail(at + ".default", "a trigger has no default (it starts unset)");
             }
-            parameters_.push_back(std::move(param));
         }
+        parameters_.push_back(std::move(param));
     }
 
     // States.
-    const Json* states = Member(doc, "states");
-    if (!states || !states->is_array() || states->empty()) return fail("states", "needs a list of at least one state");
-    for (size_t i = 0; i < states->size(); ++i) {
-        const Json& s = (*states)[i];
+    if (in.Refused("states") || file.states.empty()) return fail("states", "needs a list of at least one state");
+    for (size_t i = 0; i < file.states.size(); ++i) {
+        const StateRow& s = file.states[i];
         const std::string at = "states[" + std::to_string(i) + "]";
-        if (!s.is_object()) return fail(at, "must be an object");
-        const Json* name = Member(s, "name");
-        if (!name || !name->is_string() || name->get<std::string>().empty())
-            return fail(at, "needs a \"name\" (text)");
+        if (in.Refused(at)) return fail(at, "must be an object");
+        if (s.name.empty()) return fail(at, "needs a \"name\" (text)");
         AnimatorState state;
-        state.name = name->get<std::string>();
+        state.name = s.name;
         if (FindState(state.name) >= 0) return fail(at, "state " + Quoted(state.name) + " is declared twice");
-        if (const Json* clip = Member(s, "clip")) {
-            if (!clip->is_string()) return fail(at + ".clip", "must be text");
-            state.clip = clip->get<std::string>();
-        } else {
-            state.clip = state.name;
-        }
-        const Json* length = Member(s, "length");
-        if (!length || !length->is_number()) return fail(at, "needs a \"length\": the clip's length in seconds");
-        state.length = length->get<float>();
+        if (in.Refused(at + ".clip")) return fail(at + ".clip", "must be text");
+        state.clip = Given(s.clip) ? s.clip : state.name;
+        if (!Given(s.length)) return fail(at, "needs a \"length\": the clip's length in seconds");
+        state.length = s.length;
         if (state.length < 0) return fail(at + ".length", "must not be negative");
-        if (const Json* loop = Member(s, "loop")) {
-            if (!loop->is_boolean()) return fail(at + ".loop", "must be true or false");
-            state.loop = loop->get<bool>();
-        }
+        if (in.Refused(at + ".loop")) return fail(at + ".loop", "must be true or false");
+        state.loop = s.loop;
         if (state.loop && state.length <= 0) return fail(at, "a looping state needs a length above 0");
-        if (const Json* curves = Member(s, "curves"))
-            if (!ParseCurves(*curves, at + ".curves", state, where, error)) return false;
+        if (!BuildCurves(in, i, state, where, error)) return false;
         states_.push_back(std::move(state));
     }
-    auto stateIndex = [&](const Json* j, const std::string& at, bool allowAny, int& out) {
-        if (!j || !j->is_string()) return fail(at, "must name a state");
-        const std::string n = j->get<std::string>();
-        if (allowAny && n == "any") {
+    // A state named at `at` by `name` (absent or not text when `name` is unset).
+    auto stateIndex = [&](const std::string& name, const std::string& at, bool allowAny, int& out) {
+        if (!Given(name)) return fail(at, "must name a state");
+        if (allowAny && name == "any") {
             out = AnimatorTransition::kAnyState;
             return true;
         }
-        out = FindState(n);
-        if (out < 0) return fail(at, "unknown state " + Quoted(n));
+        out = FindState(name);
+        if (out < 0) return fail(at, "unknown state " + Quoted(name));
         return true;
     };
 
-    if (const Json* d = Member(doc, "defaultState")) {
-        if (!stateIndex(d, "defaultState", false, defaultState_)) return false;
+    if (Given(file.defaultState) || in.Refused("defaultState")) {
+        if (!stateIndex(file.defaultState, "defaultState", false, defaultState_)) return false;
     }
 
     // Transitions.
-    if (const Json* transitions = Member(doc, "transitions")) {
-        if (!transitions->is_array()) return fail("transitions", "must be a list");
-        for (size_t i = 0; i < transitions->size(); ++i) {
-            const Json& t = (*transitions)[i];
-            const std::string at = "transitions[" + std::to_string(i) + "]";
-            if (!t.is_object()) return fail(at, "must be an object");
-            AnimatorTransition tr;
-            if (!stateIndex(Member(t, "from"), at + ".from", true, tr.from)) return false;
-            if (!stateIndex(Member(t, "to"), at + ".to", false, tr.to)) return false;
-            if (const Json* exit = Member(t, "hasExitTime")) {
-                if (!exit->is_boolean()) return fail(at + ".hasExitTime", "must be true or false");
-                tr.hasExitTime = exit->get<bool>();
-            }
-            if (const Json* exitTime = Member(t, "exitTime")) {
-                if (!exitTime->is_number() || exitTime->get<float>() < 0)
-                    return fail(at + ".exitTime", "must be a normalized time, 0 or more");
-                tr.exitTime = exitTime->get<float>();
-            }
-            if (const Json* self = Member(t, "canTransitionToSelf")) {
-                if (!self->is_boolean()) return fail(at + ".canTransitionToSelf", "must be true or false");
-                tr.canTransitionToSelf = self->get<bool>();
-            }
-            if (const Json* duration = Member(t, "duration")) {
-                if (!duration->is_number() || duration->get<float>() < 0)
-                    return fail(at + ".duration", "must be seconds of cross-fade, 0 or more");
-                tr.duration = duration->get<float>();
-            }
-            if (tr.hasExitTime && tr.from == AnimatorTransition::kAnyState)
-                return fail(at, "a transition from \"any\" cannot wait for an exit time");
-            if (const Json* conditions = Member(t, "conditions")) {
-                if (!conditions->is_array()) return fail(at + ".conditions", "must be a list");
-                for (size_t k = 0; k < conditions->size(); ++k) {
-                    const Json& c = (*conditions)[k];
-                    const std::string cat = at + ".conditions[" + std::to_string(k) + "]";
-                    if (!c.is_object()) return fail(cat, "must be an object");
-                    const Json* pname = Member(c, "parameter");
-                    if (!pname || !pname->is_string()) return fail(cat, "needs a \"parameter\" (a parameter name)");
-                    AnimatorCondition cond;
-                    cond.parameter = FindParameter(Animator::StringToHash(pname->get<std::string>()));
-                    if (cond.parameter < 0)
-                        return fail(cat, "unknown parameter " + Quoted(pname->get<std::string>()));
-                    const AnimatorParameterType type = parameters_[cond.parameter].type;
-                    const Json* equals = Member(c, "equals");
-                    const Json* notEquals = Member(c, "notEquals");
-                    const Json* greater = Member(c, "greater");
-                    const Json* less = Member(c, "less");
-                    const int given = (equals != nullptr) + (notEquals != nullptr) + (greater != nullptr) + (less != nullptr);
-                    if (given > 1) return fail(cat, "give one of equals, notEquals, greater, less");
-                    switch (type) {
-                        case AnimatorParameterType::Trigger:
-                            if (given) return fail(cat, "a trigger condition takes no value: it holds while the trigger is set");
-                            cond.mode = AnimatorCondition::Mode::TriggerSet;
-                            break;
-                        case AnimatorParameterType::Bool:
-                            if (!equals || !equals->is_boolean())
-                                return fail(cat, "a bool condition needs \"equals\": true or false");
-                            cond.mode = AnimatorCondition::Mode::Equals;
-                            cond.threshold = equals->get<bool>() ? 1.0f : 0.0f;
-                            break;
-                        case AnimatorParameterType::Float:
-                            if (!(greater || less) || equals || notEquals)
-                                return fail(cat, "a float condition needs \"greater\" or \"less\"");
-                            [[fallthrough]];
-                        case AnimatorParameterType::Int: {
-                            const Json* v = equals ? equals : notEquals ? notEquals : greater ? greater : less;
-                            if (!v) return fail(cat, "an int condition needs equals, notEquals, greater or less");
-                            if (!v->is_number()) return fail(cat, "the value to compare with must be a number");
-                            if (type == AnimatorParameterType::Int && !v->is_number_integer())
-                                return fail(cat, "an int parameter compares with a whole number");
-                            cond.mode = equals ? AnimatorCondition::Mode::Equals
-                                      : notEquals ? AnimatorCondition::Mode::NotEquals
-                                      : greater ? AnimatorCondition::Mode::Greater
-                                                : AnimatorCondition::Mode::Less;
-                            cond.threshold = v->get<float>();
-                            break;
-                        }
-                    }
-                    tr.conditions.push_back(cond);
+    if (in.Refused("transitions")) return fail("transitions", "must be a list");
+    for (size_t i = 0; i < file.transitions.size(); ++i) {
+        const TransitionRow& t = file.transitions[i];
+        const std::string at = "transitions[" + std::to_string(i) + "]";
+        if (in.Refused(at)) return fail(at, "must be an object");
+        AnimatorTransition tr;
+        if (!stateIndex(t.from, at + ".from", true, tr.from)) return false;
+        if (!stateIndex(t.to, at + ".to", false, tr.to)) return false;
+        if (in.Refused(at + ".hasExitTime")) return fail(at + ".hasExitTime", "must be true or false");
+        tr.hasExitTime = t.hasExitTime;
+        if (in.Refused(at + ".exitTime") || (Given(t.exitTime) && t.exitTime < 0))
+            return fail(at + ".exitTime", "must be a normalized time, 0 or more");
+        if (Given(t.exitTime)) tr.exitTime = t.exitTime;
+        if (in.Refused(at + ".canTransitionToSelf")) return fail(at + ".canTransitionToSelf", "must be true or false");
+        tr.canTransitionToSelf = t.canTransitionToSelf;
+        if (in.Refused(at + ".duration") || (Given(t.duration) && t.duration < 0))
+            return fail(at + ".duration", "must be seconds of cross-fade, 0 or more");
+        if (Given(t.duration)) tr.duration = t.duration;
+        if (tr.hasExitTime && tr.from == AnimatorTransition::kAnyState)
+            return fail(at, "a transition from \"any\" cannot wait for an exit time");
+        if (in.Refused(at + ".conditions")) return fail(at + ".conditions", "must be a list");
+        for (size_t k = 0; k < t.conditions.size(); ++k) {
+            const ConditionRow& c = t.conditions[k];
+            const std::string cat = at + ".conditions[" + std::to_string(k) + "]";
+            if (in.Refused(cat)) return fail(cat, "must be an object");
+            if (!Given(c.parameter)) return fail(cat, "needs a \"parameter\" (a parameter name)");
+            AnimatorCondition cond;
+            cond.parameter = FindParameter(Animator::StringToHash(c.parameter));
+            if (cond.parameter < 0) return fail(cat, "unknown parameter " + Quoted(c.parameter));
+            const AnimatorParameterType type = parameters_[cond.parameter].type;
+            const NumberOrBool* equals = in.Has(c.equals, cat + ".equals") ? &c.equals : nullptr;
+            const NumberOrBool* notEquals = in.Has(c.notEquals, cat + ".notEquals") ? &c.notEquals : nullptr;
+            const NumberOrBool* greater = in.Has(c.greater, cat + ".greater") ? &c.greater : nullptr;
+            const NumberOrBool* less = in.Has(c.less, cat + ".less") ? &c.less : nullptr;
+            const int given = (equals != nullptr) + (notEquals != nullptr) + (greater != nullptr) + (less != nullptr);
+            if (given > 1) return fail(cat, "give one of equals, notEquals, greater, less");
+            switch (type) {
+                case AnimatorParameterType::Trigger:
+                    if (given) return fail(cat, "a trigger condition takes no value: it holds while the trigger is set");
+                    cond.mode = AnimatorCondition::Mode::TriggerSet;
+                    break;
+                case AnimatorParameterType::Bool:
+                    if (!equals || !equals->IsBool()) return fail(cat, "a bool condition needs \"equals\": true or false");
+                    cond.mode = AnimatorCondition::Mode::Equals;
+                    cond.threshold = equals->fromFalse ? 1.0f : 0.0f;
+                    break;
+                case AnimatorParameterType::Float:
+                    if (!(greater || less) || equals || notEquals)
+                        return fail(cat, "a float condition needs \"greater\" or \"less\"");
+                    [[fallthrough]];
+                case AnimatorParameterType::Int: {
+                    const NumberOrBool* v = equals ? equals : notEquals ? notEquals : greater ? greater : less;
+                    if (!v) return fail(cat, "an int condition needs equals, notEquals, greater or less");
+                    if (!v->IsNumber()) return fail(cat, "the value to compare with must be a number");
+                    if (type == AnimatorParameterType::Int && !v->IsWhole())
+                        return fail(cat, "an int parameter compares with a whole number");
+                    cond.mode = equals ? AnimatorCondition::Mode::Equals
+                              : notEquals ? AnimatorCondition::Mode::NotEquals
+                              : greater ? AnimatorCondition::Mode::Greater
+                                        : AnimatorCondition::Mode::Less;
+                    cond.threshold = v->number;
+                    break;
                 }
             }
-            if (tr.conditions.empty() && !tr.hasExitTime)
-                return fail(at, "needs conditions or \"hasExitTime\": true (it would fire every frame)");
-            transitions_.push_back(std::move(tr));
+            tr.conditions.push_back(cond);
         }
+        if (tr.conditions.empty() && !tr.hasExitTime)
+            return fail(at, "needs conditions or \"hasExitTime\": true (it would fire every frame)");
+        transitions_.push_back(std::move(tr));
     }
 
     // Events.
-    if (const Json* events = Member(doc, "events")) {
-        if (!events->is_array()) return fail("events", "must be a list");
-        for (size_t i = 0; i < events->size(); ++i) {
-            const Json& e = (*events)[i];
-            const std::string at = "events[" + std::to_string(i) + "]";
-            if (!e.is_object()) return fail(at, "must be an object");
-            AnimatorEvent ev;
-            if (!stateIndex(Member(e, "state"), at + ".state", false, ev.state)) return false;
-            const float length = states_[ev.state].length;
-            const Json* when = Member(e, "at");
-            if (!when) return fail(at, "needs \"at\": \"end\" or seconds into the clip");
-            if (when->is_string() && when->get<std::string>() == "end") {
-                ev.at = length;
-            } else if (when->is_number()) {
-                ev.at = when->get<float>();
-                if (ev.at < 0 || ev.at > length)
-                    return fail(at + ".at", "must lie within the clip (0 to " + Seconds(length) + " s)");
-            } else {
-                return fail(at + ".at", "must be \"end\" or seconds into the clip");
-            }
-            const Json* op = Member(e, "operation");
-            if (!op || !op->is_string() || op->get<std::string>().empty())
-                return fail(at, "needs an \"operation\": the name of the operation to call");
-            ev.operation = op->get<std::string>();
-            events_.push_back(std::move(ev));
+    if (in.Refused("events")) return fail("events", "must be a list");
+    for (size_t i = 0; i < file.events.size(); ++i) {
+        const EventRow& e = file.events[i];
+        const std::string at = "events[" + std::to_string(i) + "]";
+        if (in.Refused(at)) return fail(at, "must be an object");
+        AnimatorEvent ev;
+        if (!stateIndex(e.state, at + ".state", false, ev.state)) return false;
+        const float length = states_[ev.state].length;
+        if (!Given(e.seconds) && !Given(e.word) && !in.Refused(at + ".at"))
+            return fail(at, "needs \"at\": \"end\" or seconds into the clip");
+        if (e.word == "end") {
+            ev.at = length;
+        } else if (Given(e.seconds)) {
+            ev.at = e.seconds;
+            if (ev.at < 0 || ev.at > length)
+                return fail(at + ".at", "must lie within the clip (0 to " + Seconds(length) + " s)");
+        } else {
+            return fail(at + ".at", "must be \"end\" or seconds into the clip");
         }
+        if (e.operation.empty()) return fail(at, "needs an \"operation\": the name of the operation to call");
+        ev.operation = e.operation;
+        events_.push_back(std::move(ev));
     }
     return true;
 }

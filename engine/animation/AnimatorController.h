@@ -52,7 +52,6 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
-#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -148,8 +147,12 @@ public:
     int FindParameter(int id) const;
 
 private:
-    bool Parse(const nlohmann::json& doc, std::string& where, std::string& error);
-    bool ParseCurves(const nlohmann::json& curves, const std::string& at, AnimatorState& state, std::string& where,
+    // The file's members as the field reader left them, with the reader's complaints.
+    struct Reading;
+    // Checks what was read, in file-format order, and builds the controller; stops at the
+    // first problem, naming its place (`where`) and what is wrong.
+    bool Build(const Reading& in, std::string& where, std::string& error);
+    bool BuildCurves(const Reading& in, size_t stateIndex, AnimatorState& state, std::string& where,
                      std::string& error);
     int Channel(const std::string& path, AnimatedProperty property);
 

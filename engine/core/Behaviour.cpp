@@ -34,9 +34,6 @@ CoroutineId Behaviour::StartCoroutine(FrameTask task) {
 void Behaviour::StopCoroutine(CoroutineId id) {
     if (auto* w = World::CurrentOrNull()) w->Coroutines().Stop(id);
 }
-void Behaviour::StopAllCoroutines() {
-    if (auto* w = World::CurrentOrNull()) w->Coroutines().StopAll(this);
-}
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 

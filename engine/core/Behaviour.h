@@ -42,7 +42,6 @@ public:
     // its object is deactivated or it is destroyed (not when it is merely disabled).
     CoroutineId StartCoroutine(FrameTask task);
     void StopCoroutine(CoroutineId id);
-    void StopAllCoroutines();
 
     enum HookBits : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
     uint8_t hooks_ = kFixedUpdate | kUpdate | kLateUpdate;

@@ -29,8 +29,6 @@ public:
     void RemoveListener(EventToken token) { runtime_.Unsubscribe(token); }
     template <class C, class M>
     void RemoveListener(C* obj, M C::*member) { runtime_.Unsubscribe(obj, member); }
-    void RemoveAllListeners() { runtime_.Clear(); }
-    size_t RuntimeCount() const { return runtime_.Count(); }
 
     // A listener whose object is gone is skipped; one whose component or operation cannot
     // be found logs a warning.

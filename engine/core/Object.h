@@ -17,7 +17,7 @@ public:
     Object& operator=(const Object&) = delete;
 
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
-    // False once Destroy was called on it (it still exists until the end of the frame).
+    // True once Destroy was called on it or above it (it still exists until the frame's end).
     bool IsDestroying() const { return destroying_; }
     uint64_t InstanceId() const { return id_; }
     // How many objects have been freed in this process so far. While it stays the same,

@@ -53,11 +53,4 @@ private:
     std::shared_ptr<LifeToken> token_;
 };
 
-// A Ref to an interface implemented by a component, keyed to the component's life.
-template <class I, class C>
-Ref<I> MakeRef(C* component) {
-    if (!component) return {};
-    return Ref<I>(static_cast<I*>(component), component->Token());
-}
-
 }  // namespace engine

@@ -50,7 +50,6 @@ public:
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
-    glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
     // Turns so that forward points at `target`, keeping `worldUp` as up.
     void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
 

@@ -72,7 +72,6 @@ Scene& World::ActiveScene() {
     if (!active_) CreateScene("Untitled");
     return *active_;
 }
-void World::SetActiveScene(Scene& scene) { active_ = &scene; }
 
 Scene& World::PersistentScene() {
     if (!persistent_) {

@@ -32,7 +32,6 @@ public:
     // Tears a scene down at once (OnDisable, OnDestroy) and frees it. Not during a frame walk.
     void UnloadScene(Scene& scene);
     Scene& ActiveScene();
-    void SetActiveScene(Scene& scene);
     // Objects that survive scene changes live here.
     Scene& PersistentScene();
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }

@@ -91,8 +91,6 @@ void LiveSource::OnPadButton(std::int64_t pad, PadControl control, bool down) {
     RefreshStick();
 }
 
-void LiveSource::OnStick(float h, float v) { PushStick(glm::clamp(glm::vec2(h, v), glm::vec2(-1), glm::vec2(1))); }
-
 void LiveSource::OnPointerDown(float x, float y) {
     glm::vec2 p{x, y};
     if (press_ != Press::None) OnPointerUp(x, y);  // a second finger replaces the first
@@ -127,7 +125,6 @@ void LiveSource::OnPointerUp(float x, float y) {
 }
 
 void LiveSource::OnPause(bool paused) { queue_.push_back(InputEvent::Pause(paused)); }
-void LiveSource::OnQuit() { queue_.push_back(InputEvent::Quit()); }
 
 void LiveSource::Poll(double, std::vector<InputEvent>& out) {
     if (padStickMoved_) {

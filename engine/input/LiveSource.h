@@ -41,8 +41,6 @@ public:
     explicit LiveSource(LiveSourceSettings settings = {});
 
     void OnKey(Key key, bool down);
-    // An analogue stick (gamepad); axes are clamped to [-1, 1].
-    void OnStick(float h, float v);
     // [Units: logical pixels from the bottom-left]
     void OnPointerDown(float x, float y);
     void OnPointerMove(float x, float y);
@@ -58,7 +56,6 @@ public:
 
     // Focus lost or window minimised (true), or back (false).
     void OnPause(bool paused);
-    void OnQuit();
 
     // Returns true when a ui widget takes a press at that point, so it is no stick touch.
     void SetUiHitTest(std::function<bool(glm::vec2)> hitTest) { uiHitTest_ = std::move(hitTest); }

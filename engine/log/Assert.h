@@ -1,6 +1,7 @@
 #pragma once
 // Misuse of an engine API is a programming error: say what to do instead.
-// Debug builds stop at once; release builds log the message and let the caller bail out.
+// Both macros act the same in every build type (NDEBUG changes nothing): FL_ASSERT logs
+// and aborts, FL_CHECK logs an error and lets the caller bail out.
 #include <cassert>
 #include <string>
 

@@ -11,7 +11,6 @@ public:
     virtual ~Clock() = default;
     virtual double NowSeconds() const = 0;
     int64_t NowMs() const { return static_cast<int64_t>(NowSeconds() * 1000.0); }
-    virtual bool IsSimulated() const = 0;
 };
 
 class SteadyClock final : public Clock {
@@ -20,7 +19,6 @@ public:
     double NowSeconds() const override {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     }
-    bool IsSimulated() const override { return false; }
 
 private:
     std::chrono::steady_clock::time_point start_;
@@ -30,7 +28,6 @@ class SimulatedClock final : public Clock {
 public:
     double NowSeconds() const override { return now_; }
     void Advance(double seconds) { now_ += seconds; }
-    bool IsSimulated() const override { return true; }
 
 private:
     double now_ = 0;

@@ -43,8 +43,6 @@ float NavMeshAgent::remainingDistance() const {
     return isOnNavMesh() ? service_->system().RemainingDistance(handle_) : std::numeric_limits<float>::infinity();
 }
 
-bool NavMeshAgent::pathPending() const { return isOnNavMesh() && service_->system().PathPending(handle_); }
-
 bool NavMeshAgent::hasArrived() const { return isOnNavMesh() && service_->system().HasArrived(handle_); }
 
 glm::vec3 NavMeshAgent::velocity() const {
@@ -88,20 +86,6 @@ void NavMeshAgent::SetRadius(float radius) {
 void NavMeshAgent::SetSpeed(float speed) {
     NavAgentParams next = params_;
     next.speed = speed;
-    ChangeParams(next);
-}
-
-void NavMeshAgent::SetAngularSpeed(float degreesPerSecond) {
-    if (!(degreesPerSecond >= 0.0f)) {
-        Log::Error(Owner() + ": angularSpeed must be at least 0 (got " + std::to_string(degreesPerSecond) + ")");
-        return;
-    }
-    angularSpeed_ = degreesPerSecond;
-}
-
-void NavMeshAgent::SetAcceleration(float acceleration) {
-    NavAgentParams next = params_;
-    next.acceleration = acceleration;
     ChangeParams(next);
 }
 

@@ -45,7 +45,6 @@ public:
     // The point it is heading for; the requested point while it is on no mesh.
     std::optional<glm::vec3> destination() const;
     float remainingDistance() const;
-    bool pathPending() const;
     bool hasArrived() const;
     glm::vec3 velocity() const;
     // Moves it at once (to the nearest mesh point); a destination is planned again from there.
@@ -60,13 +59,6 @@ public:
     void SetRadius(float radius);
     float speed() const { return params_.speed; }
     void SetSpeed(float speed);
-    float acceleration() const { return params_.acceleration; }
-    void SetAcceleration(float acceleration);
-    // [Limit: >= 0] [Units: degrees per second] how fast it turns to face where it walks.
-    float angularSpeed() const { return angularSpeed_; }
-    void SetAngularSpeed(float degreesPerSecond);
-    bool updateRotation() const { return updateRotation_; }
-    void SetUpdateRotation(bool update) { updateRotation_ = update; }
     void SetSurface(Ref<NavMeshSurface> surface) { surface_ = std::move(surface); }
 
     void OnEnable() override;
@@ -87,7 +79,7 @@ private:
 
     // Editor-set.
     NavAgentParams params_;
-    float angularSpeed_ = 120.0f;  // [Units: degrees per second]
+    float angularSpeed_ = 120.0f;  // [Units: degrees per second] how fast it turns to face where it walks
     bool updateRotation_ = true;
     Ref<NavMeshSurface> surface_;
 

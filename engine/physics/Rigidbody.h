@@ -19,8 +19,6 @@ public:
     void SetPosition(const glm::vec3& p);
     glm::quat rotation() const;
     void SetRotation(const glm::quat& q);
-    // The same as SetPosition: there is no sweep, contacts are found at the next step.
-    void MovePosition(const glm::vec3& p) { SetPosition(p); }
 
     void Fields(FieldVisitor& v) override {
         v("isKinematic", isKinematic);

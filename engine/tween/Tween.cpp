@@ -174,21 +174,6 @@ float Tween::Elapsed() const {
     return static_cast<float>(sum);
 }
 
-float Tween::Duration() const {
-    auto* s = Service();
-    if (!s) return 0;
-    const int32_t i = s->Find(*this);
-    if (i < 0) return 0;
-    const auto& r = s->records_[i];
-    if (!(r.flags & TweenService::kIsSequence)) return r.duration;
-    double sum = 0;
-    for (const Tween& step : s->extras_[i]->steps) {
-        const int32_t c = s->FindAny(step);
-        if (c >= 0) sum += s->records_[c].duration + s->extras_[c]->delay;
-    }
-    return static_cast<float>(sum);
-}
-
 WaitWhile Tween::WaitForEnd() const {
     return WaitWhile([t = *this] { return t.IsActive(); });
 }

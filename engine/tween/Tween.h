@@ -72,9 +72,8 @@ public:
     // Ends the tween quietly once `owner` is destroyed (for callbacks that touch it).
     Tween SetLink(const Object& owner) const;
 
-    // [Units: seconds] Time played in the current loop, and one loop's length.
+    // [Units: seconds] Time played in the current loop.
     float Elapsed() const;
-    float Duration() const;
 
     // Waits until the tween completes or is killed: in a frame task
     // (`co_await t.WaitForEnd();`) and in an asynchronous task (`co_await t.AsyncWaitForEnd();`).

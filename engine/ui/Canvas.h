@@ -45,9 +45,6 @@ public:
     // WorldSpace: from canvas units (from the canvas's bottom-left, z = 0) to world units.
     glm::mat4 CanvasToWorld() const;
 
-    glm::vec2 ScreenToCanvas(glm::vec2 screenPixels) const { return screenPixels / scaleFactor(); }
-    glm::vec2 CanvasToScreen(glm::vec2 canvasPoint) const { return canvasPoint * scaleFactor(); }
-
     // The same maths for a reference resolution, used for widgets outside any canvas.
     static float ScaleFactorFor(glm::vec2 referenceResolution);
     static RectPlacement RootPlacementFor(glm::vec2 referenceResolution);

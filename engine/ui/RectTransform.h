@@ -63,8 +63,6 @@ public:
 
     // The widget's rect in canvas units from the canvas's bottom-left, before rotation.
     Rect GetWorldRect() const { return GetPlacement().rect(); }
-    // The widget's own size in its local units: anchor box plus sizeDelta.
-    glm::vec2 rectSize() const { return GetPlacement().size; }
 
     // The pivot in canvas units, and setting it there by changing anchoredPosition.
     glm::vec2 GetCanvasPosition() const { return GetPlacement().origin; }

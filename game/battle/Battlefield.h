@@ -93,8 +93,6 @@ public:
     int AliesAlive() const { return aliesAlive; }
     int AddedPower() const { return addedPower; }
     bool Started() const { return started; }
-    // The navigation mesh the floor added; null without a floor or before it is built.
-    engine::NavMeshHandle NavMeshInstance() const { return navmesh ? navmesh->handle() : engine::NavMeshHandle{}; }
 
 private:
     void StartFighters();

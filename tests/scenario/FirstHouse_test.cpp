@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "support/RunGame.h"
 
@@ -35,6 +37,11 @@ TEST(FirstHouse, AReplayCollectsOreAndPlanksAndBuildsTheHouse) {
     EXPECT_FALSE((*house0)["active"].get<bool>());
     const json* site0 = FindDumpObject(d0, kSite + "/Site");
     ASSERT_TRUE(site0);
+    std::vector<int> totals;  // what the house takes, one counter per item type
+    for (auto& c : (*site0)["components"])
+        if (c["type"] == "ResourceSiteWithUI") totals.push_back(c["total"].get<int>());
+    EXPECT_EQ(totals, (std::vector<int>{5, 3})) << "5 ore and 3 planks";
+    const int needed = std::accumulate(totals.begin(), totals.end(), 0);
 
     auto run = RunGame({"--headless", "--data-dir", after.str(), "--replay",
                         std::string(FORGELAND_TEST_DATA) + "/replays/build_first_house.json", "--dump-state",
@@ -46,12 +53,15 @@ TEST(FirstHouse, AReplayCollectsOreAndPlanksAndBuildsTheHouse) {
     EXPECT_TRUE((*house1)["active"].get<bool>());
     EXPECT_EQ(FindDumpObject(d1, kSite + "/Site"), nullptr) << "the finished site is taken away";
 
-    // What was delivered left the bag: 5 ore and 3 planks were needed, the rest is carried.
+    // What was delivered left the bag: the bag never held more than its capacity, the house
+    // took what it needed out of it, and the count is what is still carried.
     const json* bag = FindDumpObject(d1, "Player/Bag");
     ASSERT_TRUE(bag);
     const json& counts = Component(*bag, "CharacterBag");
     EXPECT_EQ(counts["items"]["plank"], 0);
-    EXPECT_GE(counts["count"].get<int>(), 0);
+    const int carried = counts["count"].get<int>();
+    EXPECT_EQ(carried, counts["items"]["ore"].get<int>() + counts["items"]["plank"].get<int>());
+    EXPECT_LE(carried, counts["capacity"].get<int>() - needed);
     const json* orePile = FindDumpObject(d1, "Level1/Region1/Facilities/Mine/OrePile");
     ASSERT_TRUE(orePile);
     EXPECT_TRUE(Component(*orePile, "CollectibleItemStack").contains("count"));

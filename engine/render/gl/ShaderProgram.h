@@ -17,7 +17,6 @@ public:
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     void Use() const;
-    unsigned Id() const { return program_; }
     // -1 when the uniform does not exist or was optimised away; GL ignores writes to -1.
     int Uniform(const char* name) const;
 

@@ -97,12 +97,60 @@ TEST(AnimatorController, BrokenDocumentsSayWhereAndWhat) {
             {"path": "Arm", "property": "scale", "keys": [{"time": 0, "value": 1}]},
             {"path": "Arm", "property": "scale", "keys": [{"time": 0, "value": 2}]}]}]})",
          "states[0].curves[1]: a second curve for \"Arm\" scale in this state"},
+        // Members of the wrong kind.
+        {R"({"states": [{"name": "A", "length": 1, "loop": 3}]})", "states[0].loop: must be true or false"},
+        {R"({"states": [{"name": "A", "length": 1, "clip": 5}]})", "states[0].clip: must be text"},
+        {R"({"states": [{"name": "A", "length": 1}], "defaultState": 3})", "defaultState: must name a state"},
+        {R"({"states": [{"name": "A", "length": 1}], "transitions": {"from": "A"}})", "transitions: must be a list"},
+        {R"({"parameters": [{"name": "Fire", "type": "trigger", "default": false}], "states": [{"name": "A", "length": 1}]})",
+         "parameters[0].default: a trigger has no default"},
+        {R"({"parameters": [{"name": "On", "type": "bool"}], "states": [{"name": "A", "length": 1}],
+            "transitions": [{"from": "any", "to": "A", "conditions": [{"parameter": "On", "equals": 1}]}]})",
+         "transitions[0].conditions[0]: a bool condition needs \"equals\": true or false"},
+        {R"({"parameters": [{"name": "N", "type": "int"}], "states": [{"name": "A", "length": 1}],
+            "transitions": [{"from": "any", "to": "A", "conditions": [{"parameter": "N", "greater": 2.5}]}]})",
+         "transitions[0].conditions[0]: an int parameter compares with a whole number"},
+        {R"({"states": [{"name": "A", "length": 1}], "events": [{"state": "A", "at": true, "operation": "X"}]})",
+         "events[0].at: must be \"end\" or seconds into the clip"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(AnimatorController::FromText(c.text, "mem", error)) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
     }
+}
+
+// Members that take a number or a bool, or a word or seconds, are read as what they hold;
+// a member the format does not name is left alone.
+TEST(AnimatorController, ValuesOfEitherKindAreReadAndUnknownMembersLeftAlone) {
+    std::string error;
+    auto c = AnimatorController::FromText(R"({
+        "parameters": [{"name": "On", "type": "bool", "default": true}, {"name": "N", "type": "int", "default": -2}],
+        "states": [{"name": "A", "length": 1, "note": "for the artist",
+                    "curves": [{"path": "Body", "property": "scale", "keys": [{"time": 0.5, "value": 2}]}]},
+                   {"name": "B", "clip": "", "length": 2}],
+        "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "On", "equals": false},
+                                                                {"parameter": "N", "notEquals": 3}]}],
+        "events": [{"state": "B", "at": 0.5, "operation": "Step"}, {"state": "A", "at": "end", "operation": "End"}]})",
+                                          "mem", error);
+    ASSERT_TRUE(c) << error;
+    ASSERT_EQ(c->parameters().size(), 2u);
+    EXPECT_TRUE(c->parameters()[0].defaultBool);
+    EXPECT_EQ(c->parameters()[1].defaultInt, -2);
+    EXPECT_EQ(c->states()[0].clip, "A") << "the state's name when it names none";
+    EXPECT_EQ(c->states()[1].clip, "");
+    EXPECT_EQ(c->states()[0].curves[0].keys[0].value, glm::vec3(2.0f)) << "one number scales all three axes";
+    ASSERT_EQ(c->transitions().size(), 1u);
+    const auto& conditions = c->transitions()[0].conditions;
+    ASSERT_EQ(conditions.size(), 2u);
+    EXPECT_EQ(conditions[0].mode, AnimatorCondition::Mode::Equals);
+    EXPECT_EQ(conditions[0].threshold, 0.0f);
+    EXPECT_EQ(conditions[1].mode, AnimatorCondition::Mode::NotEquals);
+    EXPECT_EQ(conditions[1].threshold, 3.0f);
+    EXPECT_EQ(c->transitions()[0].duration, AnimatorTransition::kDefaultDuration);
+    ASSERT_EQ(c->events().size(), 2u);
+    EXPECT_EQ(c->events()[0].at, 0.5f);
+    EXPECT_EQ(c->events()[1].at, 1.0f);
 }
 
 TEST(AnimatorController, CurvesShareOneChannelPerPathAndPropertyAcrossStates) {

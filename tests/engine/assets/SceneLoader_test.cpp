@@ -105,7 +105,9 @@ TEST_F(SceneLoaderTest, ReferencesResolveForwardAndByEveryForm) {
     EXPECT_EQ(first->crates[2].Get(), second) << "an object given for a component field: its first match";
 }
 
-TEST_F(SceneLoaderTest, EventListCallsSceneListenersThenRuntimeOnesAndForgetsRemovedOnes) {
+// The listener list of an event field becomes the event's scene listeners; how an event
+// calls them is EventList's own (tests/engine/core/EventList_test.cpp).
+TEST_F(SceneLoaderTest, AnEventListsListenersBecomeItsSceneListeners) {
     engine::Engine engine;
     auto result = SceneLoader::LoadSceneText(R"({
       "objects": [
@@ -120,16 +122,13 @@ TEST_F(SceneLoaderTest, EventListCallsSceneListenersThenRuntimeOnesAndForgetsRem
     auto* door = Find<Crate>(scene, "Door");
     ASSERT_TRUE(button && door);
 
-    std::vector<std::string> calls;
-    auto token = button->onOpened.AddListener([&] { calls.push_back("runtime:" + std::to_string(door->opened)); });
+    ASSERT_EQ(button->onOpened.listeners.size(), 1u);
+    const engine::PersistentListener& listener = button->onOpened.listeners[0];
+    EXPECT_EQ(listener.target.Get(), &door->gameObject());
+    EXPECT_EQ(listener.component, "AssetsTestCrate");
+    EXPECT_EQ(listener.operation, "Open");
     button->onOpened.Invoke();
     EXPECT_EQ(door->opened, 1);
-    EXPECT_EQ(calls, std::vector<std::string>{"runtime:1"}) << "the scene listener runs first";
-
-    button->onOpened.RemoveListener(token);
-    button->onOpened.Invoke();
-    EXPECT_EQ(door->opened, 2);
-    EXPECT_EQ(calls.size(), 1u) << "a removed run-time listener is not called";
 }
 
 TEST_F(SceneLoaderTest, WidgetRectSetsItsRectTransformPlacedFirst) {

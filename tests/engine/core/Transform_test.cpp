@@ -1,3 +1,5 @@
+// Transform: world placement read through the cache after every kind of change, and
+// reparenting that keeps the world placement or the local one.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -162,4 +164,27 @@ TEST(TransformCache, ParentMoveReachesEveryDescendantEvenPastAlreadyDirtyOnes) {
     EXPECT_NEAR(chain[5]->transform().position().x, 16, 1e-5f);
     chain[1]->transform().SetLocalPosition({0, 0, 0});
     EXPECT_NEAR(chain[5]->transform().position().x, 15, 1e-5f);
+}
+
+TEST(Hierarchy, ReparentKeepsWorldPlacementOrLocal) {
+    Engine eng;
+    auto& scene = eng.world().CreateScene("Test");
+    auto& parent = scene.CreateObject("P");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetLocalEulerAngles({0, 90, 0});
+    auto& child = scene.CreateObject("C");
+    child.transform().SetPosition({0, 0, 5});
+
+    child.transform().SetParent(&parent.transform(), true);
+    glm::vec3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 0, 1e-4);
+    EXPECT_NEAR(p.z, 5, 1e-4);
+
+    child.transform().SetParent(nullptr, true);
+    child.transform().SetLocalPosition({0, 0, 1});
+    child.transform().SetParent(&parent.transform(), false);
+    p = child.transform().position();
+    // Local (0,0,1) under a parent turned 90 degrees: +z turns to +x.
+    EXPECT_NEAR(p.x, 11, 1e-4);
+    EXPECT_NEAR(p.z, 0, 1e-4);
 }

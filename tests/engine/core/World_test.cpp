@@ -1,5 +1,8 @@
+// World: the hooks it runs on each object and in which order, the behaviour lists it walks
+// each frame, its destroy queue, and its version count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -266,4 +269,128 @@ TEST(WorldVersion, CountsEveryTreeChangeAndNothingElse) {
         s.run();
         EXPECT_EQ(eng.world().version() != before, s.changes) << s.what;
     }
+}
+
+namespace {
+std::vector<std::string>* g_log = nullptr;
+
+// Writes every hook it receives as "<object>.<hook>".
+class Recorder : public Behaviour {
+public:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { if (recordSteps) Note("FixedUpdate"); }
+    void Update() override { if (recordSteps) Note("Update"); }
+    void LateUpdate() override { if (recordSteps) Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    bool recordSteps = true;
+
+private:
+    void Note(const char* hook) { if (g_log) g_log->push_back(gameObject().name() + "." + hook); }
+};
+
+struct LifecycleTest : ::testing::Test {
+    LifecycleTest() { g_log = &log; }
+    ~LifecycleTest() override { g_log = nullptr; }
+    std::vector<std::string> log;
+};
+}  // namespace
+
+TEST_F(LifecycleTest, HierarchyHooksRunDepthFirstInOrder) {
+    Engine eng;
+    auto scene = std::make_unique<Scene>("Test");
+    auto root = std::make_unique<GameObject>("A");
+    root->AddComponent<Recorder>();
+    auto child = std::make_unique<GameObject>("B");
+    child->AddComponent<Recorder>();
+    root->AdoptDetached(std::move(child));
+    auto second = std::make_unique<GameObject>("C");
+    second->AddComponent<Recorder>();
+    scene->AddRoot(std::move(root));
+    scene->AddRoot(std::move(second));
+    eng.world().AddScene(std::move(scene));
+    eng.Tick();  // 1/60 s: no fixed step yet
+
+    const std::vector<std::string> expected = {
+        "A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "C.Awake", "C.OnEnable",
+        "A.Start", "B.Start", "C.Start",
+        "A.Update", "B.Update", "C.Update",
+        "A.LateUpdate", "B.LateUpdate", "C.LateUpdate",
+    };
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(LifecycleTest, InactiveObjectWaitsForActivationBeforeAwake) {
+    Engine eng;
+    auto& scene = eng.world().CreateScene("Test");
+    auto& go = scene.CreateObject("Sleeper");
+    go.SetActive(false);
+    auto& r = go.AddComponent<Recorder>();
+    r.recordSteps = false;
+    eng.RunFrames(3);
+    EXPECT_TRUE(log.empty());
+    go.SetActive(true);
+    eng.Tick();
+    go.SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"Sleeper.Awake", "Sleeper.OnEnable", "Sleeper.Start", "Sleeper.OnDisable"}));
+}
+
+namespace {
+class Spawner : public Behaviour {
+public:
+    void Update() override {
+        if (spawned) return;
+        spawned = true;
+        auto& go = gameObject().scene()->CreateObject("Spawned");
+        go.AddComponent<Recorder>();
+    }
+    bool spawned = false;
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ComponentCreatedDuringUpdateStartsBeforeItsFirstUpdate) {
+    Engine eng;
+    auto& scene = eng.world().CreateScene("Test");
+    scene.CreateObject("Spawner").AddComponent<Spawner>();
+    eng.Tick();
+    // Created mid-Update: creation hooks at once, no per-frame hook before its Start.
+    EXPECT_EQ(log, (std::vector<std::string>{"Spawned.Awake", "Spawned.OnEnable"}));
+    log.clear();
+    eng.Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"Spawned.Start", "Spawned.FixedUpdate", "Spawned.Update", "Spawned.LateUpdate"}));
+}
+
+namespace {
+class SelfDestroyer : public Behaviour {
+public:
+    void Update() override {
+        Destroy(&gameObject());
+        stillUsable = gameObject().name() == "Doomed" && GetComponent<SelfDestroyer>() == this;
+        ++updates;
+    }
+    bool stillUsable = false;
+    int updates = 0;
+};
+}  // namespace
+
+TEST_F(LifecycleTest, DestroyDuringUpdateTakesEffectAtFrameEnd) {
+    Engine eng;
+    auto& scene = eng.world().CreateScene("Test");
+    auto& go = scene.CreateObject("Doomed");
+    auto& d = go.AddComponent<SelfDestroyer>();
+    auto& later = go.AddComponent<Recorder>();
+    later.recordSteps = true;
+    Ref<GameObject> ref(&go);
+    Ref<SelfDestroyer> cref(&d);
+    eng.Tick();
+    // The rest of the frame still ran on the doomed object, then it went.
+    EXPECT_NE(std::find(log.begin(), log.end(), "Doomed.Update"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Doomed.LateUpdate"), log.end());
+    EXPECT_EQ(log.back(), "Doomed.OnDestroy");
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(cref);
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_TRUE(scene.roots().empty());
 }
