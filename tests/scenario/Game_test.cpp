@@ -101,7 +101,7 @@ TEST(Game, TheFirstLevelStartIsStoredOneAndAHalfSecondsAfterStart) {
         SCOPED_TRACE(seconds);
         TempDir data;
         ASSERT_EQ(Play(data, seconds).exitCode, 0);
-        if (seconds < 1.5) EXPECT_TRUE(Document(data).is_null());
+        if (seconds < 1.5) { EXPECT_TRUE(Document(data).is_null()); }
         else EXPECT_EQ(Document(data)["gameCount"], 1);
     }
 }
@@ -123,7 +123,7 @@ TEST(Game, EachReleaseOfEFinishesTheRegionBeingPlayed) {
         EXPECT_EQ(prefs["region"], c.region);
         // A finish stores the bag's extra slots, and only a finish does.
         EXPECT_EQ(prefs.contains("extraSlots"), !c.releases.empty());
-        if (prefs.contains("extraSlots")) EXPECT_EQ(prefs["extraSlots"], 0);
+        if (prefs.contains("extraSlots")) { EXPECT_EQ(prefs["extraSlots"], 0); }
         EXPECT_EQ(Document(data)["cl"], c.cl);
     }
 }

@@ -99,8 +99,8 @@ TEST_P(ScaledColliderTest, BodyTouchesExactlyWhereTheShapeReaches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScaledColliderTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
+                         [](const auto& tp) {
+                             std::string n = tp.param.name;
                              for (char& ch : n)
                                  if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return n;

@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   other.transform().SetPosition({10, 0, 0});
                                   z.transform().SetParent(&other.transform(), false);
                               }}),
-    [](const ::testing::TestParamInfo<StandingTriggerChange>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<StandingTriggerChange>& tp) { return tp.param.name; });
 
 TEST_F(PhysicsWorldTest, GridFindsWhatTestingEveryPairFindsWhileTriggersMoveAndStop) {
     // Triggers set off, stop, are switched, resized and re-parented over many steps; each

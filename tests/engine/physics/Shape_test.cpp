@@ -56,11 +56,11 @@ TEST_P(ShapeOverlapTest, AgreesBothWaysRound) {
     EXPECT_EQ(engine::Overlaps(c.a, c.b), c.overlaps);
     EXPECT_EQ(engine::Overlaps(c.b, c.a), c.overlaps);
     // Whatever overlaps must also have overlapping bounds, or the broad phase would drop it.
-    if (c.overlaps) EXPECT_TRUE(c.a.Bounds().Overlaps(c.b.Bounds()));
+    if (c.overlaps) { EXPECT_TRUE(c.a.Bounds().Overlaps(c.b.Bounds())); }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, ShapeOverlapTest, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string n = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Pairs, ShapeOverlapTest, ::testing::ValuesIn(kCases), [](const auto& tp) {
+    std::string n = tp.param.name;
     for (char& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return n;
