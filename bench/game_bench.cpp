@@ -368,7 +368,8 @@ int RunOne(const std::string& run, const Settings& settings) {
                        [&engine, step = bridge->step] { step(engine.clock().NowSeconds()); });
 
         auto& input = engine.Service<engine::Input>();
-        std::optional<int> levels = settings.levels;
+        // Standing still finishes no level: the idle run goes by time alone. 0 is no goal.
+        int levels = run == "idle" ? 0 : settings.levels.value_or(0);
         std::optional<double> seconds = settings.seconds;
         if (run == "replay") {
             std::string error;
@@ -382,7 +383,7 @@ int RunOne(const std::string& run, const Settings& settings) {
         } else if (run == "autoplay") {
             game::InstallAutoplay(engine);
             if (!levels && !seconds) levels = 2;
-        } else if (!levels && !seconds) {
+        } else if (!seconds) {
             seconds = 600;
         }
 
@@ -404,7 +405,7 @@ int RunOne(const std::string& run, const Settings& settings) {
         const double start = engine.clock().NowSeconds();
         while (!engine.quitRequested()) {
             if (seconds && engine.clock().NowSeconds() - start >= *seconds - 1e-9) break;
-            if (levels && game::LevelsCompleted(engine) >= *levels) break;
+            if (levels > 0 && game::LevelsCompleted(engine) >= levels) break;
             Frame f;
             const long before = gAllocations.load(std::memory_order_relaxed);
             gTracing.store(gTable != nullptr, std::memory_order_relaxed);
@@ -465,8 +466,8 @@ int RunOne(const std::string& run, const Settings& settings) {
         if (gTable) PrintStacks(settings.traceTop);
 
         if (run == "autoplay" && failed) result = 1;
-        if (levels && levelsDone < *levels) {
-            std::printf("  did not reach its end: %d of %d levels\n", levelsDone, *levels);
+        if (levels > 0 && levelsDone < levels) {
+            std::printf("  did not reach its end: %d of %d levels\n", levelsDone, levels);
             result = 1;
         }
         engine::java::SetBackend(nullptr);
