@@ -122,7 +122,7 @@ private:
 };
 
 template <class T>
-struct AssetRef;  // engine/core/AssetRef.h
+struct AssetRef;  // engine/assets/AssetRef.h: the assets module, above core
 
 template <class T>
 class ListFieldOf final : public ListField {
