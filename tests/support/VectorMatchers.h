@@ -3,6 +3,7 @@
 // would print a glm value as its bytes). Only glm and gmock: any test program may use them.
 //     EXPECT_THAT(t.position(), testing_support::Near(glm::vec3(0, -4.5f, -4), 1e-4f));
 //     EXPECT_THAT(a.rotation(), testing_support::SameTurn(b.rotation(), 1e-5f));
+//     EXPECT_THAT(frame.At(270, 480), testing_support::ColourNear({255, 0, 0, 255}, 2));
 #include <cmath>
 #include <ostream>
 #include <sstream>
@@ -159,6 +160,11 @@ private:
 inline detail::NearMatcher<glm::vec2> Near(const glm::vec2& expected, double tolerance) { return {expected, tolerance}; }
 inline detail::NearMatcher<glm::vec3> Near(const glm::vec3& expected, double tolerance) { return {expected, tolerance}; }
 inline detail::NearMatcher<glm::vec4> Near(const glm::vec4& expected, double tolerance) { return {expected, tolerance}; }
+// A pixel's four 8-bit channels, each within `tolerance`. A name of its own: as another
+// overload of Near, a braced list of four would fit both it and glm::vec4.
+inline detail::NearMatcher<glm::u8vec4> ColourNear(const glm::u8vec4& expected, int tolerance) {
+    return {expected, double(tolerance)};
+}
 template <class R>
 detail::RectNearMatcher<R> RectNear(const R& expected, double tolerance) {
     return {expected, tolerance};
