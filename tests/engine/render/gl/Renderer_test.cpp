@@ -9,17 +9,22 @@
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
 #include "engine/render/gl/RgbaImage.h"
 #include "engine/render/gl/Window.h"
 #include "engine/render/gl/OffscreenGl.h"
+#include "support/ImageDiff.h"
+#include "support/VectorMatchers.h"
 
 namespace engine {
 namespace {
 
 using testing::OffscreenGlTest;
+using testing_support::ColourNear;
+using testing_support::DifferingFraction;
 
 glm::mat4 Place(glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f), float yawDegrees = 0.0f) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), position);
@@ -89,22 +94,7 @@ RgbaImage Checker(int size, int cell) {
     return image;
 }
 
-bool Near(glm::u8vec4 a, glm::u8vec4 b, int tolerance) {
-    for (int c = 0; c < 4; ++c)
-        if (std::abs(int(a[c]) - int(b[c])) > tolerance) return false;
-    return true;
-}
-
 glm::u8vec4 Bytes(glm::vec4 colour) { return glm::u8vec4(glm::round(colour * 255.0f)); }
-
-// The share of pixels where some channel differs by more than `tolerance`.
-double DifferingShare(const RgbaImage& a, const RgbaImage& b, int tolerance) {
-    long differing = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (!Near(a.At(x, y), b.At(x, y), tolerance)) ++differing;
-    return double(differing) / double(a.width * a.height);
-}
 
 TEST_F(OffscreenGlTest, ReferenceSceneMatchesTheCommittedPicture) {
     std::uint32_t checker = renderer->CreateTexture(Checker(16, 4));
@@ -128,7 +118,7 @@ TEST_F(OffscreenGlTest, ReferenceSceneMatchesTheCommittedPicture) {
     ASSERT_EQ(expected->width, frame.width);
     ASSERT_EQ(expected->height, frame.height);
     // Small slack for another Mesa or FreeType version's rounding and anti-aliasing.
-    double share = DifferingShare(frame, *expected, 16);
+    double share = DifferingFraction(frame, *expected, 16);
     if (share > 0.002) {
         std::filesystem::path actual = std::filesystem::current_path() / "reference_scene.actual.png";
         WritePng(frame, actual);
@@ -160,11 +150,8 @@ TEST_F(OffscreenGlTest, TwoThousandMixedInstancesStayWithinTheDrawCallBudget) {
 
     // The budget must not be met by drawing nothing: the instances cover much of the frame.
     RgbaImage frame = renderer->ReadPixels();
-    long lit = 0;
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x)
-            if (!Near(frame.At(x, y), {0, 0, 0, 255}, 8)) ++lit;
-    EXPECT_GT(double(lit) / double(frame.width * frame.height), 0.15);
+    const RgbaImage cleared(frame.width, frame.height, {0, 0, 0, 255});
+    EXPECT_GT(DifferingFraction(frame, cleared, 8), 0.15);
 }
 
 TEST_F(OffscreenGlTest, MissingSpriteWarnsOnceAndDrawsItsColour) {
@@ -181,7 +168,7 @@ TEST_F(OffscreenGlTest, MissingSpriteWarnsOnceAndDrawsItsColour) {
     EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
     EXPECT_EQ(log.Count("no/such/sprite.png"), 1u);
     RgbaImage frame = renderer->ReadPixels();
-    EXPECT_TRUE(Near(frame.At(270, 480), Bytes(quad.colour), 2));
+    EXPECT_THAT(frame.At(270, 480), ColourNear(Bytes(quad.colour), 2));
 }
 
 TEST_F(OffscreenGlTest, ScreenshotsAndSpritesAreUpright) {
@@ -195,8 +182,8 @@ TEST_F(OffscreenGlTest, ScreenshotsAndSpritesAreUpright) {
     strip.canvas.push_back(top);
     renderer->Render(strip);
     RgbaImage frame = renderer->ReadPixels();
-    EXPECT_TRUE(Near(frame.At(270, 5), green, 2)) << "the top strip is not in the top rows";
-    EXPECT_TRUE(Near(frame.At(270, 950), sky, 2));
+    EXPECT_THAT(frame.At(270, 5), ColourNear(green, 2)) << "the top strip is not in the top rows";
+    EXPECT_THAT(frame.At(270, 950), ColourNear(sky, 2));
 
     const std::filesystem::path dir = ::testing::TempDir();
     const std::filesystem::path shot = dir / "upright_screenshot.png";
@@ -218,8 +205,8 @@ TEST_F(OffscreenGlTest, ScreenshotsAndSpritesAreUpright) {
     sprited.canvas.push_back(full);
     renderer->Render(sprited);
     frame = renderer->ReadPixels();
-    EXPECT_TRUE(Near(frame.At(270, 20), {255, 0, 0, 255}, 2));
-    EXPECT_TRUE(Near(frame.At(270, 940), {0, 0, 255, 255}, 2));
+    EXPECT_THAT(frame.At(270, 20), ColourNear({255, 0, 0, 255}, 2));
+    EXPECT_THAT(frame.At(270, 940), ColourNear({0, 0, 255, 255}, 2));
 }
 
 // Culling the wrong side shows a sphere's inside: its far half, whose normals face away
@@ -370,11 +357,11 @@ TEST_F(OffscreenGlTest, AWallInFrontOfAWorldCanvasHidesIt) {
         glm::ivec2 p = PixelOf(list, world);
         return frame.At(p.x, p.y);
     };
-    EXPECT_TRUE(Near(at({1, 0, -2}), {255, 0, 0, 255}, 2)) << "the canvas beside the wall is not drawn";
+    EXPECT_THAT(at({1, 0, -2}), ColourNear({255, 0, 0, 255}, 2)) << "the canvas beside the wall is not drawn";
     glm::u8vec4 hidden = at({-1, 0, -2});
     EXPECT_LT(int(hidden.r), 60) << "the wall does not hide the canvas behind it";
     EXPECT_GT(int(hidden.b), 100) << "the wall is not drawn there";
-    EXPECT_TRUE(Near(at({-1.5f, 1.0f, 2}), {0, 255, 0, 255}, 2)) << "the canvas in front of the wall is hidden";
+    EXPECT_THAT(at({-1.5f, 1.0f, 2}), ColourNear({0, 255, 0, 255}, 2)) << "the canvas in front of the wall is hidden";
     // One call for the wall, one for both plain canvases together.
     EXPECT_EQ(renderer->DrawCallsLastFrame(), 2);
 }

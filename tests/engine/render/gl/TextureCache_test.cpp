@@ -3,18 +3,20 @@
 // time and made the first frame slow.
 #include "engine/render/gl/TextureCache.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <vector>
 
 #include <glad/gles2.h>
 #include <gtest/gtest.h>
 
 #include "engine/render/gl/OffscreenGl.h"
+#include "support/ImageDiff.h"
 
 namespace engine {
 namespace {
 
 using testing::OffscreenGlTest;
+using testing_support::DifferingFraction;
 
 // A picture with edges and gradients in every channel, so a wrong tap or weight shows.
 RgbaImage Pattern(int w, int h) {
@@ -81,11 +83,9 @@ TEST_F(OffscreenGlTest, UploadedLevelsMatchTheGlsOwnMipmaps) {
         int level = 0;
         for (int lw = w, lh = h;; lw = std::max(1, lw / 2), lh = std::max(1, lh / 2), ++level) {
             RgbaImage a = ReadLevel(ours, level, lw, lh), b = ReadLevel(theirs, level, lw, lh);
-            int worst = 0;
-            for (size_t i = 0; i < a.pixels.size(); ++i) worst = std::max(worst, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
             // The GL filters in fixed point and each level is made from the rounded one above,
-            // so two steps of rounding apart at most.
-            EXPECT_LE(worst, 2) << w << "x" << h << " level " << level << " (" << lw << "x" << lh << ")";
+            // so two steps of rounding apart at most, in every channel of every pixel.
+            EXPECT_EQ(DifferingFraction(a, b, 2), 0.0) << w << "x" << h << " level " << level << " (" << lw << "x" << lh << ")";
             if (lw == 1 && lh == 1) break;
         }
         EXPECT_GT(level, 2) << "the whole chain, down to 1 x 1, was compared";
