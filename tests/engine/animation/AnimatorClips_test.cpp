@@ -1,5 +1,6 @@
 // Clips sampled onto the transforms below an animator: keyed values at sampled times, rest
 // values restored when a state stops keying them, cross-fades, and paths that find nothing.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -54,16 +56,10 @@ constexpr const char* kTurns = R"({
   ]
 })";
 
-constexpr float kEps = 1e-4f;
+using testing_support::Near;
+using testing_support::SameTurn;
 
-void ExpectNear(const glm::vec3& got, const glm::vec3& want, const char* what) {
-    EXPECT_NEAR(got.x, want.x, kEps) << what;
-    EXPECT_NEAR(got.y, want.y, kEps) << what;
-    EXPECT_NEAR(got.z, want.z, kEps) << what;
-}
-void ExpectNear(const glm::quat& got, const glm::quat& want, const char* what) {
-    EXPECT_NEAR(std::abs(glm::dot(got, want)), 1.0f, kEps) << what;  // q and -q are one turn
-}
+constexpr float kEps = 1e-4f;
 
 class AnimatorClipsTest : public ::testing::Test {
 protected:
@@ -97,58 +93,58 @@ protected:
 
 TEST_F(AnimatorClipsTest, AClipSetsWhatItKeysAtTheSampledTimeAndLeavingItRestoresTheRest) {
     animator.Advance(0.25);
-    ExpectNear(Arm(), Roll(22.5f), "Idle keys the arm: a quarter of the way to 90");
-    ExpectNear(Leg(), kLegRest, "Idle does not key the leg");
+    EXPECT_THAT(Arm(), SameTurn(Roll(22.5f), kEps)) << "Idle keys the arm: a quarter of the way to 90";
+    EXPECT_THAT(Leg(), Near(kLegRest, kEps)) << "Idle does not key the leg";
 
     animator.SetFloat("Speed", 1);
     animator.Advance(0);  // enters Run
     animator.Advance(0.3);  // 0.1 s past the fade
-    ExpectNear(Leg(), {0, 0.6f, 0}, "Run keys the leg");
-    ExpectNear(leg.transform().localScale(), glm::vec3(2), "a one-key curve holds its value; a number scales evenly");
+    EXPECT_THAT(Leg(), Near({0, 0.6f, 0}, kEps)) << "Run keys the leg";
+    EXPECT_THAT(leg.transform().localScale(), Near(glm::vec3(2), kEps)) << "a one-key curve holds its value; a number scales evenly";
     animator.Advance(0.35);  // 0.65 s into a 0.5 s loop
-    ExpectNear(Leg(), {0, 0.3f, 0}, "the loop starts over");
-    ExpectNear(Arm(), kArmRest, "the arm is back at rest once the fade is over");
+    EXPECT_THAT(Leg(), Near({0, 0.3f, 0}, kEps)) << "the loop starts over";
+    EXPECT_THAT(Arm(), SameTurn(kArmRest, kEps)) << "the arm is back at rest once the fade is over";
 
     animator.SetFloat("Speed", 0);
     animator.Advance(0);  // back to Idle
     animator.Advance(0.1);  // the whole fade
-    ExpectNear(Leg(), kLegRest, "leaving Run restores the leg's authored position");
-    ExpectNear(leg.transform().localScale(), glm::vec3(1), "and its scale");
-    ExpectNear(Arm(), Roll(9), "Idle from its start");
+    EXPECT_THAT(Leg(), Near(kLegRest, kEps)) << "leaving Run restores the leg's authored position";
+    EXPECT_THAT(leg.transform().localScale(), Near(glm::vec3(1), kEps)) << "and its scale";
+    EXPECT_THAT(Arm(), SameTurn(Roll(9), kEps)) << "Idle from its start";
 
     // Once restored, the animator leaves what no state keys to whoever moves it.
     animator.Advance(0.1);
     leg.transform().SetLocalPosition({5, 5, 5});
     animator.Advance(0.1);
-    ExpectNear(Leg(), {5, 5, 5}, "an unkeyed property is not held");
+    EXPECT_THAT(Leg(), Near({5, 5, 5}, kEps)) << "an unkeyed property is not held";
 }
 
 TEST_F(AnimatorClipsTest, ATransitionFadesFromThePoseAsItStands) {
     animator.Advance(0.5);  // the arm at 45
     animator.SetFloat("Speed", 1);
     animator.Advance(0);  // into Run: the fade starts from this pose
-    ExpectNear(Arm(), Roll(45), "no jump at the transition");
-    ExpectNear(Leg(), kLegRest, "no jump at the transition");
+    EXPECT_THAT(Arm(), SameTurn(Roll(45), kEps)) << "no jump at the transition";
+    EXPECT_THAT(Leg(), Near(kLegRest, kEps)) << "no jump at the transition";
 
     animator.Advance(0.1);  // half the fade
-    ExpectNear(Leg(), glm::mix(kLegRest, glm::vec3(0, 0.2f, 0), 0.5f), "half-way to Run's leg at 0.1 s");
-    ExpectNear(Arm(), glm::slerp(Roll(45), kArmRest, 0.5f), "half-way back to the arm's rest");
+    EXPECT_THAT(Leg(), Near(glm::mix(kLegRest, glm::vec3(0, 0.2f, 0), 0.5f), kEps)) << "half-way to Run's leg at 0.1 s";
+    EXPECT_THAT(Arm(), SameTurn(glm::slerp(Roll(45), kArmRest, 0.5f), kEps)) << "half-way back to the arm's rest";
 
     // A transition in mid-fade starts from the blended pose, not from either end.
     const glm::vec3 legBlend = Leg();
     const glm::quat armBlend = Arm();
     animator.SetFloat("Speed", 0);
     animator.Advance(0);
-    ExpectNear(Leg(), legBlend, "no jump from a blended pose");
-    ExpectNear(Arm(), armBlend, "no jump from a blended pose");
+    EXPECT_THAT(Leg(), Near(legBlend, kEps)) << "no jump from a blended pose";
+    EXPECT_THAT(Arm(), SameTurn(armBlend, kEps)) << "no jump from a blended pose";
     animator.Advance(0.05);
-    ExpectNear(Leg(), glm::mix(legBlend, kLegRest, 0.5f), "half-way home");
-    ExpectNear(Arm(), glm::slerp(armBlend, Roll(4.5f), 0.5f), "half-way into Idle");
+    EXPECT_THAT(Leg(), Near(glm::mix(legBlend, kLegRest, 0.5f), kEps)) << "half-way home";
+    EXPECT_THAT(Arm(), SameTurn(glm::slerp(armBlend, Roll(4.5f), 0.5f), kEps)) << "half-way into Idle";
 
     animator.Play("Idle");
     animator.Advance(0);
-    ExpectNear(Leg(), kLegRest, "Play cuts without a fade");
-    ExpectNear(Arm(), Roll(0), "Play cuts without a fade");
+    EXPECT_THAT(Leg(), Near(kLegRest, kEps)) << "Play cuts without a fade";
+    EXPECT_THAT(Arm(), SameTurn(Roll(0), kEps)) << "Play cuts without a fade";
 }
 
 TEST_F(AnimatorClipsTest, AMissingObjectWarnsOnceAndIsPickedUpAtALaterStateEntry) {
@@ -158,7 +154,7 @@ TEST_F(AnimatorClipsTest, AMissingObjectWarnsOnceAndIsPickedUpAtALaterStateEntry
     animator.SetFloat("Speed", 1);
     for (int i = 0; i < 20; ++i) animator.Advance(0.05);
     EXPECT_EQ(log.Count("no object \"Body/Leg\" below it"), 1u);
-    ExpectNear(Leg(), kLegRest, "the namesake under another name is left alone");
+    EXPECT_THAT(Leg(), Near(kLegRest, kEps)) << "the namesake under another name is left alone";
 
     // A path is exact: a "Leg" deeper down is not "Body/Leg".
     GameObject& deeper = scene.CreateObject("Leg");
@@ -168,7 +164,7 @@ TEST_F(AnimatorClipsTest, AMissingObjectWarnsOnceAndIsPickedUpAtALaterStateEntry
     animator.SetFloat("Speed", 1);
     animator.Advance(0);
     animator.Advance(0.45);
-    ExpectNear(deeper.transform().localPosition(), glm::vec3(0), "only the object at the path moves");
+    EXPECT_THAT(deeper.transform().localPosition(), Near(glm::vec3(0), kEps)) << "only the object at the path moves";
 
     leg.SetName("Leg");
     animator.SetFloat("Speed", 0);
@@ -176,7 +172,7 @@ TEST_F(AnimatorClipsTest, AMissingObjectWarnsOnceAndIsPickedUpAtALaterStateEntry
     animator.SetFloat("Speed", 1);
     animator.Advance(0);  // a new entry into Run looks again
     animator.Advance(0.45);
-    ExpectNear(Leg(), {0, 0.9f, 0}, "found at the next entry");
+    EXPECT_THAT(Leg(), Near({0, 0.9f, 0}, kEps)) << "found at the next entry";
     EXPECT_EQ(log.Count("no object \"Body/Leg\" below it"), 1u);
 }
 
@@ -199,7 +195,7 @@ TEST_F(AnimatorClipsTest, RotationsAreTheCurvesConvertedAfreshBitForBitAndASwapp
 
     animator.controller.asset = rigController;
     animator.Advance(0.25);
-    ExpectNear(Arm(), Roll(22.5f), "the swapped-in Idle, not the last turn");
+    EXPECT_THAT(Arm(), SameTurn(Roll(22.5f), kEps)) << "the swapped-in Idle, not the last turn";
 }
 
 TEST_F(AnimatorClipsTest, TheFrameLoopDrivesThePoseAndADisabledAnimatorHoldsIt) {

@@ -1,5 +1,6 @@
 #include "engine/animation/AnimatorController.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/Validate.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -183,8 +185,7 @@ TEST(AnimationCurve, SamplesHoldOutsideTheKeysAndEaseWhenSmooth) {
                          Case{true, 0.75f, 1.5625f}, Case{true, 1.0f, 5}, Case{true, 1.5f, 10}}) {
         curve.smooth = c.smooth;
         const glm::vec3 v = curve.Sample(c.time);
-        EXPECT_NEAR(v.x, c.x, 1e-5f) << "smooth " << c.smooth << " at " << c.time;
-        EXPECT_NEAR(v.z, -c.x, 1e-5f) << "smooth " << c.smooth << " at " << c.time;
+        EXPECT_THAT(v, testing_support::Near({c.x, 0, -c.x}, 1e-5f)) << "smooth " << c.smooth << " at " << c.time;
     }
 }
 

@@ -1,5 +1,6 @@
 // Transform: world placement read through the cache after every kind of change, and
 // reparenting that keeps the world placement or the local one.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,8 +13,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/loop/Engine.h"
+#include "support/VectorMatchers.h"
 
 using namespace engine;
+using testing_support::Near;
 
 namespace {
 
@@ -66,16 +69,13 @@ void ExpectPlacement(const Transform& t, const char* what) {
     SCOPED_TRACE(std::string(what) + ": " + t.gameObject().Path());
     const glm::mat4 want = Reference(t);
     const glm::mat4 got = t.localToWorldMatrix();
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], want[c][r], 1e-4f) << "column " << c << " row " << r;
-    const glm::vec3 pos = t.position();
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pos[i], want[3][i], 1e-4f);
+    for (int c = 0; c < 4; ++c) EXPECT_THAT(got[c], Near(want[c], 1e-4f)) << "column " << c;
+    EXPECT_THAT(t.position(), Near(glm::vec3(want[3]), 1e-4f));
     // A unit +x pushed through the world matrix and through rotation and scale agrees.
     const glm::vec3 viaMatrix = glm::vec3(want * glm::vec4(1, 0, 0, 0));
     const glm::vec3 viaParts = t.rotation() * (glm::vec3(1, 0, 0) * t.lossyScale().x);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(viaMatrix[i], viaParts[i], 1e-4f);
-    const glm::vec3 back = t.InverseTransformPoint(t.TransformPoint({1, 2, 3}));
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], glm::vec3(1, 2, 3)[i], 1e-3f);
+    EXPECT_THAT(viaMatrix, Near(viaParts, 1e-4f));
+    EXPECT_THAT(t.InverseTransformPoint(t.TransformPoint({1, 2, 3})), Near({1, 2, 3}, 1e-3f));
 }
 
 }  // namespace
@@ -176,15 +176,11 @@ TEST(Hierarchy, ReparentKeepsWorldPlacementOrLocal) {
     child.transform().SetPosition({0, 0, 5});
 
     child.transform().SetParent(&parent.transform(), true);
-    glm::vec3 p = child.transform().position();
-    EXPECT_NEAR(p.x, 0, 1e-4);
-    EXPECT_NEAR(p.z, 5, 1e-4);
+    EXPECT_THAT(child.transform().position(), Near({0, 0, 5}, 1e-4));
 
     child.transform().SetParent(nullptr, true);
     child.transform().SetLocalPosition({0, 0, 1});
     child.transform().SetParent(&parent.transform(), false);
-    p = child.transform().position();
     // Local (0,0,1) under a parent turned 90 degrees: +z turns to +x.
-    EXPECT_NEAR(p.x, 11, 1e-4);
-    EXPECT_NEAR(p.z, 0, 1e-4);
+    EXPECT_THAT(child.transform().position(), Near({11, 0, 0}, 1e-4));
 }

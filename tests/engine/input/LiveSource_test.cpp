@@ -3,16 +3,19 @@
 // the arrows push the stick like a drag would.
 #include "engine/input/LiveSource.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
 using engine::Input;
 using engine::Key;
+using testing_support::Near;
 
 class LiveSourceTest : public ::testing::Test {
 protected:
@@ -64,8 +67,7 @@ TEST_F(LiveSourceTest, KeysPushTheStickLikeADragAndKeepTheirKeyEvents) {
     live.OnKey(Key::D, true);
     eng.Tick();
     EXPECT_TRUE(Input::Current().GetKeyDown(Key::W));
-    EXPECT_NEAR(stick.vector.x, 0.7071f, 1e-4f);
-    EXPECT_NEAR(stick.vector.y, 0.7071f, 1e-4f);
+    EXPECT_THAT(stick.vector, Near({0.7071f, 0.7071f}, 1e-4f));
 
     // A finger on the stick wins over the keys; lifting it returns to what they hold.
     live.OnPointerDown(500, 500);
@@ -99,8 +101,7 @@ TEST_F(LiveSourceTest, PadStickHasARadialDeadZoneAndRisesFromItsEdge) {
         SCOPED_TRACE(testing::Message() << c.raw.x << "," << c.raw.y);
         live.OnPadStick(3, c.raw.x, c.raw.y);
         eng.Tick();
-        EXPECT_NEAR(stick.vector.x, c.expected.x, 1e-3f);
-        EXPECT_NEAR(stick.vector.y, c.expected.y, 1e-3f);
+        EXPECT_THAT(stick.vector, Near(c.expected, 1e-3f));
     }
 }
 
@@ -117,8 +118,7 @@ TEST_F(LiveSourceTest, PadDpadWinsOverItsStickAndThePadWinsOverKeysWhilePushed) 
     live.OnPadButton(1, engine::PadControl::DpadUp, true);
     live.OnPadButton(1, engine::PadControl::DpadRight, true);
     eng.Tick();
-    EXPECT_NEAR(stick.vector.x, 0.7071f, 1e-4f);
-    EXPECT_NEAR(stick.vector.y, 0.7071f, 1e-4f);
+    EXPECT_THAT(stick.vector, Near({0.7071f, 0.7071f}, 1e-4f));
 
     live.OnPadButton(1, engine::PadControl::DpadUp, false);
     live.OnPadButton(1, engine::PadControl::DpadRight, false);

@@ -1,5 +1,6 @@
 #include "engine/navigation/NavigationSystem.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "support/VectorMatchers.h"
 
 namespace engine {
 namespace {
@@ -97,7 +99,7 @@ TEST(NavigationSystem, AgentSentToAnotherStopsWithinReachOfIt) {
     }
     ASSERT_TRUE(nav.HasArrived(chaser));
     EXPECT_LE(nav.RemainingDistance(chaser), params.stoppingDistance);
-    EXPECT_LE(glm::distance(*nav.Position(chaser), *nav.Position(target)), params.stoppingDistance + 0.05f);
+    EXPECT_THAT(*nav.Position(chaser), testing_support::WithinDistance(*nav.Position(target), params.stoppingDistance + 0.05f));
 }
 
 TEST(NavigationSystem, RemovingOneArenaLeavesTheOtherWorking) {
@@ -120,7 +122,7 @@ TEST(NavigationSystem, RemovingOneArenaLeavesTheOtherWorking) {
     EXPECT_EQ(nav.MeshCount(), 1);
 
     ASSERT_GT(WalkUntilArrived(nav, eastAgent), 0);
-    EXPECT_NEAR(glm::distance(*nav.Position(eastAgent), glm::vec3(55.0f, 0.0f, 0.0f)), 0.0f, 0.05f);
+    EXPECT_THAT(*nav.Position(eastAgent), testing_support::WithinDistance({55.0f, 0.0f, 0.0f}, 0.05f));
 }
 
 TEST(NavigationSystem, StaleHandlesAreRejectedAfterTheirSlotIsReused) {

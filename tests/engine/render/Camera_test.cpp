@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/constants.hpp>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -9,18 +10,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/loop/Engine.h"
+#include "support/VectorMatchers.h"
 
 using namespace engine;
+using testing_support::Near;
 
 namespace {
 
 constexpr float kPixelTolerance = 0.05f;
-
-void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = kPixelTolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // The half extents of the view at distance 1 for the default camera on the default frame.
 const float kTanHalfV = std::tan(glm::radians(30.0f));
@@ -48,7 +45,7 @@ TEST(Camera, WorldToScreenPointMapsKnownPoints) {
     auto& cam = eng.world().CreateScene("T").CreateObject("Cam").AddComponent<Camera>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectNear(cam.WorldToScreenPoint(c.world), c.screen);
+        EXPECT_THAT(cam.WorldToScreenPoint(c.world), Near(c.screen, kPixelTolerance));
     }
 }
 
@@ -59,8 +56,7 @@ TEST(Camera, PointBehindTheCameraHasNegativeDepthAndIsMirrored) {
     glm::vec3 s = cam.WorldToScreenPoint({2, 0, -10});
     EXPECT_NEAR(s.z, -10.0f, 1e-4f);
     EXPECT_LT(s.x, 540.0f);
-    EXPECT_NEAR(s.x, 540 - 540 * 2 / (10 * kTanHalfH), kPixelTolerance);
-    EXPECT_NEAR(s.y, 960.0f, kPixelTolerance);
+    EXPECT_THAT(glm::vec2(s), Near({540 - 540 * 2 / (10 * kTanHalfH), 960}, kPixelTolerance));
 }
 
 TEST(Camera, FollowsItsTransformAndIgnoresItsScale) {
@@ -75,7 +71,7 @@ TEST(Camera, FollowsItsTransformAndIgnoresItsScale) {
     camObject.transform().SetLocalEulerAngles({0, 90, 0});
     auto& cam = camObject.AddComponent<Camera>();
 
-    ExpectNear(cam.WorldToScreenPoint({15, 2, 0}), {540, 960, 10});
+    EXPECT_THAT(cam.WorldToScreenPoint({15, 2, 0}), Near({540, 960, 10}, kPixelTolerance));
     EXPECT_LT(cam.WorldToScreenPoint({15, 2, 3}).x, 540.0f);
     EXPECT_GT(cam.WorldToScreenPoint({15, 2, -3}).x, 540.0f);
 }
@@ -84,9 +80,9 @@ TEST(Camera, UsesTheCurrentScreenShape) {
     Engine eng;
     Screen::SetResolution(1000, 2000);
     auto& cam = eng.world().CreateScene("T").CreateObject("Cam").AddComponent<Camera>();
-    ExpectNear(cam.WorldToScreenPoint({0, 0, 4}), {500, 1000, 4});
+    EXPECT_THAT(cam.WorldToScreenPoint({0, 0, 4}), Near({500, 1000, 4}, kPixelTolerance));
     float tanHalfH = kTanHalfV * 0.5f;
-    ExpectNear(cam.WorldToScreenPoint({4 * tanHalfH, 4 * kTanHalfV, 4}), {1000, 2000, 4});
+    EXPECT_THAT(cam.WorldToScreenPoint({4 * tanHalfH, 4 * kTanHalfV, 4}), Near({1000, 2000, 4}, kPixelTolerance));
 }
 
 TEST(Camera, ScreenToWorldPointAndRayInvertTheProjection) {
@@ -99,14 +95,14 @@ TEST(Camera, ScreenToWorldPointAndRayInvertTheProjection) {
     for (glm::vec3 world : {glm::vec3(1, 0, 2), glm::vec3(-4, 1, 7), glm::vec3(6, -2, 3)}) {
         glm::vec3 screen = cam.WorldToScreenPoint(world);
         ASSERT_GT(screen.z, 0.0f);
-        ExpectNear(cam.ScreenToWorldPoint(screen), world, 1e-3f);
+        EXPECT_THAT(cam.ScreenToWorldPoint(screen), Near(world, 1e-3f));
 
         Ray ray = cam.ScreenPointToRay({screen.x, screen.y});
-        ExpectNear(ray.origin, camObject.transform().position(), 1e-5f);
-        ExpectNear(ray.direction, glm::normalize(world - ray.origin), 1e-4f);
+        EXPECT_THAT(ray.origin, Near(camObject.transform().position(), 1e-5f));
+        EXPECT_THAT(ray.direction, Near(glm::normalize(world - ray.origin), 1e-4f));
     }
     Ray centre = cam.ScreenPointToRay({540, 960});
-    ExpectNear(centre.direction, camObject.transform().forward(), 1e-4f);
+    EXPECT_THAT(centre.direction, Near(camObject.transform().forward(), 1e-4f));
 }
 
 TEST(Camera, MainPrefersTheTaggedEnabledCamera) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "support/VectorMatchers.h"
 
 using namespace engine;
 
@@ -76,10 +78,8 @@ std::vector<std::string> LabelTexts(const DrawList& list) {
     return texts;
 }
 
-void ExpectAt(glm::vec2 actual, glm::vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 0.5f);
-    EXPECT_NEAR(actual.y, expected.y, 0.5f);
-}
+// Half a pixel either way, on the screen's plane (a screen point's z is its depth).
+auto OnScreenAt(glm::vec3 screenPoint) { return testing_support::Near(glm::vec2(screenPoint), 0.5f); }
 
 }  // namespace
 
@@ -99,10 +99,10 @@ TEST(SceneDrawList, AWorldLabelIsDrawnAtItsObjectTheRightWayRound) {
     EXPECT_EQ(drawn.text, "25");
     glm::vec2 centre{drawn.rect.x + drawn.rect.width / 2, drawn.rect.y + drawn.rect.height / 2};
 
-    ExpectAt(Project(list, canvas, centre), ui.camera.WorldToScreenPoint({2, 1, 3}));
+    EXPECT_THAT(Project(list, canvas, centre), OnScreenAt(ui.camera.WorldToScreenPoint({2, 1, 3})));
     // 100 canvas units right of the centre is one world unit along the label's screen right.
     glm::vec3 rightEdge = placed.position() - placed.right() * 1.0f;
-    ExpectAt(Project(list, canvas, centre + glm::vec2(100, 0)), ui.camera.WorldToScreenPoint(rightEdge));
+    EXPECT_THAT(Project(list, canvas, centre + glm::vec2(100, 0)), OnScreenAt(ui.camera.WorldToScreenPoint(rightEdge)));
     EXPECT_GT(Project(list, canvas, centre + glm::vec2(100, 0)).x, Project(list, canvas, centre).x);
     EXPECT_GT(Project(list, canvas, centre + glm::vec2(0, 50)).y, Project(list, canvas, centre).y);
     EXPECT_NEAR(canvas.viewDepth, ui.camera.WorldToScreenPoint({2, 1, 3}).z, 1e-3f);

@@ -1,5 +1,6 @@
 #include "engine/tween/Sequence.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,17 +14,15 @@
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenService.h"
 #include "engine/tween/Tweens.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
 using namespace engine;
+using testing_support::Near;
 
 // Leftover time flows between steps, so a step may start a hair before a frame boundary.
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
+constexpr float kStepSlack = 1e-5f;
 
 class SequenceTest : public ::testing::Test {
 protected:
@@ -47,7 +46,7 @@ TEST_F(SequenceTest, RunsStepsInOrderAndCompletesOnce) {
     EXPECT_EQ(t.localPosition(), glm::vec3(1, 0, 0));
     EXPECT_EQ(log, (std::vector<std::string>{"first move", "callback x=1"}));
     eng.RunFrames(12);  // the pause: nothing moves
-    ExpectNear(t.localPosition(), {1, 0, 0});
+    EXPECT_THAT(t.localPosition(), Near({1, 0, 0}, kStepSlack));
     eng.RunFrames(5);
     EXPECT_FALSE(log.back() == "done");
     eng.RunFrames(1);  // frame 24: 0.4 s
@@ -67,9 +66,9 @@ TEST_F(SequenceTest, EachStepReadsItsStartWhenItsTurnComes) {
     s.Append(TweenMove(t, {0, 0, 5}, 0.5f));
     s.Append(TweenLookAt(t, {5, 0, 5}, 0.1f));
     eng.RunFrames(6);
-    ExpectNear(t.position(), {0, 0, 0});
+    EXPECT_THAT(t.position(), Near({0, 0, 0}, kStepSlack));
     eng.RunFrames(30);
-    ExpectNear(t.position(), {0, 0, 5});
+    EXPECT_THAT(t.position(), Near({0, 0, 5}, kStepSlack));
     eng.RunFrames(6);
     EXPECT_NEAR(t.eulerAngles().y, 90.0f, 1e-3f);
     EXPECT_FALSE(s.IsActive());

@@ -1,8 +1,8 @@
 #include "engine/tween/Tween.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenService.h"
 #include "engine/tween/Tweens.h"
+#include "support/VectorMatchers.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(TweenTest, QuaternionRotationEndsOnTarget) {
     const glm::quat target = QuatFromEuler({0, 90, 0});
     TweenLocalRotate(t, target, 0.1f);
     eng.RunFrames(6);
-    EXPECT_NEAR(std::abs(glm::dot(t.localRotation(), target)), 1.0f, 1e-5f);
+    EXPECT_THAT(t.localRotation(), testing_support::SameTurn(target, 1e-5f));
 }
 
 TEST_F(TweenTest, LookAtTurnsAboutTheVerticalAxisOnly) {
@@ -151,9 +152,7 @@ TEST_F(TweenTest, LookAtTurnsAboutTheVerticalAxisOnly) {
     TweenLookAt(t, {5, 3, 0}, 0.1f);  // to the right and above
     eng.RunFrames(6);
     const glm::vec3 e = t.eulerAngles();
-    EXPECT_NEAR(e.y, 90.0f, 1e-3f);
-    EXPECT_NEAR(e.x, 0.0f, 1e-3f);  // no pitch towards the raised point
-    EXPECT_NEAR(e.z, 0.0f, 1e-3f);
+    EXPECT_THAT(e, testing_support::Near({0, 90, 0}, 1e-3f)) << "no pitch towards the raised point";
 
     // A point straight above has no horizontal direction: the heading stays.
     Tween tw = TweenLookAt(t, t.position() + glm::vec3(0, 4, 0), 0.1f);

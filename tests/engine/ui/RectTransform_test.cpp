@@ -1,4 +1,5 @@
 #include <glm/glm.hpp>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -7,21 +8,15 @@
 #include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "support/VectorMatchers.h"
 
 using namespace engine;
+using testing_support::Near;
+using testing_support::RectNear;
 
 namespace {
 
-void ExpectRect(const Rect& actual, const Rect& expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.width, expected.width, tolerance);
-    EXPECT_NEAR(actual.height, expected.height, tolerance);
-}
-void ExpectVec(glm::vec2 actual, glm::vec2 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
+constexpr float kTolerance = 1e-3f;
 
 // A canvas with a RectTransform of its own (which the canvas overrides, as scene files do).
 struct UiScene {
@@ -70,7 +65,7 @@ TEST(RectTransform, AnchorsPivotAndSizeGiveTheRect) {
         rt.pivot = c.pivot;
         rt.anchoredPosition = c.anchoredPosition;
         rt.sizeDelta = c.sizeDelta;
-        ExpectRect(rt.GetWorldRect(), c.expected);
+        EXPECT_THAT(rt.GetWorldRect(), RectNear(c.expected, kTolerance));
     }
 }
 
@@ -87,9 +82,9 @@ TEST(RectTransform, NestedWidgetsLayOutInTheirParentsRect) {
     corner.anchorMin = corner.anchorMax = corner.pivot = {1, 0};
     corner.sizeDelta = {50, 50};
 
-    ExpectRect(panel.GetWorldRect(), {440, 810, 400, 300});
-    ExpectRect(inset.GetWorldRect(), {450, 820, 380, 280});
-    ExpectRect(corner.GetWorldRect(), {780, 820, 50, 50});
+    EXPECT_THAT(panel.GetWorldRect(), RectNear(Rect{440, 810, 400, 300}, kTolerance));
+    EXPECT_THAT(inset.GetWorldRect(), RectNear(Rect{450, 820, 380, 280}, kTolerance));
+    EXPECT_THAT(corner.GetWorldRect(), RectNear(Rect{780, 820, 50, 50}, kTolerance));
 
     // An object without a RectTransform in between passes its parent's rect through.
     auto& plain = ui.scene.CreateObject("Plain");
@@ -98,7 +93,7 @@ TEST(RectTransform, NestedWidgetsLayOutInTheirParentsRect) {
     under.anchorMin = {0, 0};
     under.anchorMax = {1, 1};
     under.sizeDelta = {0, 0};
-    ExpectRect(under.GetWorldRect(), panel.GetWorldRect());
+    EXPECT_THAT(under.GetWorldRect(), RectNear(panel.GetWorldRect(), kTolerance));
 }
 
 TEST(RectTransform, LocalScaleScalesAboutThePivotAndCarriesToChildren) {
@@ -110,8 +105,8 @@ TEST(RectTransform, LocalScaleScalesAboutThePivotAndCarriesToChildren) {
     child.anchoredPosition = {40, 10};
     child.sizeDelta = {20, 20};
 
-    ExpectRect(panel.GetWorldRect(), {390, 860, 300, 200});
-    ExpectRect(child.GetWorldRect(), {540 + 60 - 15, 960 + 20 - 20, 30, 40});
+    EXPECT_THAT(panel.GetWorldRect(), RectNear(Rect{390, 860, 300, 200}, kTolerance));
+    EXPECT_THAT(child.GetWorldRect(), RectNear(Rect{540 + 60 - 15, 960 + 20 - 20, 30, 40}, kTolerance));
 }
 
 TEST(RectTransform, RotationTurnsChildrenAboutThePivot) {
@@ -123,14 +118,14 @@ TEST(RectTransform, RotationTurnsChildrenAboutThePivot) {
     tip.sizeDelta = {10, 10};
 
     RectPlacement p = tip.GetPlacement();
-    ExpectVec(p.origin, {540, 1060});
+    EXPECT_THAT(p.origin, Near({540, 1060}, kTolerance));
     EXPECT_FLOAT_EQ(p.rotation, 90);
-    ExpectRect(p.rect(), {535, 1055, 10, 10});
+    EXPECT_THAT(p.rect(), RectNear(Rect{535, 1055, 10, 10}, kTolerance));
 }
 
 TEST(RectTransform, CanvasRectIsTheWholeCanvasWhateverItsOwnRectSays) {
     UiScene ui;
-    ExpectRect(ui.canvasObject.GetComponent<RectTransform>()->GetWorldRect(), {0, 0, 1080, 1920});
+    EXPECT_THAT(ui.canvasObject.GetComponent<RectTransform>()->GetWorldRect(), RectNear(Rect{0, 0, 1080, 1920}, kTolerance));
 }
 
 TEST(RectTransform, CanvasFitsFramesOfAnyShape) {
@@ -150,12 +145,12 @@ TEST(RectTransform, CanvasFitsFramesOfAnyShape) {
         UiScene ui;
         Screen::SetResolution(c.width, c.height);
         EXPECT_FLOAT_EQ(ui.canvas.scaleFactor(), c.scaleFactor);
-        ExpectVec(ui.canvas.size(), c.canvasSize);
+        EXPECT_THAT(ui.canvas.size(), Near(c.canvasSize, kTolerance));
         auto& full = ui.Widget("Full");
         full.anchorMin = {0, 0};
         full.anchorMax = {1, 1};
         full.sizeDelta = {0, 0};
-        ExpectRect(full.GetWorldRect(), {0, 0, c.canvasSize.x, c.canvasSize.y});
+        EXPECT_THAT(full.GetWorldRect(), RectNear(Rect{0, 0, c.canvasSize.x, c.canvasSize.y}, kTolerance));
     }
 }
 
@@ -173,9 +168,9 @@ TEST(RectTransform, ScreenPositionRoundTripsThroughScaleRotationAndAnchors) {
     follower.pivot = {0, 0};
 
     follower.SetScreenPosition({100, 200});
-    ExpectVec(follower.GetScreenPosition(), {100, 200});
-    ExpectVec(follower.GetCanvasPosition(), {200, 400});
-    ExpectVec(follower.GetWorldRect().min(), {200, 400});
+    EXPECT_THAT(follower.GetScreenPosition(), Near({100, 200}, kTolerance));
+    EXPECT_THAT(follower.GetCanvasPosition(), Near({200, 400}, kTolerance));
+    EXPECT_THAT(follower.GetWorldRect().min(), Near({200, 400}, kTolerance));
 }
 
 TEST(RectTransform, SafeAreaAsAnchorsCoversTheSafeArea) {
@@ -189,5 +184,5 @@ TEST(RectTransform, SafeAreaAsAnchorsCoversTheSafeArea) {
     root.sizeDelta = {0, 0};
     Rect r = root.GetWorldRect();
     float k = ui.canvas.scaleFactor();
-    ExpectRect({r.x * k, r.y * k, r.width * k, r.height * k}, safe);
+    EXPECT_THAT((Rect{r.x * k, r.y * k, r.width * k, r.height * k}), RectNear(safe, kTolerance));
 }

@@ -1,6 +1,9 @@
 #include "engine/render/gl/Letterbox.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "support/VectorMatchers.h"
 
 namespace engine {
 namespace {
@@ -48,9 +51,7 @@ struct MapCase {
 
 void ExpectMaps(const Letterbox& box, const MapCase& c) {
     SCOPED_TRACE(c.name);
-    glm::vec2 got = box.WindowToLogical(c.window);
-    EXPECT_NEAR(got.x, c.logical.x, 0.01f);
-    EXPECT_NEAR(got.y, c.logical.y, 0.01f);
+    EXPECT_THAT(box.WindowToLogical(c.window), testing_support::Near(c.logical, 0.01f));
 }
 
 TEST(Letterbox, WideWindowMapsPointsThroughThePillarbox) {

@@ -1,6 +1,9 @@
 #include "engine/render/gl/PrimitiveMesh.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "support/VectorMatchers.h"
 
 namespace engine {
 namespace {
@@ -54,10 +57,8 @@ TEST(PrimitiveMesh, BoundsMatchTheDocumentedSizes) {
             hi = glm::max(hi, v.position);
         }
         glm::vec3 half = PrimitiveMesh::HalfExtents(p);
-        for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(hi[axis], half[axis], 1e-4f) << "axis " << axis;
-            EXPECT_NEAR(lo[axis], -half[axis], 1e-4f) << "axis " << axis;
-        }
+        EXPECT_THAT(hi, testing_support::Near(half, 1e-4f)) << "the highest corner";
+        EXPECT_THAT(lo, testing_support::Near(-half, 1e-4f)) << "the lowest corner";
     }
 }
 

@@ -4,16 +4,19 @@
 #include <vector>
 
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
 #include "engine/render/gl/OffscreenGl.h"
+#include "support/VectorMatchers.h"
 #include "support/VirtualPad.h"
 
 namespace engine {
 namespace {
 
 using testing::OffscreenGlTest;
+using testing_support::Near;
 
 void PushKey(Uint32 type, SDL_Keycode key, bool repeat = false) {
     SDL_Event e{};
@@ -99,8 +102,7 @@ TEST_F(OffscreenGlTest, OsEventsArriveTranslatedAndInOrder) {
         if (events[i].type == WindowEventType::KeyDown || events[i].type == WindowEventType::KeyUp) {
             EXPECT_EQ(events[i].key, expected[i].key);
         }
-        EXPECT_NEAR(events[i].position.x, expected[i].position.x, 0.5f);
-        EXPECT_NEAR(events[i].position.y, expected[i].position.y, 0.5f);
+        EXPECT_THAT(events[i].position, Near(expected[i].position, 0.5f));
     }
 }
 
@@ -206,8 +208,7 @@ TEST(Window, GameControllersArePickedUpAndDroppedWhilePlaying) {
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 16384);
     moved = Drain(*window);
     ASSERT_FALSE(moved.empty());
-    EXPECT_NEAR(moved.back().stick.x, -0.5f, 1e-3f);
-    EXPECT_NEAR(moved.back().stick.y, -0.5f, 1e-3f);
+    EXPECT_THAT(moved.back().stick, Near({-0.5f, -0.5f}, 1e-3f));
 
     const std::pair<SDL_GameControllerButton, PadButton> buttons[] = {
         {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},          {SDL_CONTROLLER_BUTTON_B, PadButton::B},
