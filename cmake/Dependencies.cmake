@@ -39,17 +39,8 @@ add_library(glad STATIC ${GLAD_OUT}/src/gles2.c)
 target_include_directories(glad PUBLIC ${GLAD_OUT}/include)
 set_target_properties(glad PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
-add_library(forgeland_deps INTERFACE)
-target_include_directories(forgeland_deps SYSTEM INTERFACE ${RECAST_INCLUDE_DIR} ${STB_INCLUDE_DIR})
-target_link_libraries(forgeland_deps INTERFACE
-  SDL2::SDL2 SDL2_mixer::SDL2_mixer SDL2_ttf::SDL2_ttf CLI11::CLI11
-  nlohmann_json::nlohmann_json glm::glm
-  ${RECAST_LIB} ${DETOUR_LIB} ${DETOUR_CROWD_LIB}
-  glad ${EGL_LIB} ${GLES_LIB} Threads::Threads)
-
-# One target per outside library a module links, so each module links only the libraries
-# it uses. Recast/Detour, stb and GLES bring no target of their own; SDL_mixer and SDL_ttf
-# do, and go by these names with SDL2 beside them.
+# Each module links only the outside libraries it uses. Recast/Detour, stb and GLES bring
+# no CMake target of their own, so they get one here.
 add_library(forgeland_recast INTERFACE)
 target_include_directories(forgeland_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(forgeland_recast INTERFACE ${RECAST_LIB} ${DETOUR_LIB} ${DETOUR_CROWD_LIB})
@@ -57,7 +48,3 @@ add_library(forgeland_stb INTERFACE)
 target_include_directories(forgeland_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 add_library(forgeland_gles INTERFACE)
 target_link_libraries(forgeland_gles INTERFACE glad ${EGL_LIB} ${GLES_LIB})
-add_library(forgeland_sdl_mixer INTERFACE)
-target_link_libraries(forgeland_sdl_mixer INTERFACE SDL2::SDL2 SDL2_mixer::SDL2_mixer)
-add_library(forgeland_sdl_ttf INTERFACE)
-target_link_libraries(forgeland_sdl_ttf INTERFACE SDL2::SDL2 SDL2_ttf::SDL2_ttf)
