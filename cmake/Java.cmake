@@ -10,7 +10,6 @@ if(Java_JAVAC_EXECUTABLE AND NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
 endif()
 find_package(JNI QUIET COMPONENTS JVM)
 
-set(FORGELAND_JNI_SOURCES_DIR ${CMAKE_SOURCE_DIR}/engine/java/jni)
 if(NOT Java_Development_FOUND OR NOT JNI_FOUND OR NOT JAVA_JVM_LIBRARY)
   message(STATUS "No JDK found (javac, jni.h, libjvm): the JNI backend (--bridge jvm) and its tests are skipped")
   return()
@@ -28,14 +27,11 @@ add_jar(forgeland_bridge_standin_jar SOURCES ${BRIDGE_STANDIN_JAVA} OUTPUT_NAME 
 get_target_property(JNI_SUPPORT_JAR forgeland_jni_support_jar JAR_FILE)
 get_target_property(BRIDGE_STANDIN_JAR forgeland_bridge_standin_jar JAR_FILE)
 
-file(GLOB JNI_BACKEND_SOURCES CONFIGURE_DEPENDS ${FORGELAND_JNI_SOURCES_DIR}/*.cpp)
-add_library(forgeland_jni STATIC ${JNI_BACKEND_SOURCES})
+# Its sources and module links are declared in engine/CMakeLists.txt with the others.
+forgeland_build_module(jni)
 # Only the headers: libjvm is opened at run time, so the game runs where no JVM is installed.
 target_include_directories(forgeland_jni SYSTEM PUBLIC ${JAVA_INCLUDE_PATH} ${JAVA_INCLUDE_PATH2})
-target_include_directories(forgeland_jni PUBLIC ${CMAKE_SOURCE_DIR})
-# The same links as its entry in engine/CMakeLists.txt, which the include check reads.
-target_link_libraries(forgeland_jni PUBLIC forgeland_java forgeland_tasks ${CMAKE_DL_LIBS}
-  PRIVATE forgeland_log forgeland_warnings)
+target_link_libraries(forgeland_jni PUBLIC ${CMAKE_DL_LIBS})
 target_compile_definitions(forgeland_jni PUBLIC
   FORGELAND_HAS_JNI=1
   FORGELAND_LIBJVM="${JAVA_JVM_LIBRARY}"

@@ -2,23 +2,34 @@
 # recorded here feed the include check (cmake/CheckModuleBoundaries.cmake), which fails the
 # build when a file includes a module its library does not link.
 
-# forgeland_module(<name> DIR <folder> [EXCLUDE <subfolder>...] [PUBLIC <module>...]
-#                  [PRIVATE <module>...] [LIBS_PUBLIC <target>...] [LIBS_PRIVATE <target>...])
+# forgeland_module(<name> DIR <folder> [PUBLIC <module>...] [PRIVATE <module>...]
+#                  [LIBS_PUBLIC <target>...] [LIBS_PRIVATE <target>...] [RECORD_ONLY])
 # Builds target forgeland_<name> from <folder>/*.cpp (not its subfolders). PUBLIC and PRIVATE
-# name other modules: PUBLIC when this module's headers include theirs.
+# name other modules: PUBLIC when this module's headers include theirs. RECORD_ONLY declares
+# a module that is built elsewhere, when it can be (forgeland_build_module).
 function(forgeland_module name)
   cmake_parse_arguments(M "RECORD_ONLY" "DIR" "PUBLIC;PRIVATE;LIBS_PUBLIC;LIBS_PRIVATE" ${ARGN})
   forgeland_record_unit(${name} DIRS ${M_DIR} PUBLIC ${M_PUBLIC} PRIVATE ${M_PRIVATE})
-  if(M_RECORD_ONLY)
-    return()
+  set_property(GLOBAL PROPERTY FORGELAND_UNIT_${name}_LIBS_PUBLIC ${M_LIBS_PUBLIC})
+  set_property(GLOBAL PROPERTY FORGELAND_UNIT_${name}_LIBS_PRIVATE ${M_LIBS_PRIVATE})
+  if(NOT M_RECORD_ONLY)
+    forgeland_build_module(${name})
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${M_DIR}/*.cpp)
+endfunction()
+
+# forgeland_build_module(<name>): the library of a module declared with forgeland_module,
+# with the links declared there, so the include check and the build read one list.
+function(forgeland_build_module name)
+  foreach(what DIRS PUBLIC PRIVATE LIBS_PUBLIC LIBS_PRIVATE)
+    get_property(${what} GLOBAL PROPERTY FORGELAND_UNIT_${name}_${what})
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${DIRS}/*.cpp)
   set(target forgeland_${name})
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-  list(TRANSFORM M_PUBLIC PREPEND forgeland_)
-  list(TRANSFORM M_PRIVATE PREPEND forgeland_)
-  target_link_libraries(${target} PUBLIC ${M_PUBLIC} ${M_LIBS_PUBLIC} PRIVATE ${M_PRIVATE} ${M_LIBS_PRIVATE} forgeland_warnings)
+  list(TRANSFORM PUBLIC PREPEND forgeland_)
+  list(TRANSFORM PRIVATE PREPEND forgeland_)
+  target_link_libraries(${target} PUBLIC ${PUBLIC} ${LIBS_PUBLIC} PRIVATE ${PRIVATE} ${LIBS_PRIVATE} forgeland_warnings)
 endfunction()
 
 # forgeland_record_unit(<name> DIRS <folder>... [PUBLIC <unit>...] [PRIVATE <unit>...])
