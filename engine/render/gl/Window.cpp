@@ -36,6 +36,8 @@ std::optional<WindowKey> KeyFor(SDL_Keycode code) {
         case SDLK_DOWN: return WindowKey::Down;
         case SDLK_LEFT: return WindowKey::Left;
         case SDLK_RIGHT: return WindowKey::Right;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return WindowKey::Enter;  // with Alt it toggles fullscreen instead
         case SDLK_UNKNOWN: return std::nullopt;
         default: return WindowKey::Other;
     }
