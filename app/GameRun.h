@@ -26,6 +26,10 @@ class JavaBackend;
 }
 }  // namespace engine
 
+namespace game::bridge {
+class QuitDialog;
+}
+
 namespace forgeland {
 
 class WindowSession;
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<engine::DrawList> drawList_;  // reused: Clear keeps its capacity
     engine::LiveSource* live_ = nullptr;
     std::unique_ptr<engine::Recorder> recorder_;
+    std::unique_ptr<game::bridge::QuitDialog> quitDialog_;  // with a stand-in of the bridge
     std::unique_ptr<WindowSession> session_;  // on screen only
     std::vector<engine::WindowEvent> windowEvents_;
     std::unique_ptr<dev::DevTools> dev_;      // on screen only, in builds with the dev tools
