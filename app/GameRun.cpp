@@ -87,6 +87,12 @@ std::filesystem::path GameRun::FindAssets() const {
     return FORGELAND_SOURCE_ASSETS;
 }
 
+std::string GameRun::AssetsFolderText() const {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(assets_, ec), ec);
+    return (ec ? assets_ : full).string();
+}
+
 std::filesystem::path GameRun::ScenePath() const {
     std::filesystem::path given(options_.scene);
     if (std::filesystem::exists(given)) return given;
@@ -101,6 +107,9 @@ int GameRun::Execute() {
     assets_ = FindAssets();
     engine::AssetDatabase::SetRoot(assets_);
     if (!options_.validate.empty()) return engine::ValidateFiles(options_.validate);
+    // Without --assets a copy of the program finds a folder by where it is run from, or the
+    // build's source tree: say which one it plays (and the overlay would write to).
+    engine::Log::Info("forgeland: assets from " + AssetsFolderText());
     if (!CheckOutputFolders()) return 1;
     if (!Prepare()) return 1;
     if (!SetUpInput()) return 1;
@@ -242,7 +251,7 @@ bool GameRun::OpenWindow() {
         session_ = std::make_unique<WindowSession>(*engine_, *window_, live_, prefs_.get());
         session_->SetQuitDialog(quitDialog_.get());
         session_->Remember();
-        dev_ = dev::CreateDevTools({*engine_, *window_, *renderer_, prefs_.get()}, options_.dev);
+        dev_ = dev::CreateDevTools({*engine_, *window_, *renderer_, prefs_.get(), AssetsFolderText()}, options_.dev);
         session_->SetOverlay(dev_.get());
 #if FORGELAND_DEV_TOOLS
         if (dev_) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Options.h"
@@ -58,6 +59,7 @@ private:
     // False when something the run should have written was not.
     bool Finish();
     std::filesystem::path FindAssets() const;
+    std::string AssetsFolderText() const;  // the assets folder in use, as a full path
     std::filesystem::path ScenePath() const;
 
     Options options_;

@@ -82,14 +82,16 @@ TEST(Game, AFreshInstallLogsTheStartUpInOrderAndStoresTheFirstLevelStart) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");  // the scene is whole: no warning, no error
     auto lines = r.OutLines();
+    // First the assets folder the run plays, then the game's own start-up.
     const std::vector<std::string> startUp = {"[tessik] Starting injection for Game",
                                               "Loading player: ",
                                               "{}",
                                               "Developer instance is null",
                                               "ShowBannerAd ...",
                                               "ShowBannerAd ..."};
-    ASSERT_GE(lines.size(), startUp.size()) << r.out;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + long(startUp.size())), startUp) << r.out;
+    ASSERT_GT(lines.size(), startUp.size()) << r.out;
+    EXPECT_EQ(lines[0].rfind("forgeland: assets from /", 0), 0u) << lines[0];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 1 + long(startUp.size())), startUp) << r.out;
 
     Json prefs = Prefs(data);
     EXPECT_EQ(prefs["region"], 1);
