@@ -18,7 +18,10 @@ std::optional<BridgeChoice> MakeBridge(const Options& options, engine::Engine& e
     settings.adCloseAfter = options.adCloseAfter;
     if (options.bridge != "jvm") {
         auto desktop = std::make_shared<game::bridge::DesktopBridgeBackend>(engine.dispatcher(), settings);
-        return BridgeChoice{desktop, [desktop](double now) { desktop->Update(now); }};
+        return BridgeChoice{desktop, [desktop](double now) { desktop->Update(now); },
+                            {[desktop] { return desktop->ExitAsking(); },
+                             [desktop](bool quits) { desktop->AnswerExit(quits); },
+                             [desktop](bool waits) { desktop->SetExitWaitsForAnswer(waits); }}};
     }
 #if FORGELAND_HAS_JNI
     std::string error;
@@ -38,7 +41,19 @@ std::optional<BridgeChoice> MakeBridge(const Options& options, engine::Engine& e
         return std::nullopt;
     }
     standIn->Configure(settings);
-    return BridgeChoice{jni, [standIn](double now) { standIn->AdvanceTo(now); }};
+    // Asked once a frame, after the stand-in's time moved on: the dialog reads it many times.
+    auto asking = std::make_shared<bool>(false);
+    return BridgeChoice{jni,
+                        [standIn, asking](double now) {
+                            standIn->AdvanceTo(now);
+                            *asking = standIn->ExitAsking();
+                        },
+                        {[asking] { return *asking; },
+                         [standIn, asking](bool quits) {
+                             standIn->AnswerExit(quits);
+                             *asking = false;
+                         },
+                         [standIn](bool waits) { standIn->SetExitWaitsForAnswer(waits); }}};
 #else
     engine::Log::Error("forgeland: --bridge jvm: this build has no JNI backend (no JDK was found when it was configured)");
     return std::nullopt;

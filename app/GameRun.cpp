@@ -42,6 +42,7 @@
 #include "engine/loop/Engine.h"
 #include "game/bot/InstallAutoplay.h"
 #include "game/core/RunProgress.h"
+#include "game/platform_bridge/QuitDialog.h"
 #include "game/registry.h"
 
 namespace forgeland {
@@ -61,6 +62,7 @@ GameRun::GameRun(Options options) : options_(std::move(options)), timings_(std::
 GameRun::~GameRun() {
     // The scene goes before the services it calls into; the renderer before its window.
     session_.reset();
+    quitDialog_.reset();  // it listens to the engine's input
     dev_.reset();  // its context lives on the window's
     renderer_.reset();
     // A JVM may call the bridge's proxies from its own threads until the backend is gone,
@@ -85,6 +87,12 @@ std::filesystem::path GameRun::FindAssets() const {
     return FORGELAND_SOURCE_ASSETS;
 }
 
+std::string GameRun::AssetsFolderText() const {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(assets_, ec), ec);
+    return (ec ? assets_ : full).string();
+}
+
 std::filesystem::path GameRun::ScenePath() const {
     std::filesystem::path given(options_.scene);
     if (std::filesystem::exists(given)) return given;
@@ -99,6 +107,9 @@ int GameRun::Execute() {
     assets_ = FindAssets();
     engine::AssetDatabase::SetRoot(assets_);
     if (!options_.validate.empty()) return engine::ValidateFiles(options_.validate);
+    // Without --assets a copy of the program finds a folder by where it is run from, or the
+    // build's source tree: say which one it plays (and the overlay would write to).
+    engine::Log::Info("forgeland: assets from " + AssetsFolderText());
     if (!CheckOutputFolders()) return 1;
     if (!Prepare()) return 1;
     if (!SetUpInput()) return 1;
@@ -167,11 +178,16 @@ bool GameRun::Prepare() {
     engine::java::SetBackend(bridge_);
     engine_->AddHook(engine::Phase::FrameStart,
                      [this, step = std::move(bridge->step)] { step(engine_->clock().NowSeconds()); });
+    // After the stand-in's step, so that a click at the start of a frame finds it up to date.
+    if (bridge->exitPrompt.asking)
+        quitDialog_ = std::make_unique<game::bridge::QuitDialog>(engine_->Service<engine::Input>(),
+                                                                 std::move(bridge->exitPrompt));
     return true;
 }
 
 bool GameRun::SetUpInput() {
     auto& input = engine_->Service<engine::Input>();
+    bool replayAnswersDialog = false;
     if (!options_.replay.empty()) {
         std::string error;
         auto replay = engine::ReplaySource::Load(options_.replay, error);
@@ -179,6 +195,7 @@ bool GameRun::SetUpInput() {
             engine::Log::Error(error);
             return false;
         }
+        replayAnswersDialog = game::bridge::QuitDialog::AnswersIn(replay->events());
         input.SetSource(std::move(replay));
     } else if (options_.autoplay) {
         game::InstallAutoplay(*engine_);
@@ -188,6 +205,9 @@ bool GameRun::SetUpInput() {
         live_->SetUiHitTest([](glm::vec2 p) { return engine::ButtonClicks::ButtonAt(p) != nullptr; });
     }
     if (!options_.record.empty()) recorder_ = std::make_unique<engine::Recorder>(input);
+    // The quit dialog waits for whoever answers it: a player at the window, or a replay that
+    // clicks it (as its recording did). With nobody there, the stand-in says "stay" itself.
+    if (quitDialog_) quitDialog_->WaitForAnswers(live_ != nullptr || replayAnswersDialog);
     return true;
 }
 
@@ -229,8 +249,9 @@ bool GameRun::OpenWindow() {
     }
     if (!options_.headless) {
         session_ = std::make_unique<WindowSession>(*engine_, *window_, live_, prefs_.get());
+        session_->SetQuitDialog(quitDialog_.get());
         session_->Remember();
-        dev_ = dev::CreateDevTools({*engine_, *window_, *renderer_, prefs_.get()}, options_.dev);
+        dev_ = dev::CreateDevTools({*engine_, *window_, *renderer_, prefs_.get(), AssetsFolderText()}, options_.dev);
         session_->SetOverlay(dev_.get());
 #if FORGELAND_DEV_TOOLS
         if (dev_) {
@@ -270,6 +291,7 @@ void GameRun::RenderFrame() {
     if (!renderer_) return;
     const auto start = std::chrono::steady_clock::now();
     engine::BuildDrawList(engine_->world(), *drawList_);
+    if (quitDialog_) quitDialog_->Append(*drawList_);
     // Paused by the window or by a replay: the panel says so over the picture.
     if (engine_->applicationPaused()) AppendPausePanel(*drawList_);
     if (prefs_ && prefs_->Failing()) AppendNotSavingNotice(*drawList_);
@@ -291,6 +313,8 @@ void GameRun::Loop() {
     while (!engine_->quitRequested()) {
         if (options_.seconds && engine_->clock().NowSeconds() - start >= *options_.seconds - 1e-9) break;
         if (options_.levels && game::LevelsCompleted(*engine_) >= *options_.levels) break;
+        // Confirmed before or during the last frame, whose dispatch gave the game its onExit.
+        if (quitDialog_ && quitDialog_->QuitConfirmed()) break;
         PumpWindow();
         // The pause screen freezes the game, as a phone does an app in the background.
         if (!(session_ && session_->Paused())) {

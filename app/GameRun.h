@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Options.h"
@@ -25,6 +26,10 @@ namespace java {
 class JavaBackend;
 }
 }  // namespace engine
+
+namespace game::bridge {
+class QuitDialog;
+}
 
 namespace forgeland {
 
@@ -54,6 +59,7 @@ private:
     // False when something the run should have written was not.
     bool Finish();
     std::filesystem::path FindAssets() const;
+    std::string AssetsFolderText() const;  // the assets folder in use, as a full path
     std::filesystem::path ScenePath() const;
 
     Options options_;
@@ -68,6 +74,7 @@ private:
     std::unique_ptr<engine::DrawList> drawList_;  // reused: Clear keeps its capacity
     engine::LiveSource* live_ = nullptr;
     std::unique_ptr<engine::Recorder> recorder_;
+    std::unique_ptr<game::bridge::QuitDialog> quitDialog_;  // with a stand-in of the bridge
     std::unique_ptr<WindowSession> session_;  // on screen only
     std::vector<engine::WindowEvent> windowEvents_;
     std::unique_ptr<dev::DevTools> dev_;      // on screen only, in builds with the dev tools

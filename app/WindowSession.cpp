@@ -1,6 +1,7 @@
 #include "app/WindowSession.h"
 
 #include "app/dev/DevTools.h"
+#include "engine/input/Input.h"
 #include "engine/input/LiveSource.h"
 #include "engine/input/WindowKeys.h"
 #include "engine/log/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/gl/Window.h"
 #include "engine/loop/Engine.h"
+#include "game/platform_bridge/QuitDialog.h"
 
 namespace forgeland {
 namespace {
@@ -146,7 +148,45 @@ void WindowSession::Handle(const engine::WindowEvent& e) {
             break;
         default: break;
     }
+    if (quitDialog_ && QuitDialogTakes(e)) return;
     RouteToLive(e);
+}
+
+bool WindowSession::QuitDialogTakes(const engine::WindowEvent& e) {
+    using T = engine::WindowEventType;
+    using B = engine::PadButton;
+    using Dialog = game::bridge::QuitDialog;
+    // A press that began on the dialog ends there, even when the dialog closed meanwhile.
+    if ((e.type == T::PointerMove || e.type == T::PointerUp) && dialogPointer_ == e.pointer) {
+        if (e.type == T::PointerUp) {
+            // As a button is tapped: down and up on the same one.
+            if (dialogPressed_ && quitDialog_->ButtonAt(e.position) == dialogPressed_)
+                engine_.Service<engine::Input>().Click(dialogPressed_);
+            dialogPointer_.reset();
+            dialogPressed_ = nullptr;
+        }
+        return true;
+    }
+    if (!quitDialog_->IsOpen()) return false;
+    const char* answer = nullptr;
+    switch (e.type) {
+        case T::PointerDown:
+            dialogPointer_ = e.pointer;
+            dialogPressed_ = quitDialog_->ButtonAt(e.position);
+            return true;
+        case T::KeyDown:
+            if (e.key == engine::WindowKey::Enter) answer = Dialog::kConfirmButton;
+            if (e.key == engine::WindowKey::Back) answer = Dialog::kCancelButton;
+            break;
+        case T::PadButtonDown:
+            if (e.button == B::A) answer = Dialog::kConfirmButton;
+            if (e.button == B::B || e.button == B::Back) answer = Dialog::kCancelButton;
+            break;
+        default: return false;
+    }
+    // A click, so that a recording of this run replays the answer.
+    if (answer) engine_.Service<engine::Input>().Click(answer);
+    return true;
 }
 
 void WindowSession::RouteToLive(const engine::WindowEvent& e) {

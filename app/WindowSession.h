@@ -8,7 +8,13 @@
 // so. The first key, click or controller button after that continues, and is not passed
 // on: a click that continues is no tap on the stick or a button, and Esc that continues
 // is no back press. Coming back to the window alone does not continue.
+//
+// The quit dialog of the bridge's stand-in is modal while it is up, as a phone's dialog is:
+// Enter or the pad's A quits, Esc (the back key) or B or Back stays, a tap on a button
+// presses it, and no other press reaches the game. Releases still do, so nothing held before
+// stays held.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -22,6 +28,10 @@ class PrefStore;
 class Window;
 struct DrawList;
 }  // namespace engine
+
+namespace game::bridge {
+class QuitDialog;
+}
 
 namespace forgeland {
 
@@ -71,17 +81,23 @@ public:
     // The developer overlay, when there is one: it sees every event first, and what it
     // takes (a click on its panels, typing into them) goes no further.
     void SetOverlay(dev::DevTools* overlay) { overlay_ = overlay; }
+    // The stand-in's quit dialog, when the run has one; may be null.
+    void SetQuitDialog(game::bridge::QuitDialog* dialog) { quitDialog_ = dialog; }
 
 private:
     void Pause(const char* why);
     void Continue();
     void RouteToLive(const engine::WindowEvent& event);
+    bool QuitDialogTakes(const engine::WindowEvent& event);
 
     engine::Engine& engine_;
     engine::Window& window_;
     engine::LiveSource* live_;
     engine::PrefStore* prefs_;
     dev::DevTools* overlay_ = nullptr;
+    game::bridge::QuitDialog* quitDialog_ = nullptr;
+    std::optional<std::int64_t> dialogPointer_;  // a press that began on the open dialog
+    const char* dialogPressed_ = nullptr;        // the dialog's button it began on, if any
     bool paused_ = false;
     bool swallowPointer_ = false;  // the press that continued is still down
     glm::vec2 lastPointer_{0.0f};

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,7 +75,7 @@ class DevOverlay final : public DevTools {
 public:
     DevOverlay(const DevContext& context, bool open)
         : engine_(context.engine), window_(context.window), renderer_(context.renderer), prefs_(context.prefs),
-          open_(open) {
+          assetsLine_(context.assetsFolder.empty() ? "" : "assets: " + context.assetsFolder), open_(open) {
         window_.MakeCurrent();
         IMGUI_CHECKVERSION();
         imgui_ = ImGui::CreateContext();
@@ -204,6 +205,8 @@ private:
                                  ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowBgAlpha(0.88f);
         if (ImGui::Begin("Dev (F1)")) {
+            // A copy of the build may be playing (and writing to) another tree's assets.
+            if (!assetsLine_.empty()) ImGui::TextWrapped("%s", assetsLine_.c_str());
             if (ImGui::BeginTabBar("panels")) {
                 if (ImGui::BeginTabItem("Frame")) { FramePanel(); ImGui::EndTabItem(); }
                 if (ImGui::BeginTabItem("Scene")) { ScenePanel(); ImGui::EndTabItem(); }
@@ -385,6 +388,7 @@ private:
     engine::Window& window_;
     engine::Renderer& renderer_;
     engine::PrefStore* prefs_;
+    std::string assetsLine_;  // empty when the run did not say
     bool open_;
     ImGuiContext* imgui_ = nullptr;
     SDL_threadID mainThread_ = SDL_ThreadID();

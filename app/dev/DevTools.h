@@ -6,6 +6,7 @@
 // FORGELAND_DEV_TOOLS=OFF has none of it: Create then returns null and the run loop
 // goes on as without it.
 #include <memory>
+#include <string>
 
 #include "app/dev/Inspector.h"
 
@@ -25,6 +26,7 @@ struct DevContext {
     engine::Window& window;
     engine::Renderer& renderer;
     engine::PrefStore* prefs = nullptr;  // may be null: no preferences shown
+    std::string assetsFolder;            // shown in the header: what the run loads and writes back to
 };
 
 class DevTools {

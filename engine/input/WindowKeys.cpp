@@ -17,6 +17,7 @@ std::optional<Key> KeyForWindowKey(WindowKey key) {
         case W::Down: return Key::DownArrow;
         case W::Left: return Key::LeftArrow;
         case W::Right: return Key::RightArrow;
+        case W::Enter:
         case W::Other: return std::nullopt;
     }
     return std::nullopt;

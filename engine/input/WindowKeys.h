@@ -8,7 +8,7 @@
 
 namespace engine {
 
-// None for Other: the game reads no such key.
+// None for Enter and Other: the game reads no such key.
 std::optional<Key> KeyForWindowKey(WindowKey key);
 
 }  // namespace engine

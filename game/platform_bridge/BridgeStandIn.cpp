@@ -4,8 +4,8 @@ BridgeStandIn::BridgeStandIn() : control_(engine::java::JavaClass::Find(kControl
 
 void BridgeStandIn::Configure(const game::bridge::DesktopBridgeSettings& s) {
     if (control_)
-        control_->CallStatic("configure", {s.loadDelay, s.adCloseAfter, s.exitDelay, s.exitResult, s.packageName,
-                                           s.privacyUrl, s.shareInfo, s.scoreUrl});
+        control_->CallStatic("configure", {s.loadDelay, s.adCloseAfter, s.exitDelay, s.exitResult, s.exitWaitsForAnswer,
+                                           s.packageName, s.privacyUrl, s.shareInfo, s.scoreUrl});
 }
 
 void BridgeStandIn::AdvanceTo(double realTimeSeconds) {
@@ -18,6 +18,18 @@ void BridgeStandIn::SetAdCloseAfter(double seconds) {
 
 void BridgeStandIn::SetExitOutcome(bool result, double delaySeconds) {
     if (control_) control_->CallStatic("setExitOutcome", {result, delaySeconds});
+}
+
+void BridgeStandIn::SetExitWaitsForAnswer(bool waits) {
+    if (control_) control_->CallStatic("setExitWaitsForAnswer", {waits});
+}
+
+void BridgeStandIn::AnswerExit(bool quits) {
+    if (control_) control_->CallStatic("answerExit", {quits});
+}
+
+bool BridgeStandIn::ExitAsking() {
+    return control_ && control_->CallStaticString("exitAsking") == std::optional<std::string>("true");
 }
 
 void BridgeStandIn::FailNextLoad() {

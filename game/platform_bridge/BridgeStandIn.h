@@ -31,6 +31,11 @@ public:
     // The in-process simulation's test hooks; each applies to requests made after it.
     void SetAdCloseAfter(double seconds);
     void SetExitOutcome(bool result, double delaySeconds);
+    void SetExitWaitsForAnswer(bool waits);
+    // As the in-process simulation's: the player's answer, made before this returns, and
+    // whether an exit flow is open (the quit dialog is up).
+    void AnswerExit(bool quits);
+    bool ExitAsking();
     void FailNextLoad();
     void FailNextShow();
     void ClickShownAds();

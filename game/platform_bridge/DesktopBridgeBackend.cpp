@@ -162,7 +162,7 @@ void DesktopBridgeBackend::Update(double realTimeSeconds) {
     for (size_t i = 0; i < exits_.size(); ++i) {
         ExitFlow& exit = exits_[i];
         if (!exit.requestedAt) exit.requestedAt = realTimeSeconds;
-        if (!Reached(realTimeSeconds, *exit.requestedAt + exit.delay)) {
+        if (exit.waits || !Reached(realTimeSeconds, *exit.requestedAt + exit.delay)) {
             if (keep != i) exits_[keep] = std::move(exit);
             ++keep;
             continue;
@@ -261,6 +261,7 @@ std::optional<std::string> DesktopBridgeBackend::ExitApp(const std::vector<JavaV
         .requestedAt = now_,
         .delay = settings_.exitDelay,
         .result = settings_.exitResult,
+        .waits = settings_.exitWaitsForAnswer,
     });
     return std::nullopt;
 }
@@ -292,6 +293,13 @@ void DesktopBridgeBackend::SetExitOutcome(bool result, double delaySeconds) {
     if (!FL_CHECK(delaySeconds >= 0, "DesktopBridgeBackend::SetExitOutcome: the delay must be >= 0")) return;
     settings_.exitResult = result;
     settings_.exitDelay = delaySeconds;
+}
+
+void DesktopBridgeBackend::AnswerExit(bool quits) {
+    if (exits_.empty()) return;
+    if (quits) exitConfirmed_ = true;
+    for (const ExitFlow& exit : exits_) PostToProxy(exit.listener, bridge::callback::kOnExit, {quits});
+    exits_.clear();
 }
 
 void DesktopBridgeBackend::ClickShownAds() {

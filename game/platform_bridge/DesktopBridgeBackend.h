@@ -5,7 +5,9 @@
 // checks each static call against the bridge's methods, and plays the bridge's side in
 // simulated real time: an ad loads (onAdLoaded), shows (onAdShowed) and, unless it is the
 // banner, closes (onAdClosed) a set time after showing; a reward ad calls onAdReward(msg)
-// just before closing. exitApp ends with onExit(result) after a set delay.
+// just before closing. exitApp asks the player (the quit dialog, QuitDialog.h, is up while
+// ExitAsking) and ends with onExit: with the player's answer (AnswerExit), or, unless it
+// waits for one, with the set result after a set delay.
 //
 // Callbacks never run inside a static call or inside Update: each is posted to the
 // main-thread dispatcher and runs at its next drain. A posted call keeps its proxy alive,
@@ -42,6 +44,9 @@ struct DesktopBridgeSettings {
     double exitDelay = 1.0;
     // What onExit reports: false is the player choosing to stay, so nothing quits by default.
     bool exitResult = false;
+    // True: exitApp waits for the player's answer (AnswerExit) and never ends by itself;
+    // false: it ends after exitDelay unless answered first.
+    bool exitWaitsForAnswer = false;
 
     // What the AppUtils queries return.
     std::string packageName = "com.forgeland.game";
@@ -85,6 +90,10 @@ public:
     std::size_t ActiveAdCount() const { return ads_.size(); }
     // True once an exit flow has reported onExit(true): the desktop run may end.
     bool ExitConfirmed() const { return exitConfirmed_; }
+    // An exit request not yet answered: what the quit dialog shows.
+    bool ExitAsking() const { return !exits_.empty(); }
+    // The player's answer to every exit request still open: onExit(quits), posted now.
+    void AnswerExit(bool quits);
 
     // Test hooks. Each applies to requests made after it.
     void FailNextLoad() { failNextLoad_ = true; }
@@ -92,6 +101,7 @@ public:
     void SetLoadDelay(double seconds);
     void SetAdCloseAfter(double seconds);
     void SetExitOutcome(bool result, double delaySeconds);
+    void SetExitWaitsForAnswer(bool waits) { settings_.exitWaitsForAnswer = waits; }
     // Posts onAdClicked to every ad on screen, as a player's tap would. Takes effect now,
     // not at the next Update.
     void ClickShownAds();
@@ -127,6 +137,7 @@ private:
         std::optional<double> requestedAt;
         double delay;
         bool result;
+        bool waits;  // for AnswerExit only
     };
 
     std::optional<std::string> Call(const std::string& className, const std::string& method,

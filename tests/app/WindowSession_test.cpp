@@ -3,6 +3,8 @@
 #include "app/WindowSession.h"
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <SDL.h>
@@ -17,6 +19,9 @@
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/Window.h"
 #include "engine/loop/Engine.h"
+#include "game/platform_bridge/BridgeNames.h"
+#include "game/platform_bridge/DesktopBridgeBackend.h"
+#include "game/platform_bridge/QuitDialog.h"
 #include "support/VirtualPad.h"
 
 namespace {
@@ -190,6 +195,75 @@ TEST_F(WindowSessionTest, FocusLossPausesUntilAPressWhichIsNotPassedOn) {
     }
 
     // Afterwards input flows again.
+    Send(KeyEvent(WindowEventType::KeyDown, engine::WindowKey::Back));
+    EXPECT_TRUE(in.GetKeyDown(Key::Escape));
+}
+
+// While the stand-in's quit dialog is up, what answers it becomes the click a recording
+// keeps, and no press of it, nor any other, reaches the game.
+TEST_F(WindowSessionTest, TheQuitDialogTakesEveryPressAndTheRightOnesAnswerIt) {
+    using game::bridge::QuitDialog;
+    namespace names = game::bridge;
+    auto bridge = std::make_shared<game::bridge::DesktopBridgeBackend>(eng.dispatcher());
+    bridge->SetExitWaitsForAnswer(true);
+    QuitDialog dialog(Input::Current(), {[&] { return bridge->ExitAsking(); }, [&](bool q) { bridge->AnswerExit(q); }, {}});
+    session->SetQuitDialog(&dialog);
+    engine::Recorder recorder(Input::Current());
+    auto pad = [](engine::PadButton button) {
+        WindowEvent e = Event(WindowEventType::PadButtonDown);
+        e.button = button;
+        return e;
+    };
+    auto tap = [](glm::vec2 down, glm::vec2 up) {
+        return std::vector<WindowEvent>{Pointer(WindowEventType::PointerDown, down),
+                                        Pointer(WindowEventType::PointerMove, up),
+                                        Pointer(WindowEventType::PointerUp, up)};
+    };
+    const glm::vec2 stay{340, 895}, quit{740, 895}, panel{540, 1150}, ground{540, 300};
+    struct Case {
+        const char* name;
+        std::vector<WindowEvent> events;
+        const char* answer;  // the click, or null: the dialog stays up
+    };
+    const Case cases[] = {
+        {"Esc", {KeyEvent(WindowEventType::KeyDown, engine::WindowKey::Back)}, QuitDialog::kCancelButton},
+        {"Enter", {KeyEvent(WindowEventType::KeyDown, engine::WindowKey::Enter)}, QuitDialog::kConfirmButton},
+        {"the pad's A", {pad(engine::PadButton::A)}, QuitDialog::kConfirmButton},
+        {"the pad's B", {pad(engine::PadButton::B)}, QuitDialog::kCancelButton},
+        {"the pad's Back", {pad(engine::PadButton::Back)}, QuitDialog::kCancelButton},
+        {"a tap on Stay", tap(stay, stay), QuitDialog::kCancelButton},
+        {"a tap on Quit", tap(quit, quit), QuitDialog::kConfirmButton},
+        {"pressed on Stay, let go on Quit", tap(stay, quit), nullptr},
+        {"a press on the panel", tap(panel, panel), nullptr},
+        {"a drag on the stick's ground", tap(ground, ground + glm::vec2(150, 0)), nullptr},
+        {"a game key", {KeyEvent(WindowEventType::KeyDown, engine::WindowKey::Space)}, nullptr},
+    };
+    auto& in = Input::Current();
+    bool confirmed = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bridge->CallStatic(names::kExitManagerClass, names::method::kExitApp, {bridge->Activity(), nullptr});
+        ASSERT_TRUE(dialog.IsOpen());
+        const size_t recorded = recorder.events().size();
+        bool reachedGame = false;
+        for (const WindowEvent& e : c.events) {
+            Send(e);
+            reachedGame |= in.GetKeyDown(Key::Escape) || in.GetKeyDown(Key::Space) || stick.touching ||
+                           in.pointer().pressed || in.pointer().released;
+        }
+        EXPECT_FALSE(reachedGame);
+        std::vector<std::string> clicks;
+        for (size_t i = recorded; i < recorder.events().size(); ++i)
+            if (recorder.events()[i].kind == engine::InputEventKind::Click) clicks.push_back(recorder.events()[i].name);
+        EXPECT_EQ(clicks, c.answer ? std::vector<std::string>{c.answer} : std::vector<std::string>{});
+        EXPECT_EQ(dialog.IsOpen(), c.answer == nullptr);
+        confirmed |= c.answer && std::string_view(c.answer) == QuitDialog::kConfirmButton;
+        EXPECT_EQ(dialog.QuitConfirmed(), confirmed);
+        bridge->AnswerExit(false);
+        for (auto key : {engine::WindowKey::Back, engine::WindowKey::Enter, engine::WindowKey::Space})
+            Send(KeyEvent(WindowEventType::KeyUp, key));
+    }
+    // Closed, it takes nothing.
     Send(KeyEvent(WindowEventType::KeyDown, engine::WindowKey::Back));
     EXPECT_TRUE(in.GetKeyDown(Key::Escape));
 }

@@ -31,11 +31,18 @@ TEST(BridgeChoice, JvmBridgePrintsTheDesktopBridgesLinesInTheSameOrder) {
         std::vector<std::string> args;
         std::string mustShow;  // not equal by being empty
     };
+    // Esc twice, then "Quit" in the stand-in's dialog: the run ends before the first video.
+    TempDir replayDir;
+    const auto quitReplay = replayDir.path() / "quit.json";
+    testing_support::WriteText(quitReplay, R"({"events": [{"t": 5, "key": "Escape", "down": true},
+        {"t": 5.05, "key": "Escape", "down": false}, {"t": 5.5, "key": "Escape", "down": true},
+        {"t": 5.55, "key": "Escape", "down": false}, {"t": 8, "click": "QuitDialogConfirm"}]})");
     const Case cases[] = {
         // The first timer video comes and goes through the JVM; the second is on screen.
         {{"--seconds", "70"}, "AdCallback onAdClosed ...showInterVideoAd"},
         // The bot wins a level: the level end asks for a video too.
         {{"--autoplay", "--levels", "1"}, "!!!WIN!!!"},
+        {{"--replay", quitReplay.string(), "--seconds", "70"}, "ExitCallback onExit ...exitapp True"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -48,7 +55,9 @@ TEST(BridgeChoice, JvmBridgePrintsTheDesktopBridgesLinesInTheSameOrder) {
         const auto lines = jvm.OutLines();
         EXPECT_EQ(lines, desktop.OutLines());
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.mustShow), lines.end());
-        EXPECT_GE(std::count(lines.begin(), lines.end(), "showInterVideoAd ..."), 2);
+        if (c.args[0] != "--replay") {
+            EXPECT_GE(std::count(lines.begin(), lines.end(), "showInterVideoAd ..."), 2);
+        }
     }
 }
 #else

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "support/RunGame.h"
 
 using testing_support::RunGame;
@@ -27,6 +30,17 @@ TEST(CommandLine, BadArgumentsExitWithTwoAndNameTheFlag) {
         EXPECT_EQ(r.exitCode, 2) << c.flag;
         EXPECT_NE(r.err.find(c.flag), std::string::npos) << r.err;
     }
+}
+
+// Whichever way the folder was named, the run's first line gives it as a full path.
+TEST(CommandLine, TheAssetsFolderInUseIsTheFirstLineAsAFullPath) {
+    TempDir data;
+    auto r = RunGame({"--headless", "--seconds", "0", "--data-dir", data.str(), "--assets",
+                      std::string(FORGELAND_SOURCE_ASSETS) + "/scenes/.."});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto lines = r.OutLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "forgeland: assets from " + std::filesystem::canonical(FORGELAND_SOURCE_ASSETS).string());
 }
 
 TEST(CommandLine, HelpAndVersion) {

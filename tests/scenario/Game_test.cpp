@@ -82,14 +82,16 @@ TEST(Game, AFreshInstallLogsTheStartUpInOrderAndStoresTheFirstLevelStart) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");  // the scene is whole: no warning, no error
     auto lines = r.OutLines();
+    // First the assets folder the run plays, then the game's own start-up.
     const std::vector<std::string> startUp = {"[tessik] Starting injection for Game",
                                               "Loading player: ",
                                               "{}",
                                               "Developer instance is null",
                                               "ShowBannerAd ...",
                                               "ShowBannerAd ..."};
-    ASSERT_GE(lines.size(), startUp.size()) << r.out;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + long(startUp.size())), startUp) << r.out;
+    ASSERT_GT(lines.size(), startUp.size()) << r.out;
+    EXPECT_EQ(lines[0].rfind("forgeland: assets from /", 0), 0u) << lines[0];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 1 + long(startUp.size())), startUp) << r.out;
 
     Json prefs = Prefs(data);
     EXPECT_EQ(prefs["region"], 1);
@@ -225,6 +227,64 @@ TEST(Game, TwoBackPressesWithinOneSecondSendOneExitRequest) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(Count(r, "ExitApp ..."), c.exitRequests) << r.out;
         EXPECT_EQ(Count(r, "ExitApp ... done"), c.exitRequests);
+    }
+}
+
+// Esc twice puts the stand-in's quit dialog up; a replay answers it by clicking its buttons
+// by name. "Quit" ends the run once the game has heard onExit(true), the progress saved;
+// "Stay" lets play go on, and the back key asks again. A replay that never answers gets the
+// stand-in's own "stay" a second later, as before there was a dialog; one that answers gets
+// a dialog that waits for it.
+TEST(Game, TheQuitDialogQuitsAfterTheSaveOrLetsPlayGoOn) {
+    struct Case {
+        const char* name;
+        std::vector<double> presses;
+        std::vector<std::pair<double, std::string>> clicks;
+        double seconds;
+        std::vector<std::string> exitLines;
+        bool canExitAppAtEnd;
+        bool playedOnToTheVideo;  // the 30-second interstitial was asked for
+    };
+    const std::string quit = "QuitDialogConfirm", stay = "QuitDialogCancel";
+    const std::vector<std::string> asked = {"ExitApp ...", "ExitApp ... done"};
+    auto then = [&](std::string line) {
+        auto lines = asked;
+        lines.push_back(std::move(line));
+        return lines;
+    };
+    const Case cases[] = {
+        {"quit", {5.0, 5.5}, {{8.0, quit}}, 40, then("ExitCallback onExit ...exitapp True"), true, false},
+        {"stay, then ask again",
+         {5.0, 5.5, 10.0, 10.5},
+         {{8.0, stay}},
+         40,
+         {"ExitApp ...", "ExitApp ... done", "ExitCallback onExit ...exitapp False", "ExitApp ...", "ExitApp ... done"},
+         false,
+         true},
+        {"waits for the replay's answer", {5.0, 5.5}, {{20.0, quit}}, 12, asked, false, false},
+        {"no answer in the replay", {5.0, 5.5}, {}, 12, then("ExitCallback onExit ...exitapp False"), true, false},
+        {"a click with no dialog up", {}, {{3.0, quit}}, 40, {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        Json events = Json::array();
+        for (double t : c.presses) Press(events, t, "Escape");
+        for (const auto& [t, name] : c.clicks) events.push_back({{"t", t}, {"click", name}});
+        auto dump = data.path() / "state.json";
+        auto r = Play(data, c.seconds, events, {"--dump-state", dump.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::vector<std::string> exitLines;
+        for (const auto& line : r.OutLines())
+            if (line.rfind("ExitApp", 0) == 0 || line.rfind("ExitCallback", 0) == 0) exitLines.push_back(line);
+        EXPECT_EQ(exitLines, c.exitLines) << r.out;
+        const Json state = ReadJson(dump);
+        const Json* ads = testing_support::FindDumpObject(state, "Ads");
+        ASSERT_NE(ads, nullptr);
+        EXPECT_EQ((*ads)["components"][1]["canExitApp"], c.canExitAppAtEnd);
+        EXPECT_EQ(Count(r, "showInterVideoAd ...") > 0, c.playedOnToTheVideo) << r.out;
+        EXPECT_EQ(Document(data), (Json{{"cl", 0}, {"gl", 1}, {"gameCount", 1}})) << "the progress was saved";
     }
 }
 

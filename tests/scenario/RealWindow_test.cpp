@@ -130,6 +130,11 @@ public:
     // (-1 when it had to be killed).
     int Stop(double seconds) {
         kill(pid_, SIGTERM);
+        return Wait(seconds);
+    }
+    // Waits for the program to end by itself and returns its exit code (-1 when it had to be
+    // killed at the deadline).
+    int Wait(double seconds) {
         auto deadline = After(seconds);
         while (ReadUntil(deadline)) {
         }
@@ -387,6 +392,68 @@ TEST_F(RealWindow, KeysMoveTheCharacterAndFocusPausesAndResumes) {
     }
     EXPECT_TRUE(pushedRight) << events.dump();
     EXPECT_TRUE(pressedD) << events.dump();
+}
+
+// Esc twice asks in the stand-in's quit dialog, which waits for the player: Esc stays, Enter
+// quits, and the run ends by itself with the progress saved. The recording of it replays the
+// same answers.
+TEST_F(RealWindow, EscTwiceAsksAndTheDialogWaitsThenEnterQuits) {
+    auto record = dir.path() / "record.json";
+    Child game = StartGame({"--window", "540x960", "--seconds", "120", "--record", record.string()});
+    ASSERT_TRUE(game.WaitFor("Window: 540x960, windowed", 30)) << game.output() << Errors();
+    ::Window window = server->FindWindow("Forgeland", game, 10);
+    ASSERT_NE(window, 0u);
+    server->Focus(window);
+    game.Pass(2.0);  // the first level is shown and saved
+    auto press = [&](KeySym key) {
+        server->Key(key, true);
+        game.Pass(0.1);
+        server->Key(key, false);
+        game.Pass(0.1);
+    };
+    // The Quit button's red, at its centre (the window is half the logical canvas). The
+    // game moves on under the dialog, so the picture never settles: a few frames on is enough.
+    auto quitButtonShown = [&] {
+        game.Pass(0.5);
+        glm::u8vec4 c = server->Grab(window).At(740 / 2, (1920 - 895) / 2);
+        return c.r > 150 && c.g < 90;
+    };
+    EXPECT_FALSE(quitButtonShown());
+    press(XK_Escape);
+    press(XK_Escape);
+    ASSERT_TRUE(game.WaitFor("ExitApp ... done", 10)) << game.output();
+    game.Pass(2.0);  // longer than the stand-in takes to answer by itself
+    EXPECT_EQ(game.output().find("ExitCallback"), std::string::npos) << "the stand-in answered for the player";
+    EXPECT_TRUE(quitButtonShown());
+    press(XK_Escape);
+    ASSERT_TRUE(game.WaitFor("ExitCallback onExit ...exitapp False", 10)) << game.output();
+    EXPECT_FALSE(quitButtonShown());
+
+    press(XK_Escape);
+    press(XK_Escape);
+    ASSERT_TRUE(game.WaitFor("ExitApp ... done", 10)) << game.output();
+    press(XK_Return);
+    EXPECT_EQ(game.Wait(20), 0) << game.output() << Errors();
+    EXPECT_NE(game.output().find("ExitCallback onExit ...exitapp True"), std::string::npos) << game.output();
+    auto prefs = testing_support::ReadJson(dir.path() / "data" / "prefs.json");
+    EXPECT_EQ(nlohmann::json::parse(prefs["p"].get<std::string>())["gameCount"], 1);
+
+    auto replay = testing_support::RunGame({"--headless", "--replay", record.string(), "--seconds", "120",
+                                            "--data-dir", (dir.path() / "replayed").string()});
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    std::vector<std::string> exitLines;
+    for (const auto& line : replay.OutLines())
+        if (line.rfind("ExitApp", 0) == 0 || line.rfind("ExitCallback", 0) == 0) exitLines.push_back(line);
+    EXPECT_EQ(exitLines, (std::vector<std::string>{"ExitApp ...", "ExitApp ... done", "ExitCallback onExit ...exitapp False",
+                                                   "ExitApp ...", "ExitApp ... done",
+                                                   "ExitCallback onExit ...exitapp True"}))
+        << replay.out;
+    auto videos = [](const std::string& out) {
+        size_t n = 0;
+        for (size_t at = out.find("showInterVideoAd ..."); at != std::string::npos; at = out.find("showInterVideoAd ...", at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(videos(replay.out), videos(game.output())) << "the replay did not quit where the player did";
 }
 
 TEST_F(RealWindow, TheWindowShowsTheOffscreenPictureLetterboxedAndRemembersItsShape) {

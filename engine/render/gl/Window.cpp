@@ -9,6 +9,7 @@
 #include <glad/gles2.h>
 
 #include "engine/log/Log.h"
+#include "engine/render/gl/WindowFit.h"
 
 namespace engine {
 namespace {
@@ -36,6 +37,8 @@ std::optional<WindowKey> KeyFor(SDL_Keycode code) {
         case SDLK_DOWN: return WindowKey::Down;
         case SDLK_LEFT: return WindowKey::Left;
         case SDLK_RIGHT: return WindowKey::Right;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return WindowKey::Enter;  // with Alt it toggles fullscreen instead
         case SDLK_UNKNOWN: return std::nullopt;
         default: return WindowKey::Other;
     }
@@ -111,30 +114,37 @@ bool Window::Open() {
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     flags |= config_.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    int width = std::max(config_.width, config_.offscreen ? 1 : kMinWidth);
-    int height = std::max(config_.height, config_.offscreen ? 1 : kMinHeight);
-    SDL_Rect usable;
+    const int wantedWidth = std::max(config_.width, config_.offscreen ? 1 : kMinWidth);
+    const int wantedHeight = std::max(config_.height, config_.offscreen ? 1 : kMinHeight);
+    // A size asked for, or remembered from a bigger screen, must not open a window that reaches
+    // past this screen's usable area. (The offscreen driver's display is a made-up 1024 x 768:
+    // nothing to fit.)
+    SDL_Rect bounds;
     const char* driver = SDL_GetCurrentVideoDriver();
-    // A remembered size from a bigger screen must not open a window larger than this one.
-    // (The offscreen driver's display is a made-up 1024 x 768: nothing to fit.)
-    if (!config_.offscreen && driver && std::strcmp(driver, "offscreen") != 0 &&
-        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
-        (width > usable.w || height > usable.h)) {
-        Log::Warning("Window: " + std::to_string(width) + "x" + std::to_string(height) +
-                     " does not fit the screen's " + std::to_string(usable.w) + "x" +
-                     std::to_string(usable.h) + "; using what fits");
-        width = std::max(kMinWidth, std::min(width, usable.w));
-        height = std::max(kMinHeight, std::min(height, usable.h));
-    }
-    windowedSize_ = {width, height};
+    const bool fitting = !config_.offscreen && driver && std::strcmp(driver, "offscreen") != 0 &&
+                         SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+    const ScreenRect usable{bounds.x, bounds.y, bounds.w, bounds.h};
+    // The frame is not known before the window is shown: FitToFrame counts it once it is.
+    WindowFit fit{{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, wantedWidth, wantedHeight}, false};
+    if (fitting) fit = WindowFit::Place(wantedWidth, wantedHeight, usable, {}, kMinWidth, kMinHeight);
     if (config_.fullscreen && !config_.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ = SDL_CreateWindow(config_.title.c_str(), fit.client.x, fit.client.y, fit.client.width,
+                               fit.client.height, flags);
     if (!window_) {
         Log::Error(std::string("Window: cannot create the window: ") + SDL_GetError());
         return false;
     }
     fullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fit.shrunk)
+        Log::Warning("Window: " + std::to_string(wantedWidth) + "x" + std::to_string(wantedHeight) +
+                     " does not fit the screen's usable " + std::to_string(usable.width) + "x" +
+                     std::to_string(usable.height) + "; opening " + std::to_string(fit.client.width) + "x" +
+                     std::to_string(fit.client.height));
+    windowedSize_ = {fit.client.width, fit.client.height};
+    if (fitting && !fullscreen_) {
+        pendingFit_ = PendingFit{wantedWidth, wantedHeight, usable};
+        FitToFrame();
+    }
     if (!config_.offscreen) SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
@@ -251,6 +261,30 @@ glm::vec2 Window::WindowToLogical(glm::vec2 windowPoint) const {
 void Window::PollEvents(std::vector<WindowEvent>& out) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event, out);
+    if (pendingFit_) FitToFrame();
+}
+
+void Window::FitToFrame() {
+    WindowBorders frame;
+    const bool known = SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+                       (frame.top || frame.left || frame.bottom || frame.right);
+    if (!known) {
+        // No word yet: the frame may come with the next events, or never (no window manager).
+        if (--pendingFit_->pollsLeft <= 0) pendingFit_.reset();
+        return;
+    }
+    const PendingFit pending = *pendingFit_;
+    pendingFit_.reset();
+    if (fullscreen_) return;
+    const WindowFit fit =
+        WindowFit::Place(pending.wantedWidth, pending.wantedHeight, pending.usable, frame, kMinWidth, kMinHeight);
+    if (glm::ivec2(fit.client.width, fit.client.height) != Size()) {
+        SDL_SetWindowSize(window_, fit.client.width, fit.client.height);
+        windowedSize_ = {fit.client.width, fit.client.height};
+        Log::Info("Window: " + std::to_string(fit.client.width) + "x" + std::to_string(fit.client.height) +
+                  ", to fit the screen with its frame");
+    }
+    SDL_SetWindowPosition(window_, fit.client.x, fit.client.y);
 }
 
 void Window::WaitEvents(std::vector<WindowEvent>& out, int timeoutMs) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/gl/Letterbox.h"
 #include "engine/render/gl/WindowEvent.h"
+#include "engine/render/gl/WindowFit.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -91,6 +93,8 @@ private:
     bool Open();
     void Translate(const SDL_Event& event, std::vector<WindowEvent>& out);
     void OpenPad(int deviceIndex, std::vector<WindowEvent>& out);
+    // Fits the window again once the window manager has said how large its frame is.
+    void FitToFrame();
     void ClosePads();
 
     struct Pad {
@@ -111,6 +115,15 @@ private:
     unsigned depthBuffer_ = 0;
     bool mouseDown_ = false;
     void* lastFrameFence_ = nullptr;  // GLsync of the frame before the one being drawn
+    // The frame is only known some events after the window is shown (if ever): until then,
+    // what to fit it to, for about the first second of polls.
+    struct PendingFit {
+        int wantedWidth = 0;
+        int wantedHeight = 0;
+        ScreenRect usable;
+        int pollsLeft = 60;
+    };
+    std::optional<PendingFit> pendingFit_;
 };
 
 }  // namespace engine

@@ -38,7 +38,7 @@ protected:
         renderer = engine::Renderer::Create(*window, rc);
         ASSERT_NE(renderer, nullptr);
         session = std::make_unique<forgeland::WindowSession>(eng, *window, &live, nullptr);
-        dev = forgeland::dev::CreateDevTools({eng, *window, *renderer, nullptr}, false);
+        dev = forgeland::dev::CreateDevTools({eng, *window, *renderer, nullptr, FORGELAND_SOURCE_ASSETS}, false);
         ASSERT_NE(dev, nullptr);
         session->SetOverlay(dev.get());
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -25,7 +25,7 @@ const Case kCases[] = {
     {WindowKey::S, Key::S},            {WindowKey::D, Key::D},
     {WindowKey::Up, Key::UpArrow},     {WindowKey::Down, Key::DownArrow},
     {WindowKey::Left, Key::LeftArrow}, {WindowKey::Right, Key::RightArrow},
-    {WindowKey::Other, std::nullopt},
+    {WindowKey::Enter, std::nullopt},  {WindowKey::Other, std::nullopt},
 };
 
 TEST(WindowKeysTest, EachWindowKeyReachesTheInputAsItsOwnKey) {

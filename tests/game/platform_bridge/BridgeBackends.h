@@ -55,6 +55,9 @@ public:
     virtual void Step(double realTimeSeconds) = 0;
     virtual void SetAdCloseAfter(double seconds) = 0;
     virtual void SetExitOutcome(bool result, double delaySeconds) = 0;
+    virtual void SetExitWaitsForAnswer(bool waits) = 0;
+    virtual void AnswerExit(bool quits) = 0;
+    virtual bool ExitAsking() = 0;
     virtual void FailNextLoad() = 0;
     virtual void FailNextShow() = 0;
     virtual void ClickShownAds() = 0;
@@ -66,6 +69,9 @@ public:
     void Step(double t) override { desktop->Update(t); }
     void SetAdCloseAfter(double s) override { desktop->SetAdCloseAfter(s); }
     void SetExitOutcome(bool r, double s) override { desktop->SetExitOutcome(r, s); }
+    void SetExitWaitsForAnswer(bool w) override { desktop->SetExitWaitsForAnswer(w); }
+    void AnswerExit(bool q) override { desktop->AnswerExit(q); }
+    bool ExitAsking() override { return desktop->ExitAsking(); }
     void FailNextLoad() override { desktop->FailNextLoad(); }
     void FailNextShow() override { desktop->FailNextShow(); }
     void ClickShownAds() override { desktop->ClickShownAds(); }
@@ -77,6 +83,9 @@ public:
     void Step(double t) override { standIn.AdvanceTo(t); }
     void SetAdCloseAfter(double s) override { standIn.SetAdCloseAfter(s); }
     void SetExitOutcome(bool r, double s) override { standIn.SetExitOutcome(r, s); }
+    void SetExitWaitsForAnswer(bool w) override { standIn.SetExitWaitsForAnswer(w); }
+    void AnswerExit(bool q) override { standIn.AnswerExit(q); }
+    bool ExitAsking() override { return standIn.ExitAsking(); }
     void FailNextLoad() override { standIn.FailNextLoad(); }
     void FailNextShow() override { standIn.FailNextShow(); }
     void ClickShownAds() override { standIn.ClickShownAds(); }

@@ -89,6 +89,29 @@ const Scenario kScenarios[] = {
          rig.eng.RunSeconds(1);
      },
      Then(kBanner, {"ExitApp ...", "ExitApp ... done", "ExitCallback onExit ...exitapp True"})},
+    // The quit dialog's answers: a flow that waits hears nothing until the player answers;
+    // one that would end by itself ends at the answer, and only then.
+    {"ExitFlowEndsWithThePlayersAnswer",
+     [](BridgeRig& rig, MyAds&) {
+         rig.driver().SetExitWaitsForAnswer(true);
+         rig.eng.Tick();
+         EXPECT_FALSE(rig.driver().ExitAsking());
+         DoublePressBack(rig);
+         rig.eng.RunSeconds(5);
+         EXPECT_TRUE(rig.driver().ExitAsking()) << "a waiting flow ended by itself";
+         rig.driver().AnswerExit(false);
+         EXPECT_FALSE(rig.driver().ExitAsking());
+         rig.eng.RunSeconds(1.5);
+         rig.driver().SetExitWaitsForAnswer(false);
+         DoublePressBack(rig);
+         EXPECT_TRUE(rig.driver().ExitAsking());
+         rig.driver().AnswerExit(true);
+         rig.eng.RunSeconds(2);  // past the delay it would have answered at
+         rig.driver().AnswerExit(false);  // nothing is open: no answer
+         rig.eng.Tick();
+     },
+     Then(kBanner, {"ExitApp ...", "ExitApp ... done", "ExitCallback onExit ...exitapp False", "ExitApp ...",
+                    "ExitApp ... done", "ExitCallback onExit ...exitapp True"})},
     {"RewardTextAndQueriesCrossTheBoundary",
      [](BridgeRig& rig, MyAds& ads) {
          rig.eng.RunSeconds(1);

@@ -112,7 +112,7 @@ TEST_F(OffscreenGlTest, GameKeysMapFromTheirOsKeys) {
         {SDLK_ESCAPE, WindowKey::Back}, {SDLK_AC_BACK, WindowKey::Back}, {SDLK_w, WindowKey::W},
         {SDLK_a, WindowKey::A},         {SDLK_s, WindowKey::S},       {SDLK_d, WindowKey::D},
         {SDLK_UP, WindowKey::Up},       {SDLK_DOWN, WindowKey::Down}, {SDLK_LEFT, WindowKey::Left},
-        {SDLK_RIGHT, WindowKey::Right},
+        {SDLK_RIGHT, WindowKey::Right}, {SDLK_RETURN, WindowKey::Enter}, {SDLK_KP_ENTER, WindowKey::Enter},
     };
     std::vector<WindowEvent> events;
     window->PollEvents(events);
@@ -159,13 +159,13 @@ TEST_F(OffscreenGlTest, F11AndAltEnterAskForFullscreenAndAreNoGameKeys) {
     push(SDL_KEYUP, SDLK_F11, KMOD_NONE);
     push(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
     push(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
-    push(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE);  // Enter alone is just a key
+    push(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE);  // Enter alone is just the key
     window->PollEvents(events);
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].type, WindowEventType::ToggleFullscreen);
     EXPECT_EQ(events[1].type, WindowEventType::ToggleFullscreen);
     EXPECT_EQ(events[2].type, WindowEventType::KeyDown);
-    EXPECT_EQ(events[2].key, WindowKey::Other);
+    EXPECT_EQ(events[2].key, WindowKey::Enter);
 }
 
 std::vector<WindowEvent> Drain(Window& window) {

@@ -13,7 +13,9 @@ import java.util.concurrent.Future;
 
 /**
  * The desktop stand-in of the bridge library's inside: ads that load, show and (all but the
- * banner) close a set time after showing, and an exit flow that ends with onExit.
+ * banner) close a set time after showing, and an exit flow that asks the player (the game
+ * draws the question while exitAsking says so) and ends with onExit: with the player's
+ * answer (answerExit) or, unless it waits for one, with the set result after a set delay.
  *
  * Like a real ad library it calls back from a thread of its own, never inside the caller's
  * call. Unlike one, it keeps the game's clock: the game calls advanceTo with its real time
@@ -47,6 +49,7 @@ public final class StandIn {
         Double requestedAt;
         double delay;
         boolean result;
+        boolean waits; // for answerExit only
     }
 
     private static final ExecutorService bridgeThread = Executors.newSingleThreadExecutor(work -> {
@@ -60,6 +63,7 @@ public final class StandIn {
     private static double adCloseAfter;
     private static double exitDelay;
     private static boolean exitResult;
+    private static boolean exitWaits;
     private static final String[] answers = new String[4]; // package, privacy, share, score
 
     private static final List<AdFlow> ads = new ArrayList<>(); // in request order
@@ -83,8 +87,8 @@ public final class StandIn {
 
     /** Forgets every flow and hook and takes these settings; delays are >= 0, closeAfter 0 never closes. */
     public static void configure(double loadDelaySeconds, double adCloseAfterSeconds, double exitDelaySeconds,
-                                 boolean exitQuits, String packageName, String privacyUrl, String shareInfo,
-                                 String scoreUrl) {
+                                 boolean exitQuits, boolean exitWaitsForAnswer, String packageName,
+                                 String privacyUrl, String shareInfo, String scoreUrl) {
         checkDelay("loadDelay", loadDelaySeconds);
         checkDelay("adCloseAfter", adCloseAfterSeconds);
         checkDelay("exitDelay", exitDelaySeconds);
@@ -93,6 +97,7 @@ public final class StandIn {
             adCloseAfter = adCloseAfterSeconds;
             exitDelay = exitDelaySeconds;
             exitResult = exitQuits;
+            exitWaits = exitWaitsForAnswer;
             answers[0] = packageName;
             answers[1] = privacyUrl;
             answers[2] = shareInfo;
@@ -120,7 +125,7 @@ public final class StandIn {
             for (Iterator<ExitFlow> it = exits.iterator(); it.hasNext();) {
                 ExitFlow exit = it.next();
                 if (exit.requestedAt == null) exit.requestedAt = seconds;
-                if (!reached(seconds, exit.requestedAt + exit.delay)) continue;
+                if (exit.waits || !reached(seconds, exit.requestedAt + exit.delay)) continue;
                 it.remove();
                 if (exit.result) exitConfirmed = true;
                 if (exit.listener != null) exit.listener.onExit(exit.result);
@@ -141,6 +146,28 @@ public final class StandIn {
             exitDelay = delaySeconds;
             return null;
         });
+    }
+
+    /** True: exit flows asked for from now on wait for answerExit and never end by themselves. */
+    public static void setExitWaitsForAnswer(boolean waits) {
+        onBridgeThread(() -> exitWaits = waits);
+    }
+
+    /** The player's answer to every exit flow still open: onExit(quits), before this returns. */
+    public static void answerExit(boolean quits) {
+        onBridgeThread(() -> {
+            for (ExitFlow exit : exits) {
+                if (quits) exitConfirmed = true;
+                if (exit.listener != null) exit.listener.onExit(quits);
+            }
+            exits.clear();
+            return null;
+        });
+    }
+
+    /** "true" while an exit flow waits for its end: the question is on screen. */
+    public static String exitAsking() {
+        return onBridgeThread(() -> Boolean.toString(!exits.isEmpty()));
     }
 
     public static void failNextLoad() {
@@ -236,6 +263,7 @@ public final class StandIn {
             flow.requestedAt = now;
             flow.delay = exitDelay;
             flow.result = exitResult;
+            flow.waits = exitWaits;
             exits.add(flow);
             return null;
         });
