@@ -40,6 +40,9 @@ void StashUIView::Clear() {
         counter->SetCounter(0);
         counter->gameObject().SetActive(false);
     }
+    // An emptied bag shows no counter, so a panel that hides when empty goes too; left
+    // shown it would be a bare bar over the world until the next pick-up.
+    if (hideWhenEmpty) gameObject().SetActive(false);
 }
 
 bool StashUIView::AnyCounterShown() const {

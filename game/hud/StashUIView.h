@@ -23,7 +23,7 @@ public:
     void Start() override;
 
     void SetValue(const std::string& itemCat, int value) override;
-    // Zeroes and hides every counter; the panel itself is left as it is.
+    // Zeroes and hides every counter, and hides the panel when it hides while empty.
     void Clear() override;
 
 private:

@@ -94,20 +94,25 @@ TEST_F(StashUIViewTest, ATypeSeenAgainReusesItsCounterInItsPlace) {
     EXPECT_EQ(oreCounter->counter->text, "4");
 }
 
-TEST_F(StashUIViewTest, ClearZeroesAndHidesEveryCounterButLeavesThePanel) {
-    auto& view = MakePanel();
-    eng.Tick();
-    view.SetValue("ore", 3);
-    view.SetValue("wood", 2);
-    view.Clear();
-    for (size_t i = 0; i < 2; ++i) {
-        EXPECT_FALSE(CounterAt(view, i).gameObject().activeSelf());
-        EXPECT_EQ(CounterAt(view, i).counter->text, "0");
+// An emptied bag (the level change) leaves no bare panel behind; one that never hides stays.
+TEST_F(StashUIViewTest, ClearZeroesAndHidesEveryCounterAndAnEmptyPanelGoesWithThem) {
+    for (const bool hideWhenEmpty : {true, false}) {
+        SCOPED_TRACE(hideWhenEmpty ? "hides when empty" : "never hides");
+        auto& view = MakePanel(hideWhenEmpty);
+        eng.Tick();
+        view.SetValue("ore", 3);
+        view.SetValue("wood", 2);
+        view.Clear();
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_FALSE(CounterAt(view, i).gameObject().activeSelf());
+            EXPECT_EQ(CounterAt(view, i).counter->text, "0");
+        }
+        EXPECT_EQ(view.gameObject().activeSelf(), !hideWhenEmpty);
+        view.SetValue("wood", 1);
+        EXPECT_TRUE(view.gameObject().activeSelf());
+        EXPECT_EQ(Counters(view).childCount(), 2u);
+        EXPECT_TRUE(CounterAt(view, 1).gameObject().activeSelf());
     }
-    EXPECT_TRUE(view.gameObject().activeSelf());
-    view.SetValue("wood", 1);
-    EXPECT_EQ(Counters(view).childCount(), 2u);
-    EXPECT_TRUE(CounterAt(view, 1).gameObject().activeSelf());
 }
 
 TEST_F(StashUIViewTest, ATypeWithoutAnIconStillGetsAShownCounter) {
