@@ -55,6 +55,8 @@ public:
     void PlayUpgradeSound() { PlayOneShot(upgrade, 1.0f); }
     // Quieter than the others: the win clip is loud.
     void PlayWinSound() { PlayOneShot(win, 0.4f); }
+    // A requirement met: the upgrade's chime, softer, so a purchase still sounds bigger.
+    void PlayTickSound() { PlayOneShot(upgrade, 0.5f); }
 
     // Toggles mute: stores 1 (muted) or -1 (on), saves, and applies the volumes.
     void ProcessMuteBtnClick();
