@@ -82,6 +82,19 @@ def site_partly_filled(dump):
     return any(s["current"] > 0 for s in spots) and not all(s["current"] >= s["total"] for s in spots)
 
 
+def site_ticked(dump):
+    # A met requirement on the first house's board: its tick pops in while the counters
+    # around it still pop with their "+n".
+    return any(o["activeInHierarchy"] for o in objects(dump)
+               if o["path"].startswith("Level1/Region1/Facilities/BuildingSite/") and o["path"].endswith("/Tick"))
+
+
+def arena_supplied(dump):
+    # The second region's arena: the tutorial pointer is done by then.
+    zone = component(dump, "Level1/Region2/Arena/SupplyZone", "ResourceSiteWithUI")
+    return bool(zone and 0 < zone["current"] < zone["total"])
+
+
 def battle_started(dump):
     field = component(dump, "Level1/Region1/Arena", "Battlefield")
     return bool(field and field.get("started"))
@@ -99,6 +112,11 @@ shots = [
     ("tutorial_edge.png", walk, first_time(walk, lambda d: pointer_shown(d, True), 5.0, 8, 0.2)),
     ("tutorial_target.png", bot, first_time(bot, lambda d: pointer_shown(d, False), 5.0, 60, 0.25)),
     ("site_labels.png", bot, first_time(bot, site_partly_filled, 4, 120, 0.1)),
+    # A moment on, the tick has popped in and the next counter pops.
+    ("counter_pop.png", bot, first_time(bot, site_ticked, 8, 120, 0.05) + 0.15),
+    # Standing in the supply zone with swords: the zone's counter and the arena's power
+    # labels, clear of the HUD.
+    ("hud_arena.png", bot, first_time(bot, arena_supplied, 40, 150, 0.1)),
     # The fighters meet about three seconds after the battle begins.
     ("arena_battle.png", bot, first_time(bot, battle_started, 10, 150, 0.5) + 3.0),
     ("ship_broadside.png", bot,

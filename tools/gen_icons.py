@@ -414,6 +414,17 @@ def hand():
     return c
 
 
+def tick():
+    """A met requirement: a white check on a green disc, drawn to sit on a counter's icon."""
+    c = Canvas()
+    disc = circle(64, 64, 54)
+    check = union(segment(38, 66, 56, 84, 9), segment(56, 84, 92, 44, 9))
+    c.shadow(disc, 2, 3, 0.35)
+    c.outlined(disc, vertical((96, 204, 96), (46, 150, 62), 10, 118), DARK, 4)
+    c.outlined(check, (255, 255, 255), (30, 100, 40), 2)
+    return c
+
+
 def panel():
     c = Canvas()
     shape = box(64, 64, 62, 62, 22)
@@ -454,7 +465,7 @@ ICONS = {"ore": ore, "wood": wood, "plank": plank, "ingot": ingot, "sword": swor
          "coin": coin, "stone": stone}
 UI = {"sound_on": sound_on, "sound_off": sound_off, "joystick_base": joystick_base,
       "joystick_handle": joystick_handle, "pointer_arrow": pointer_arrow, "hand": hand, "panel": panel,
-      "button": button, "water": water}
+      "button": button, "water": water, "tick": tick}
 
 
 def main():

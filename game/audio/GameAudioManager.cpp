@@ -1,6 +1,7 @@
 #include "game/audio/GameAudioManager.h"
 
 #include "engine/audio/SoundHelper.h"
+#include "engine/loop/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace {
@@ -36,6 +37,13 @@ void GameAudioManager::ProcessMuteBtnClick() {
 
 void GameAudioManager::PlayOneShot(const engine::AssetRef<engine::AudioClip>& clip, float volumeScale) {
     if (sfxSource) sfxSource->PlayOneShot(clip.asset, volumeScale);
+}
+
+void GameAudioManager::PlayThrottled(const engine::AssetRef<engine::AudioClip>& clip, float& last) {
+    const float now = engine::Time::unscaledTime();
+    if (now - last < kBlipGap) return;
+    last = now;
+    PlayOneShot(clip, 1.0f);
 }
 
 void GameAudioManager::RefreshButton() {

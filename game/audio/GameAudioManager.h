@@ -47,19 +47,31 @@ public:
 
     void Awake() override;
 
-    void PlayPickUpSound() { PlayOneShot(pick, 1.0f); }
-    void PlayDropSound() { PlayOneShot(drop, 1.0f); }
+    // Items come and go ten a second: a blip that would start while its last one still
+    // sounds is left out, so a stream of items patters instead of rattling.
+    void PlayPickUpSound() { PlayThrottled(pick, lastPick); }
+    void PlayDropSound() { PlayThrottled(drop, lastDrop); }
     void PlayBuildSound() { PlayOneShot(build, 1.0f); }
     void PlayUpgradeSound() { PlayOneShot(upgrade, 1.0f); }
     // Quieter than the others: the win clip is loud.
     void PlayWinSound() { PlayOneShot(win, 0.4f); }
+    // A requirement met: the upgrade's chime, softer, so a purchase still sounds bigger.
+    void PlayTickSound() { PlayOneShot(upgrade, 0.5f); }
 
     // Toggles mute: stores 1 (muted) or -1 (on), saves, and applies the volumes.
     void ProcessMuteBtnClick();
 
+    // [Units: seconds of unscaled time] The least gap between two pick or two drop blips:
+    // about their length, so the ear hears each one, also at the ten-times test speed.
+    static constexpr float kBlipGap = 0.15f;
+
 private:
     void PlayOneShot(const engine::AssetRef<engine::AudioClip>& clip, float volumeScale);
+    void PlayThrottled(const engine::AssetRef<engine::AudioClip>& clip, float& last);
     void RefreshButton();
+
+    float lastPick = -1e9f;  // unscaled time of the last blip played
+    float lastDrop = -1e9f;
 
     inline static engine::Ref<GameAudioManager> instance;
 };

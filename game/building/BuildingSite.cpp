@@ -1,6 +1,7 @@
 #include "game/building/BuildingSite.h"
 
 #include "game/audio/GameAudioManager.h"
+#include "game/building/BuildingReveal.h"
 
 namespace Building {
 
@@ -11,7 +12,10 @@ void BuildingSite::Awake() {
 
 void BuildingSite::ProcessFinish() {
     if (ui) ui->SetActive(false);
-    if (building) building->SetActive(true);
+    if (building) {
+        building->SetActive(true);
+        BuildingReveal::Play(*building);
+    }
     CommitZoneWithCounter::ProcessFinish();
     onBuildFinished.Invoke();
     if (auto* audio = GameAudioManager::Instance()) audio->PlayBuildSound();

@@ -1,6 +1,7 @@
 #pragma once
 // BuildingSite: a zone with counters that, when complete, hides its own view, reveals its
-// building, calls onBuildFinished and plays the build sound. Under construction the
+// building (growing out of the ground with a puff of dust, BuildingReveal), calls
+// onBuildFinished and plays the build sound. Under construction the
 // building is hidden; built, the view is; it never goes back. A building that is to stay
 // belongs outside the site's object, which destroyWhenFull removes.
 #include "engine/core/EventList.h"

@@ -3,17 +3,29 @@
 #include "engine/ui/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/tween/Tweens.h"
 
 namespace Building {
 
 void ResourceSiteWithUI::Awake() { Complete.Subscribe(this, &ResourceSiteWithUI::OnComplete); }
 
 void ResourceSiteWithUI::OnComplete() {
-    if (disableWhenComplete && counterUi) counterUi->gameObject().SetActive(false);
+    if (!disableWhenComplete || !counterUi) return;
+    // The widget's own business: nothing waits on it, so the tick gets its moment first.
+    engine::Ref<UI::CounterUIElement> ui = counterUi;
+    engine::DelayedCall(
+        kTickSeenSeconds, [ui] { if (ui) ui->gameObject().SetActive(false); }, false)
+        .SetLink(*counterUi);
 }
 
-void ResourceSiteWithUI::ShowCount() {
-    if (counterUi) counterUi->SetCounter(current, total);
+void ResourceSiteWithUI::ShowCount(bool delivered) {
+    if (!counterUi) return;
+    counterUi->SetCounter(current, total);
+    counterUi->SetTicked(IsComplete(), delivered);
+    if (delivered) {
+        counterUi->Pop();
+        counterUi->ShowGain(1);
+    }
 }
 
 void ResourceSiteWithUI::SetUI(engine::Ref<UI::CounterUIElement> ui) {
@@ -25,7 +37,7 @@ void ResourceSiteWithUI::SetUI(engine::Ref<UI::CounterUIElement> ui) {
 
 void ResourceSiteWithUI::AddResourceItem(Bag::CollectibleItem& item) {
     AResourcesSpot::AddResourceItem(item);
-    ShowCount();
+    ShowCount(true);
     FinalizeResourceAdding(item);
 }
 

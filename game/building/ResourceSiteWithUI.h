@@ -3,6 +3,10 @@
 // resource's icon) that destroys each delivered item. The widget belongs to the counter
 // panel of the zone that lists the site; the zone hands it over with SetUI. Until then the
 // site counts without showing anything.
+//
+// Each delivery pops the widget with "+1"; the widget shows a tick while the requirement is
+// met, popping in when a delivery meets it. A widget hidden at completion
+// (disableWhenComplete) goes once its tick has been seen, kTickSeenSeconds later.
 #include "engine/core/Behaviour.h"
 #include "game/building/AResourcesSpot.h"
 #include "game/hud/CounterUIElement.h"
@@ -11,7 +15,9 @@ namespace Building {
 
 class ResourceSiteWithUI : public AResourcesSpot {
 public:
-    // Editor-set: hide the widget when the site completes.
+    static constexpr float kTickSeenSeconds = 0.6f;  // [Units: seconds of game time]
+
+    // Editor-set: hide the widget when the site completes (after its tick).
     bool disableWhenComplete = true;
 
     void Fields(engine::FieldVisitor& v) override {
@@ -37,7 +43,8 @@ public:
 protected:
     // What becomes of a delivered item: destroyed here.
     virtual void FinalizeResourceAdding(Bag::CollectibleItem& item);
-    void ShowCount();
+    // The count on the widget, and its tick; `delivered`: this shows a delivery.
+    void ShowCount(bool delivered = false);
 
     engine::Ref<UI::CounterUIElement> counterUi;
 

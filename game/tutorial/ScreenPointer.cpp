@@ -1,11 +1,14 @@
 #include "game/tutorial/ScreenPointer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
 
 void ScreenPointer::Awake() {
     mainCamera = engine::Camera::main();
@@ -52,7 +55,84 @@ void ScreenPointer::LateUpdate() {
     if (pointerRectTransform) pointerRectTransform->rotation = glm::degrees(angle) - 90.0f;
     if (!colorTargets.empty() && colorTargets.front()) colorTargets.front()->gameObject().SetActive(!visible);
 
-    if (visible) PlaceAt(s + onscreenShift);
+    if (visible) {
+        PlaceAt(s + onscreenShift);
+    } else if (!keepOutOf.empty()) {
+        // Placed and turned: its extent is known now.
+        const float reach = ClearReach(e);
+        if (reach < 1.0f) PlaceAt({c.x + e.x * reach, c.y + e.y * reach, 0.0f});
+    }
+}
+
+namespace {
+
+struct Box {
+    glm::vec2 min, max;
+};
+
+float ScaleFactor(const engine::RectTransform& rect) {
+    const engine::Canvas* canvas = rect.canvas();
+    return canvas ? canvas->scaleFactor() : 1.0f;
+}
+
+// The widget and its shown descendants, turned as they are, in screen pixels.
+void Extend(const engine::GameObject& object, float scale, Box& box) {
+    if (!object.activeSelf()) return;
+    if (auto* rect = object.GetComponent<engine::RectTransform>()) {
+        const engine::RectPlacement placed = rect->GetPlacement();
+        const glm::vec2 lo = -placed.pivot * placed.size;
+        const glm::vec2 hi = (glm::vec2(1.0f) - placed.pivot) * placed.size;
+        for (const glm::vec2 corner : {lo, hi, glm::vec2(lo.x, hi.y), glm::vec2(hi.x, lo.y)}) {
+            const glm::vec2 p = placed.ToCanvas(corner) * scale;
+            box.min = glm::min(box.min, p);
+            box.max = glm::max(box.max, p);
+        }
+    }
+    for (auto& child : object.children()) Extend(*child, scale, box);
+}
+
+// The open range of u in which [lo + u d, hi + u d] overlaps (a, b) on one axis; empty
+// (first >= second) when it never does.
+std::pair<float, float> OverlapRange(float lo, float hi, float d, float a, float b) {
+    constexpr float kAll = 1e30f;
+    if (d == 0.0f) return lo < b && hi > a ? std::pair{-kAll, kAll} : std::pair{0.0f, 0.0f};
+    float from = (a - hi) / d, to = (b - lo) / d;
+    if (d < 0) std::swap(from, to);
+    return {from, to};
+}
+
+}  // namespace
+
+float ScreenPointer::ClearReach(const glm::vec2& edge) const {
+    if (!rect) return 1.0f;
+    const float scale = ScaleFactor(*rect);
+    Box self{glm::vec2(1e30f), glm::vec2(-1e30f)};
+    Extend(gameObject(), scale, self);
+    if (self.min.x > self.max.x) return 1.0f;
+
+    // The pointer at reach t stands (t - 1) x edge from where it is now; find each widget's
+    // range of u = t - 1 in which they overlap, then walk in from u = 0 past every range.
+    std::vector<std::pair<float, float>> blocked;
+    for (const auto& widget : keepOutOf) {
+        if (!widget || !widget->gameObject().activeInHierarchy()) continue;
+        const float s = ScaleFactor(*widget);
+        const engine::Rect r = widget->GetWorldRect();
+        const float m = keepOutMargin * s;
+        const auto [x0, x1] = OverlapRange(self.min.x, self.max.x, edge.x, r.x * s - m, r.xMax() * s + m);
+        const auto [y0, y1] = OverlapRange(self.min.y, self.max.y, edge.y, r.y * s - m, r.yMax() * s + m);
+        const float from = std::max(x0, y0), to = std::min(x1, y1);
+        if (from < to) blocked.emplace_back(from, to);
+    }
+    float u = 0.0f;
+    for (bool moved = true; moved && u > -1.0f;) {
+        moved = false;
+        for (const auto& [from, to] : blocked)
+            if (u > from && u < to) {
+                u = from;
+                moved = true;
+            }
+    }
+    return std::max(0.0f, 1.0f + u);
 }
 
 void ScreenPointer::PlaceAt(const glm::vec3& screenPoint) {

@@ -6,6 +6,10 @@
 // and its arrow turns to point that way. It places itself after all per-frame work, so it
 // sees where the camera ended up this frame.
 //
+// An edge pointer never covers the widgets listed in keepOutOf (the HUD's panels and
+// buttons): where its place on the edge would overlap one that is shown, it slides in along
+// its line towards the centre until it is clear, still pointing the same way.
+//
 // A target destroyed while pointed at hides the pointer (its object is switched off), the
 // same as TutorialManager::SetTarget with no target.
 //
@@ -40,6 +44,9 @@ public:
     // widgets' own colours show until SetColor or a change of scheme paints them.
     engine::Color foreground;
     engine::Color background;
+    // What an edge pointer keeps clear of; a hidden widget does not count.
+    std::vector<engine::Ref<engine::RectTransform>> keepOutOf;
+    float keepOutMargin = 12;  // [Units: canvas units] the gap it keeps
 
     void Fields(engine::FieldVisitor& v) override {
         v("onscreenShift", onscreenShift);
@@ -49,6 +56,8 @@ public:
         v("counter", counter);
         v("foreground", foreground);
         v("background", background);
+        v("keepOutOf", keepOutOf);
+        v("keepOutMargin", keepOutMargin);
     }
 
     void Awake() override;
@@ -70,6 +79,9 @@ private:
     void SetColors(bool normal);
     // The pointer's own widget, for placing it in screen pixels.
     void PlaceAt(const glm::vec3& screenPoint);
+    // [0, 1]: how far out along `edge` (pixels from the centre) the pointer may sit without
+    // covering a keepOutOf widget; 1 when nothing is in the way.
+    float ClearReach(const glm::vec2& edge) const;
 
     engine::Ref<engine::Camera> mainCamera;  // taken at creation
     glm::vec3 screenCentre{0};                // taken at creation

@@ -11,6 +11,7 @@
 #include "engine/audio/SoundHelper.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Text.h"
@@ -63,6 +64,11 @@ struct CharacterBagTest : ::testing::Test {
         audio.Clear();
     }
     void Add(const std::string& type) { bag->AddItem(bagtest::MakeItem(scene, type)); }
+    // Past the least gap between two blips of one kind.
+    void Later() {
+        const float from = engine::Time::unscaledTime();
+        while (engine::Time::unscaledTime() - from < GameAudioManager::kBlipGap) eng.Tick();
+    }
     // The clips of the one-shot sounds played since the last call.
     std::vector<engine::AudioClipPtr> Sounds() {
         std::vector<engine::AudioClipPtr> out;
@@ -106,12 +112,32 @@ TEST_F(CharacterBagTest, ItemsRideOnTheBone) {
 TEST_F(CharacterBagTest, PickUpsPlayThePickSoundAndSpendsTheDropSound) {
     Open();
     Add("ore");
+    Later();
     Add("wood");
     EXPECT_EQ(Sounds(), (std::vector<engine::AudioClipPtr>{pick, pick}));
     ASSERT_TRUE(bag->SpendOne("ore"));
     EXPECT_EQ(Sounds(), (std::vector<engine::AudioClipPtr>{drop}));
+    Later();
     Add("ore");
     EXPECT_EQ(Sounds(), (std::vector<engine::AudioClipPtr>{pick}));
+}
+
+// A pile hands over an item every 0.1 s: a blip for each would rattle, so one that would
+// start while the last of its kind still sounds is left out; picks and drops count apart.
+TEST_F(CharacterBagTest, AFastStreamOfItemsPattersRatherThanRattles) {
+    Open();
+    const float tenth = 0.1f;
+    std::vector<engine::AudioClipPtr> heard;
+    for (int i = 0; i < 6; ++i) {
+        Add("ore");
+        const float from = engine::Time::unscaledTime();
+        while (engine::Time::unscaledTime() - from < tenth - 1e-4f) eng.Tick();
+        for (auto& clip : Sounds()) heard.push_back(clip);
+    }
+    EXPECT_EQ(heard, (std::vector<engine::AudioClipPtr>{pick, pick, pick}));
+    // A spend right after a pick still sounds: its own kind last played long ago.
+    ASSERT_TRUE(bag->SpendOne("ore"));
+    EXPECT_EQ(Sounds(), (std::vector<engine::AudioClipPtr>{drop}));
 }
 
 // Emptying the bag is silent, and the next pick-up is a pick-up, not a drop.
@@ -123,6 +149,7 @@ TEST_F(CharacterBagTest, ClearIsSilentAndTheNextPickUpPlaysThePickSound) {
     Sounds();
     bag->Clear();
     EXPECT_TRUE(Sounds().empty());
+    Later();
     Add("wood");
     EXPECT_EQ(Sounds(), (std::vector<engine::AudioClipPtr>{pick}));
 }

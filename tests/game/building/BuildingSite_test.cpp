@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/loop/Engine.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/audio/GameAudioManager.h"
+#include "game/building/BuildingReveal.h"
 #include "game/factory/BaseItemsFactory.h"
 #include "game/factory/FactoryTestKit.h"
 #include "game/registry.h"
@@ -112,5 +115,49 @@ TEST_F(BuildingSiteTest, ASiteWithoutABuildingStillHidesItsViewAndPlaysTheSound)
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order[0], "Complete");
     EXPECT_FALSE(site.ui->activeSelf());
+    EXPECT_EQ(BuildSounds(), 1);
+}
+
+// The building does not simply replace the site: it grows out of the ground, never far past
+// its own size, while dust puffs around its foot and clears away; then it stands at its own
+// scale, and nothing of the moment is left over.
+TEST_F(BuildingSiteTest, TheRevealedBuildingGrowsInWithAPuffOfDustAndEndsAtItsOwnScale) {
+    sawmill->StopEmission();
+    auto& house = sawmill->gameObject();
+    auto& street = scene.CreateObject("Street");
+    house.transform().SetParent(&street.transform(), false);
+    house.transform().SetLocalScale({2, 2, 2});
+    auto& roof = bagtest::Dormant(scene, "Roof", &house.transform());
+    roof.AddComponent<engine::MeshRenderer>();
+    roof.SetActive(true);
+    auto& site = Site(true);
+    bagtest::Fill(scene, *player.bag, 2, "wood");
+    site.Interact(*player.dude);
+
+    const auto puffs = [&] {
+        size_t n = 0;
+        for (auto& child : street.children())
+            if (child->name() == "Puff") ++n;
+        return n;
+    };
+    float lowest = 1e9f, highest = 0;
+    size_t mostPuffs = 0;
+    bool shown = false;
+    for (int frame = 0; frame < 90; ++frame) {  // 1.5 s
+        eng.Tick();
+        if (!house.activeSelf()) continue;
+        shown = true;
+        lowest = std::min(lowest, house.transform().localScale().y);
+        highest = std::max(highest, house.transform().localScale().y);
+        mostPuffs = std::max(mostPuffs, puffs());
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(order, (std::vector<std::string>{"Complete", "built, building shown"}));
+    EXPECT_LT(lowest, 0.2f) << "it starts flat";
+    EXPECT_GT(highest, 2.0f);
+    EXPECT_LE(highest, 2.0f * 1.12f + 1e-4f);
+    EXPECT_EQ(house.transform().localScale(), glm::vec3(2, 2, 2));
+    EXPECT_EQ(mostPuffs, size_t(Building::BuildingReveal::kPuffs));
+    EXPECT_EQ(puffs(), 0u);
     EXPECT_EQ(BuildSounds(), 1);
 }

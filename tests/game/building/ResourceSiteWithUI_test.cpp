@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "BuildingTestKit.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
+#include "game/registry.h"
 
 namespace {
 
@@ -27,6 +31,11 @@ struct ResourceSiteWithUITest : ::testing::Test {
     static bool WidgetShown(const Building::ResourceSiteWithUI& site) {
         return site.CounterUi()->gameObject().activeSelf();
     }
+    // Long enough for a met requirement's tick to be seen (game time).
+    void TickSeen() {
+        const float from = engine::Time::time();
+        while (engine::Time::time() - from < Building::ResourceSiteWithUI::kTickSeenSeconds + 0.05f) eng.Tick();
+    }
 
     engine::Engine eng;
     engine::Scene& scene = eng.world().CreateScene("T");
@@ -37,7 +46,7 @@ struct ResourceSiteWithUITest : ::testing::Test {
 }  // namespace
 
 // Complete comes after the fourth ItemAdded and before the widget shows 4/4; the delivered
-// items are destroyed.
+// items are destroyed, and the widget goes once its tick has been seen.
 TEST_F(ResourceSiteWithUITest, FourDeliveriesRaiseItemAddedFourTimesAndCompleteOnceBeforeTheWidgetReads4Of4) {
     auto& site = Site("ore", 4);
     EXPECT_EQ(buildingtest::Shown(site), "0/4");
@@ -48,15 +57,18 @@ TEST_F(ResourceSiteWithUITest, FourDeliveriesRaiseItemAddedFourTimesAndCompleteO
     EXPECT_EQ(events, (std::vector<std::string>{"added 0/4", "added 1/4", "added 2/4", "added 3/4", "complete 3/4"}));
     EXPECT_EQ(buildingtest::Shown(site), "4/4");
     EXPECT_TRUE(site.IsComplete());
-    EXPECT_FALSE(WidgetShown(site));
     eng.Tick();
     EXPECT_FALSE(last);
+    EXPECT_TRUE(WidgetShown(site));
+    TickSeen();
+    EXPECT_FALSE(WidgetShown(site));
 }
 
 TEST_F(ResourceSiteWithUITest, EnlargingACompleteSiteReopensItAndItCompletesAgain) {
     auto& site = Site("ore", 5);
     Deliver(site, 5);
     ASSERT_TRUE(site.IsComplete());
+    TickSeen();
     events.clear();
 
     site.Enlarge(2);
@@ -108,4 +120,45 @@ TEST_F(ResourceSiteWithUITest, ASiteWithoutAWidgetStillCounts) {
     site.ResetCounter();
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(site.total, 3);
+}
+
+// What the player sees of a delivery, on the counter the game uses: it pops with a "+n"
+// that adds up over a stream, and the delivery that meets the requirement ticks it; the
+// tick goes whenever the requirement is open again.
+TEST_F(ResourceSiteWithUITest, DeliveriesPopTheWidgetWithAGainAndMeetingTheRequirementTicksIt) {
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
+    auto loaded =
+        engine::SceneLoader::LoadTemplate(std::string(FORGELAND_SOURCE_ASSETS) + "/templates/ui/ResourceCounter.json");
+    ASSERT_TRUE(loaded.ok()) << engine::JoinErrors(loaded.errors);
+    panel.counterPrefab.asset = loaded.loaded;
+    auto& site = Site("ore", 3);
+    site.disableWhenComplete = false;
+    auto& ui = *site.CounterUi();
+    ASSERT_TRUE(ui.gain && ui.tick && ui.body);
+    EXPECT_FALSE(ui.tick->activeSelf());
+
+    Deliver(site, 1);
+    eng.Tick();
+    eng.Tick();
+    EXPECT_GT(ui.body->localScale().x, 1.0f);
+    EXPECT_EQ(ui.gain->text, "+1");
+    Deliver(site, 1);
+    EXPECT_EQ(ui.gain->text, "+2");
+    EXPECT_FALSE(ui.tick->activeSelf());
+    Deliver(site, 1);
+    EXPECT_EQ(ui.gain->text, "+3");
+    EXPECT_TRUE(ui.tick->activeSelf());
+    eng.RunSeconds(1);
+    EXPECT_FLOAT_EQ(ui.body->localScale().x, 1.0f);
+    EXPECT_FALSE(ui.gain->gameObject().activeSelf());
+    EXPECT_TRUE(ui.tick->activeSelf());
+
+    site.Enlarge(1);
+    EXPECT_FALSE(ui.tick->activeSelf());
+    Deliver(site, 1);
+    EXPECT_TRUE(ui.tick->activeSelf());
+    site.ResetCounter();
+    EXPECT_FALSE(ui.tick->activeSelf());
+    EXPECT_TRUE(WidgetShown(site));
 }

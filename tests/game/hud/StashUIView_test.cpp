@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "HudTestKit.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/Resources.h"
 #include "game/hud/CharacterBagUIView.h"
+#include "game/registry.h"
 
 namespace {
 
@@ -94,20 +97,25 @@ TEST_F(StashUIViewTest, ATypeSeenAgainReusesItsCounterInItsPlace) {
     EXPECT_EQ(oreCounter->counter->text, "4");
 }
 
-TEST_F(StashUIViewTest, ClearZeroesAndHidesEveryCounterButLeavesThePanel) {
-    auto& view = MakePanel();
-    eng.Tick();
-    view.SetValue("ore", 3);
-    view.SetValue("wood", 2);
-    view.Clear();
-    for (size_t i = 0; i < 2; ++i) {
-        EXPECT_FALSE(CounterAt(view, i).gameObject().activeSelf());
-        EXPECT_EQ(CounterAt(view, i).counter->text, "0");
+// An emptied bag (the level change) leaves no bare panel behind; one that never hides stays.
+TEST_F(StashUIViewTest, ClearZeroesAndHidesEveryCounterAndAnEmptyPanelGoesWithThem) {
+    for (const bool hideWhenEmpty : {true, false}) {
+        SCOPED_TRACE(hideWhenEmpty ? "hides when empty" : "never hides");
+        auto& view = MakePanel(hideWhenEmpty);
+        eng.Tick();
+        view.SetValue("ore", 3);
+        view.SetValue("wood", 2);
+        view.Clear();
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_FALSE(CounterAt(view, i).gameObject().activeSelf());
+            EXPECT_EQ(CounterAt(view, i).counter->text, "0");
+        }
+        EXPECT_EQ(view.gameObject().activeSelf(), !hideWhenEmpty);
+        view.SetValue("wood", 1);
+        EXPECT_TRUE(view.gameObject().activeSelf());
+        EXPECT_EQ(Counters(view).childCount(), 2u);
+        EXPECT_TRUE(CounterAt(view, 1).gameObject().activeSelf());
     }
-    EXPECT_TRUE(view.gameObject().activeSelf());
-    view.SetValue("wood", 1);
-    EXPECT_EQ(Counters(view).childCount(), 2u);
-    EXPECT_TRUE(CounterAt(view, 1).gameObject().activeSelf());
 }
 
 TEST_F(StashUIViewTest, ATypeWithoutAnIconStillGetsAShownCounter) {
@@ -164,4 +172,39 @@ TEST_F(StashUIViewTest, AMissingCounterTemplateIsLoggedAndShowsNothing) {
     view.SetValue("ore", 1);
     EXPECT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u);
     EXPECT_EQ(Counters(view).childCount(), 0u);
+}
+
+// The bag's counter pops with "+n" as items land (the game's counter template); a spend
+// only changes the number.
+TEST_F(StashUIViewTest, ACountThatGrowsPopsItsCounterWithTheGainAndASpendDoesNot) {
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
+    auto loaded = engine::SceneLoader::LoadTemplate(std::string(FORGELAND_SOURCE_ASSETS) + "/templates/ui/Counter.json");
+    ASSERT_TRUE(loaded.ok()) << engine::JoinErrors(loaded.errors);
+    auto& view = MakePanel();
+    view.counterPrefab.asset = loaded.loaded;
+    eng.Tick();
+
+    view.SetValue("ore", 1);
+    auto& ore = CounterAt(view, 0);
+    ASSERT_TRUE(ore.gain && ore.body);
+    EXPECT_TRUE(ore.gain->gameObject().activeSelf());
+    EXPECT_EQ(ore.gain->text, "+1");
+    view.SetValue("ore", 2);
+    EXPECT_EQ(ore.gain->text, "+2");
+    eng.RunFrames(3);
+    EXPECT_GT(ore.body->localScale().x, 1.0f);
+    eng.RunSeconds(1);
+    EXPECT_FALSE(ore.gain->gameObject().activeSelf());
+
+    view.SetValue("ore", 1);
+    EXPECT_EQ(ore.counter->text, "1");
+    EXPECT_FALSE(ore.gain->gameObject().activeSelf());
+    eng.RunFrames(3);
+    EXPECT_FLOAT_EQ(ore.body->localScale().x, 1.0f);
+
+    // Cleared and picked up again: the gain counts from nothing.
+    view.Clear();
+    view.SetValue("ore", 1);
+    EXPECT_EQ(ore.gain->text, "+1");
 }

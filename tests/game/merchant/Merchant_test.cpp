@@ -60,8 +60,8 @@ TEST_F(MerchantTest, PayingTheLastRowAppliesTheUpgradeAndOffersTheNextOne) {
     Carry(3, "ore");
     Carry(2, "wood");
     merchant->Interact(*Player().dude);
-    eng.RunSeconds(0.25);  // three ore
-    EXPECT_EQ(Rows(*merchant), (std::vector<Row>{{"3/3", false, "Resources/Icons/ore.png"},
+    eng.RunSeconds(0.25);  // three ore; the met row still shows its tick for a moment
+    EXPECT_EQ(Rows(*merchant), (std::vector<Row>{{"3/3", true, "Resources/Icons/ore.png"},
                                                  {"0/2", true, "Resources/Icons/wood.png"}}));
     EXPECT_FALSE(bagUpgrade->IsFinished());
     EXPECT_EQ(Player().bag->maxCapacity, 10);

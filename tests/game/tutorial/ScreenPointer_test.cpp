@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -167,4 +169,55 @@ TEST_F(ScreenPointerTest, ColoursFollowSetColorAndTheSchemeFlipsOnlyWhenAskedFor
 TEST_F(ScreenPointerTest, TheCounterShowsTheNumberItIsGiven) {
     p.pointer->SetCounter(12);
     EXPECT_EQ(p.label->text, "12");
+}
+
+// The edge arrow must not sit on the HUD (the mute button in the top corner): it slides in
+// along its line until clear of every shown panel, keeps pointing the same way, and goes
+// back out to the edge once the panel hides.
+TEST_F(ScreenPointerTest, AnEdgePointerSlidesInAlongItsLineUntilClearOfThePanels) {
+    // The canvas is 1080 x 2160 units on this 1000 x 2000 screen: a unit is 1000/1080 pixels.
+    const float unit = 1000.0f / 1080.0f;
+    auto& mute = gametest::Child(scene, "Mute", *canvas);
+    auto& muteRect = mute.AddComponent<engine::RectTransform>();
+    muteRect.anchorMin = muteRect.anchorMax = muteRect.pivot = {1, 1};
+    muteRect.anchoredPosition = {-40, -60};
+    muteRect.sizeDelta = {120, 120};
+    auto& far = gametest::Child(scene, "FarPanel", *canvas);
+    auto& farRect = far.AddComponent<engine::RectTransform>();
+    farRect.anchorMin = farRect.anchorMax = farRect.pivot = {0, 0};
+    farRect.sizeDelta = {100, 100};  // bottom left, out of the way
+    // The bubble is the pointer's whole extent here.
+    p.rect->sizeDelta = {120, 120};
+    p.bubble->gameObject().GetComponent<engine::RectTransform>()->sizeDelta = {120, 120};
+    p.arrow->sizeDelta = {0, 0};
+    p.tip->gameObject().GetComponent<engine::RectTransform>()->sizeDelta = {0, 0};
+    p.label->gameObject().GetComponent<engine::RectTransform>()->sizeDelta = {0, 0};
+    p.pointer->keepOutOf = {&farRect, &muteRect};
+    p.pointer->keepOutMargin = 10;
+
+    // Far up and to the right, along the diagonal of the edge box: its corner (925, 1850).
+    target->SetPosition(AtScreen(500 + 425 * 50, 1000 + 850 * 50));
+    const auto bounds = [&](const engine::RectTransform& r) {
+        const engine::Rect w = r.GetWorldRect();
+        return engine::Rect{w.x * unit, w.y * unit, w.width * unit, w.height * unit};
+    };
+    const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+    };
+
+    eng.Tick();
+    const glm::vec2 placed = p.ScreenPosition();
+    const engine::Rect bubble = bounds(*p.bubble->gameObject().GetComponent<engine::RectTransform>());
+    const engine::Rect muteBox = bounds(muteRect);
+    EXPECT_FALSE(overlap(bubble, muteBox));
+    // On its line from the centre, inside the corner, and only just clear (the gap kept).
+    const glm::vec2 out = placed - glm::vec2(500, 1000);
+    EXPECT_NEAR(out.y / out.x, 850.0f / 425.0f, 1e-3f);
+    EXPECT_LT(placed.x, 925.0f);
+    EXPECT_NEAR(std::max(muteBox.y - bubble.yMax(), muteBox.x - bubble.xMax()), 10 * unit, 0.01f);
+    EXPECT_NEAR(p.arrow->rotation, glm::degrees(std::atan2(850.0f, 425.0f)) - 90.0f, 1e-3f);
+
+    mute.SetActive(false);
+    eng.Tick();
+    EXPECT_THAT(p.ScreenPosition(), testing_support::Near({925, 1850}, kPixelTolerance));
 }
