@@ -109,11 +109,24 @@ void Battlefield::KillRandomEnemy() {
     }
 }
 
+void Battlefield::Close() {
+    if (closed) return;
+    closed = true;
+    if (zone) zone->Complete.Unsubscribe(this, &Battlefield::Play);
+    if (wall) wall->SetActive(false);
+    // A copy: a death's listeners must not disturb this walk.
+    const FighterList standing = *enemies;
+    for (const auto& f : standing)
+        if (f) f->Fall();
+    if (enemyLabel) enemyLabel->gameObject().SetActive(false);
+}
+
 void Battlefield::EnemyOnDie() {
     --enemiesAlive;
     if (enemyLabel) enemyLabel->text = std::to_string(PowerLeft(enemiesPower, enemies->size(), enemiesAlive));
-    // Exactly at zero: the battle is won once, whatever happens after.
-    if (enemiesAlive != 0) return;
+    // Exactly at zero: the battle is won once, whatever happens after; a closed arena's
+    // last deaths win nothing.
+    if (enemiesAlive != 0 || closed) return;
     if (enemyLabel) enemyLabel->gameObject().SetActive(false);
     onBattleFinished.Invoke();
     engine::Log::Info("!!!WIN!!!");

@@ -75,6 +75,12 @@ public:
     // Ends the first living enemy in list order (not a random one): it is started, then its
     // hit points are taken, so it dies at the next frame if it finds a warrior to face.
     void KillRandomEnemy();
+    // Leaves the arena as a won battle leaves it, for a region that ends without winning it
+    // (E): every enemy still standing falls, the enemy label and the wall go, and the zone
+    // no longer starts the battle. Nothing fires and nothing is won: no onBattleStarted (so
+    // no ship), no onBattleFinished, no win line or sound. After a won battle it finds
+    // nothing left to do. Deaths after it count but win nothing.
+    void Close();
     // The other side of `myTeam`: the enemies for team 1, the player's warriors otherwise.
     // Fighters share these lists; they are filled at creation.
     const std::shared_ptr<FighterList>& GetEnemies(int myTeam) const { return myTeam == 1 ? enemies : alies; }
@@ -93,6 +99,7 @@ public:
     int AliesAlive() const { return aliesAlive; }
     int AddedPower() const { return addedPower; }
     bool Started() const { return started; }
+    bool Closed() const { return closed; }
 
 private:
     void StartFighters();
@@ -107,6 +114,7 @@ private:
     int aliesAlive = 10000;
     int addedPower = 0;
     bool started = false;
+    bool closed = false;  // Close has run
     engine::Ref<BattlePowerUI> ui;  // injected
 };
 

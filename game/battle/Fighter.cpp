@@ -51,7 +51,21 @@ void Fighter::Play() {
     // Play may come before Start: KillRandomEnemy may call it at any time.
     TakeEnemies();
     if (fighting) return;
-    StartCoroutine(FightLoop());
+    loop = StartCoroutine(FightLoop());
+}
+
+void Fighter::Fall() {
+    if (died) return;
+    if (fighting) StopCoroutine(loop);
+    hp = 0;
+    DieNow();
+}
+
+void Fighter::DieNow() {
+    died = true;
+    if (animator) animator->SetBool(Ids().dead, true);
+    Die.Raise();
+    if (agent) agent->SetEnabled(false);
 }
 
 // Clears `fighting` however the loop ends: it returns, it is stopped, or its object is
@@ -72,9 +86,7 @@ engine::FrameTask Fighter::FightLoop() {
     // further step (Play may come between frames, before that end).
     while (!IsDestroying()) {
         if (hp <= 0) {
-            if (animator) animator->SetBool(Ids().dead, true);
-            Die.Raise();
-            if (agent) agent->SetEnabled(false);
+            DieNow();
             co_return;
         }
         if (TargetLocked()) {

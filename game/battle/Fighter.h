@@ -53,6 +53,11 @@ public:
     // taken afterwards are noticed by that loop at its next step and Die is raised once.
     void Play();
 
+    // Ends the fighter as a death in battle does, without a blow: its loop stops, "Dead" is
+    // set, Die is raised and the agent goes off. For a battle settled without being fought
+    // (the region ended another way). Nothing for a fighter that has already died.
+    void Fall();
+
     // Takes the battlefield's list of the other side.
     void Start() override;
 
@@ -72,9 +77,14 @@ private:
 
     struct LoopFlag;
 
+    // The death step: "Dead", Die, agent off.
+    void DieNow();
+
     engine::Ref<Fighter> currentTarget;
     std::shared_ptr<FighterList> enemies;
     bool fighting = false;  // the fight loop runs
+    engine::CoroutineId loop = 0;  // the fight loop, while `fighting`
+    bool died = false;      // Die has been raised
 };
 
 }  // namespace Brawl

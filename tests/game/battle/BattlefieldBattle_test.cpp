@@ -332,5 +332,59 @@ TEST_F(BattlefieldBattleTest, AnArenaRemovedWithItsLevelLeavesNoNavigationBehind
     }
 }
 
+// A region that ends another way (E) closes its arena as a won battle leaves it: whether
+// the battle had not begun or was being fought, every enemy falls once, the wall and the
+// enemy label go, and nothing is won. Closing a won arena changes nothing.
+TEST_F(BattlefieldBattleTest, ClosingLeavesTheArenaAsAWonBattleWithoutWinningIt) {
+    GameAudioManager& sound = MakeAudio();
+    struct Case {
+        const char* what;
+        double foughtFor;  // [Units: seconds] before the close; < 0: never started
+    };
+    const Case cases[] = {{"before the battle", -1}, {"mid-battle", 1.0}, {"after the win", 30}};
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arena a = BuildArena(scene, {{"Warrior", 1, 9, {0, 0, 0}}, {"E1", 2, 3, {-1, 0, 6}}, {"E2", 2, 3, {1, 0, 6}}},
+                             [&](Arena& arena) {
+                                 auto& wall = Dormant(scene, "Wall", &arena.root->transform());
+                                 wall.SetActive(true);
+                                 arena.field->wall = &wall;
+                                 arena.field->enemyLabel = &MakeLabel(scene, "EnemyPower", arena.root->transform());
+                             },
+                             {x += 100, 0, 0});
+        eng.Tick();
+        Battlefield& field = *a.field;
+        int finished = 0, started = 0;
+        field.onBattleFinished.AddListener([&] { ++finished; });
+        field.onBattleStarted.AddListener([&] { ++started; });
+        if (c.foughtFor >= 0) {
+            field.Play();
+            eng.RunSeconds(c.foughtFor);
+        }
+        const bool won = field.EnemiesAlive() == 0;
+        ASSERT_EQ(won, c.foughtFor > 10);
+        std::vector<int> deaths = {0, 0};
+        a["E1"].Die.Subscribe([&] { ++deaths[0]; });
+        a["E2"].Die.Subscribe([&] { ++deaths[1]; });
+        const size_t winsBefore = log.Count("!!!WIN!!!");
+        const int soundsBefore = WinSounds(sound);
+
+        field.Close();
+        eng.RunSeconds(2);
+        EXPECT_TRUE(field.Closed());
+        EXPECT_EQ(deaths, (std::vector<int>{won ? 0 : 1, won ? 0 : 1}));
+        EXPECT_TRUE(ShowsDead(a["E1"]) && ShowsDead(a["E2"]));
+        EXPECT_EQ(field.EnemiesAlive(), 0);
+        EXPECT_FALSE(field.wall->activeSelf());
+        EXPECT_FALSE(field.enemyLabel->gameObject().activeSelf());
+        EXPECT_EQ(finished, won ? 1 : 0);
+        EXPECT_EQ(started, c.foughtFor >= 0 ? 1 : 0) << "closing starts no battle";
+        EXPECT_EQ(log.Count("!!!WIN!!!") - winsBefore, 0u);
+        EXPECT_EQ(WinSounds(sound) - soundsBefore, 0);
+    }
+    EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
+}
+
 }  // namespace
 }  // namespace battle_test
