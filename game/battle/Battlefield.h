@@ -4,8 +4,9 @@
 // screen's power label. When the arena's delivery zone completes, Play starts the battle:
 // the camera swings to the wall, onBattleStarted fires, the wall disappears and every
 // fighter starts its loop. Each death lowers its side's shown power; the last enemy's
-// death fires onBattleFinished (regions listen to it) and plays the win sound. There is
-// no defeat: once every warrior has fallen nothing more happens here.
+// death fires onBattleFinished (regions listen to it), plays the win sound and shows the
+// win (Celebrate). There is no defeat: once every warrior has fallen nothing more happens
+// here.
 //
 //   Waiting --zone Complete / Play--> Fighting --last enemy dies--> Won
 //
@@ -103,6 +104,9 @@ public:
 
 private:
     void StartFighters();
+    // The win on screen: the living warriors cheer, confetti over them, the banner, and
+    // the camera's stay on the arena. For the eye only; no state or wait changes.
+    void Celebrate();
     void EnemyOnDie();
     void AlyOnDie();
     // The player's power to the arena label and the screen label.
@@ -110,6 +114,13 @@ private:
 
     std::shared_ptr<FighterList> enemies = std::make_shared<FighterList>();
     std::shared_ptr<FighterList> alies = std::make_shared<FighterList>();
+    // Per entry of `alies`: its animator and its transform, which outlive a Fighter that
+    // stopped for want of enemies (it removes itself), for the cheer.
+    struct AllyView {
+        engine::Ref<engine::Animator> animator;
+        engine::Ref<engine::Transform> body;
+    };
+    std::vector<AllyView> allyViews;
     int enemiesAlive = 10000;  // the real counts are taken at creation
     int aliesAlive = 10000;
     int addedPower = 0;

@@ -18,6 +18,7 @@ struct AnimatorIds {
     int speed = engine::Animator::StringToHash("Speed");          // float
     int attacking = engine::Animator::StringToHash("Attacking");  // bool
     int dead = engine::Animator::StringToHash("Dead");            // bool
+    int cheer = engine::Animator::StringToHash("Cheer");          // trigger
 };
 const AnimatorIds& Ids() {
     static const AnimatorIds ids;
@@ -53,6 +54,8 @@ void Fighter::Play() {
     if (fighting) return;
     loop = StartCoroutine(FightLoop());
 }
+
+void Fighter::Cheer(engine::Animator& animator) { animator.SetTrigger(Ids().cheer); }
 
 void Fighter::Fall() {
     if (died) return;

@@ -21,6 +21,8 @@
 #include "engine/loop/Engine.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/battle/Battlefield.h"
+#include "game/battle/WinBanner.h"
+#include "game/battle/WinCelebration.h"
 #include "game/building/BuildingTestKit.h"
 #include "game/character/CameraController.h"
 
@@ -384,6 +386,58 @@ TEST_F(BattlefieldBattleTest, ClosingLeavesTheArenaAsAWonBattleWithoutWinningIt)
         EXPECT_EQ(WinSounds(sound) - soundsBefore, 0);
     }
     EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
+}
+
+// The win is shown without moving any wait: onBattleFinished fires in the frame of the last
+// death, as before. If the next region takes the camera back in that frame, the camera
+// turns to the winners instead, stays, then eases back to the character and the follow
+// takes over; if nothing takes it back (the level is over), the camera stays where the
+// battle put it. The banner shows in both.
+TEST_F(BattlefieldBattleTest, AWinKeepsTheCameraOnTheWinnersAMomentAndShowsTheBanner) {
+    CameraController& follow = MakeFollowCamera();
+    engine::Transform& camera = follow.transform();
+    auto& bannerObject = Dormant(scene, "WinBanner");
+    auto& ribbon = Dormant(scene, "Ribbon", &bannerObject.transform());
+    auto& banner = bannerObject.AddComponent<Brawl::WinBanner>();
+    banner.banner = &ribbon;
+    bannerObject.SetActive(true);
+
+    for (bool nextRegion : {true, false}) {
+        SCOPED_TRACE(nextRegion ? "a next region takes the camera back" : "the level is over");
+        const glm::vec3 at{nextRegion ? 100.0f : 200.0f, 0, 0};
+        Arena a = BuildArena(scene, {{"Warrior", 1, 3, {0, 0, 2}}, {"Enemy", 2, 3, {0, 0, 4}}}, {}, at);
+        eng.Tick();
+        Battlefield& field = *a.field;
+        int finished = 0;
+        field.onBattleFinished.AddListener([&] {
+            ++finished;
+            if (nextRegion) follow.SetEnabled(true);  // as Region::Play does
+        });
+        follow.SetEnabled(false);  // the battle took the camera
+        const glm::vec3 battleView{at.x, 10, -8};
+        camera.SetPosition(battleView);
+
+        field.KillRandomEnemy();
+        eng.RunFrames(2);
+        ASSERT_EQ(finished, 1);
+        EXPECT_TRUE(banner.Showing());
+        EXPECT_FALSE(follow.enabled()) << "nobody's follow cuts away in the frame of the win";
+        const glm::vec3 winners = follow.GetLookAtPosition(a["Warrior"].transform().position());
+        const glm::vec3 home = follow.GetLookAtPosition(follow.target->position());
+
+        eng.RunSeconds(Brawl::kCameraHold - 0.1);
+        EXPECT_LT(glm::distance(camera.position(), nextRegion ? winners : battleView), 1e-3f);
+        EXPECT_FALSE(follow.enabled());
+        eng.RunSeconds(0.1 + Brawl::kCameraReturn + 0.05);
+        EXPECT_EQ(follow.enabled(), nextRegion);
+        EXPECT_LT(glm::distance(camera.position(), nextRegion ? home : battleView), 1e-3f);
+
+        eng.RunSeconds(Brawl::WinBanner::kShownSeconds);
+        EXPECT_FALSE(banner.Showing());
+        EXPECT_EQ(finished, 1);
+        engine::Destroy(a.root);
+        eng.Tick();
+    }
 }
 
 }  // namespace
