@@ -82,6 +82,7 @@
 #include "game/battle/Battlefield.h"
 #include "game/battle/Fighter.h"
 #include "game/battle/SkeletonDeathFx.h"
+#include "game/battle/WinBanner.h"
 #include "game/platform_bridge/Analytics.h"
 #include "game/platform_bridge/MyAds.h"
 
@@ -253,6 +254,7 @@ void RegisterGameTypes() {
         .Operation("KillRandomEnemy", &Brawl::Battlefield::KillRandomEnemy);
     r.Register<Brawl::Fighter>("Fighter", Game).Operation("Play", &Brawl::Fighter::Play);
     r.Register<Brawl::SkeletonDeathFx>("SkeletonDeathFx", Game);
+    r.Register<Brawl::WinBanner>("WinBanner", Game);
     // StartScenario has no caller in code: scene data starts the encounter.
     r.Register<Encounters::AttackingShip>("AttackingShip", Game)
         .Operation("StartScenario", &Encounters::AttackingShip::StartScenario);

@@ -7,7 +7,8 @@
 # Each picture is the last frame of a run stopped at the moment it shows. The intro has a
 # fixed length; the other moments depend on how the bot plays, so they are found by
 # stepping a run's state dump forward until the thing is there (the pointer at the edge,
-# the battle begun, the cannonballs out) and then taking the picture at that time. The
+# the battle begun, the cannonballs out, the win banner up) and then taking the picture at
+# that time. The
 # same build gives the same pictures every time.
 set -euo pipefail
 
@@ -95,6 +96,10 @@ def arena_supplied(dump):
     return bool(zone and 0 < zone["current"] < zone["total"])
 
 
+def banner_shown(dump):
+    return active(dump, "Canvas/WinBanner/Ribbon")
+
+
 def battle_started(dump):
     field = component(dump, "Level1/Region1/Arena", "Battlefield")
     return bool(field and field.get("started"))
@@ -121,6 +126,8 @@ shots = [
     ("arena_battle.png", bot, first_time(bot, battle_started, 10, 150, 0.5) + 3.0),
     ("ship_broadside.png", bot,
      first_time(bot, lambda d: active(d, "Level1/Region2/Arena/AttackingShip/Pov/Balls"), 20, 200, 0.5)),
+    # The first battle won: the banner has popped in, the warriors cheer under the confetti.
+    ("win_banner.png", bot, first_time(bot, banner_shown, 30, 120, 0.1) + 0.4),
 ]
 for name, extra, seconds in shots:
     path = os.path.join(out, name)

@@ -5,6 +5,8 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/GameAudioManager.h"
+#include "game/battle/WinBanner.h"
+#include "game/battle/WinCelebration.h"
 #include "game/character/CameraController.h"
 
 namespace Brawl {
@@ -35,6 +37,7 @@ void Battlefield::Awake() {
         if (!f) continue;
         (f->team == kPlayerTeam ? alies : enemies)->push_back(f);
     }
+    for (const auto& f : *alies) allyViews.push_back({f->animator, &f->transform()});
     enemiesAlive = static_cast<int>(enemies->size());
     aliesAlive = static_cast<int>(alies->size());
     if (enemyLabel) enemyLabel->text = std::to_string(enemiesPower);
@@ -109,15 +112,48 @@ void Battlefield::KillRandomEnemy() {
     }
 }
 
+void Battlefield::Close() {
+    if (closed) return;
+    closed = true;
+    if (zone) zone->Complete.Unsubscribe(this, &Battlefield::Play);
+    if (wall) wall->SetActive(false);
+    // A copy: a death's listeners must not disturb this walk.
+    const FighterList standing = *enemies;
+    for (const auto& f : standing)
+        if (f) f->Fall();
+    if (enemyLabel) enemyLabel->gameObject().SetActive(false);
+}
+
 void Battlefield::EnemyOnDie() {
     --enemiesAlive;
     if (enemyLabel) enemyLabel->text = std::to_string(PowerLeft(enemiesPower, enemies->size(), enemiesAlive));
-    // Exactly at zero: the battle is won once, whatever happens after.
-    if (enemiesAlive != 0) return;
+    // Exactly at zero: the battle is won once, whatever happens after; a closed arena's
+    // last deaths win nothing.
+    if (enemiesAlive != 0 || closed) return;
     if (enemyLabel) enemyLabel->gameObject().SetActive(false);
     onBattleFinished.Invoke();
     engine::Log::Info("!!!WIN!!!");
     if (GameAudioManager* audio = GameAudioManager::Instance()) audio->PlayWinSound();
+    Celebrate();
+}
+
+void Battlefield::Celebrate() {
+    glm::vec3 sum(0.0f);
+    int cheering = 0;
+    for (size_t i = 0; i < allyViews.size(); ++i) {
+        // A dead warrior keeps its Fighter; one gone stopped alive.
+        const Fighter* f = (*alies)[i].Get();
+        const AllyView& view = allyViews[i];
+        if ((f && f->hp <= 0) || !view.body) continue;
+        if (view.animator) Fighter::Cheer(*view.animator);
+        sum += view.body->position();
+        ++cheering;
+    }
+    const glm::vec3 ground = cheering > 0 ? sum / float(cheering) : transform().position();
+    BurstConfetti(gameObject(), ground);
+    // After onBattleFinished: a next region has taken the camera back by now.
+    HoldCameraOnTheWin(ground);
+    if (WinBanner* banner = WinBanner::Instance()) banner->Show();
 }
 
 void Battlefield::AlyOnDie() {

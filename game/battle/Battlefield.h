@@ -4,8 +4,9 @@
 // screen's power label. When the arena's delivery zone completes, Play starts the battle:
 // the camera swings to the wall, onBattleStarted fires, the wall disappears and every
 // fighter starts its loop. Each death lowers its side's shown power; the last enemy's
-// death fires onBattleFinished (regions listen to it) and plays the win sound. There is
-// no defeat: once every warrior has fallen nothing more happens here.
+// death fires onBattleFinished (regions listen to it), plays the win sound and shows the
+// win (Celebrate). There is no defeat: once every warrior has fallen nothing more happens
+// here.
 //
 //   Waiting --zone Complete / Play--> Fighting --last enemy dies--> Won
 //
@@ -75,6 +76,12 @@ public:
     // Ends the first living enemy in list order (not a random one): it is started, then its
     // hit points are taken, so it dies at the next frame if it finds a warrior to face.
     void KillRandomEnemy();
+    // Leaves the arena as a won battle leaves it, for a region that ends without winning it
+    // (E): every enemy still standing falls, the enemy label and the wall go, and the zone
+    // no longer starts the battle. Nothing fires and nothing is won: no onBattleStarted (so
+    // no ship), no onBattleFinished, no win line or sound. After a won battle it finds
+    // nothing left to do. Deaths after it count but win nothing.
+    void Close();
     // The other side of `myTeam`: the enemies for team 1, the player's warriors otherwise.
     // Fighters share these lists; they are filled at creation.
     const std::shared_ptr<FighterList>& GetEnemies(int myTeam) const { return myTeam == 1 ? enemies : alies; }
@@ -93,9 +100,13 @@ public:
     int AliesAlive() const { return aliesAlive; }
     int AddedPower() const { return addedPower; }
     bool Started() const { return started; }
+    bool Closed() const { return closed; }
 
 private:
     void StartFighters();
+    // The win on screen: the living warriors cheer, confetti over them, the banner, and
+    // the camera's stay on the arena. For the eye only; no state or wait changes.
+    void Celebrate();
     void EnemyOnDie();
     void AlyOnDie();
     // The player's power to the arena label and the screen label.
@@ -103,10 +114,18 @@ private:
 
     std::shared_ptr<FighterList> enemies = std::make_shared<FighterList>();
     std::shared_ptr<FighterList> alies = std::make_shared<FighterList>();
+    // Per entry of `alies`: its animator and its transform, which outlive a Fighter that
+    // stopped for want of enemies (it removes itself), for the cheer.
+    struct AllyView {
+        engine::Ref<engine::Animator> animator;
+        engine::Ref<engine::Transform> body;
+    };
+    std::vector<AllyView> allyViews;
     int enemiesAlive = 10000;  // the real counts are taken at creation
     int aliesAlive = 10000;
     int addedPower = 0;
     bool started = false;
+    bool closed = false;  // Close has run
     engine::Ref<BattlePowerUI> ui;  // injected
 };
 

@@ -18,6 +18,7 @@ struct AnimatorIds {
     int speed = engine::Animator::StringToHash("Speed");          // float
     int attacking = engine::Animator::StringToHash("Attacking");  // bool
     int dead = engine::Animator::StringToHash("Dead");            // bool
+    int cheer = engine::Animator::StringToHash("Cheer");          // trigger
 };
 const AnimatorIds& Ids() {
     static const AnimatorIds ids;
@@ -51,7 +52,23 @@ void Fighter::Play() {
     // Play may come before Start: KillRandomEnemy may call it at any time.
     TakeEnemies();
     if (fighting) return;
-    StartCoroutine(FightLoop());
+    loop = StartCoroutine(FightLoop());
+}
+
+void Fighter::Cheer(engine::Animator& animator) { animator.SetTrigger(Ids().cheer); }
+
+void Fighter::Fall() {
+    if (died) return;
+    if (fighting) StopCoroutine(loop);
+    hp = 0;
+    DieNow();
+}
+
+void Fighter::DieNow() {
+    died = true;
+    if (animator) animator->SetBool(Ids().dead, true);
+    Die.Raise();
+    if (agent) agent->SetEnabled(false);
 }
 
 // Clears `fighting` however the loop ends: it returns, it is stopped, or its object is
@@ -72,9 +89,7 @@ engine::FrameTask Fighter::FightLoop() {
     // further step (Play may come between frames, before that end).
     while (!IsDestroying()) {
         if (hp <= 0) {
-            if (animator) animator->SetBool(Ids().dead, true);
-            Die.Raise();
-            if (agent) agent->SetEnabled(false);
+            DieNow();
             co_return;
         }
         if (TargetLocked()) {

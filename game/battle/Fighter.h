@@ -53,6 +53,17 @@ public:
     // taken afterwards are noticed by that loop at its next step and Die is raised once.
     void Play();
 
+    // A won battle: a fighter cheers through its animator's "Cheer" trigger (the primitive
+    // rig jumps with its arms up; a model's controller puts its own clip there). It takes
+    // the animator, not the fighter: a warrior left without anyone to fight has removed its
+    // Fighter by the time the last enemy falls, and it cheers all the same.
+    static void Cheer(engine::Animator& animator);
+
+    // Ends the fighter as a death in battle does, without a blow: its loop stops, "Dead" is
+    // set, Die is raised and the agent goes off. For a battle settled without being fought
+    // (the region ended another way). Nothing for a fighter that has already died.
+    void Fall();
+
     // Takes the battlefield's list of the other side.
     void Start() override;
 
@@ -72,9 +83,14 @@ private:
 
     struct LoopFlag;
 
+    // The death step: "Dead", Die, agent off.
+    void DieNow();
+
     engine::Ref<Fighter> currentTarget;
     std::shared_ptr<FighterList> enemies;
     bool fighting = false;  // the fight loop runs
+    engine::CoroutineId loop = 0;  // the fight loop, while `fighting`
+    bool died = false;      // Die has been raised
 };
 
 }  // namespace Brawl

@@ -59,8 +59,11 @@ void Level::StartNextRegion() {
 }
 
 void Level::OnRegionComplete() {
-    if (currentRegion) currentRegion->OnComplete.Unsubscribe(this, &Level::OnRegionComplete);
+    engine::Ref<Region> done = currentRegion;
+    if (done) done->OnComplete.Unsubscribe(this, &Level::OnRegionComplete);
     currentRegion.Reset();
+    // Closed before the next region starts: it finds the tutorial and the camera free.
+    if (done) done->Close();
     StartNextRegion();
 }
 

@@ -3,6 +3,9 @@
 // over, it stacks the regions of `regionList` and plays them one after another, from the
 // LAST entry of the list to the first; when none is left it raises OnLevelComplete.
 //
+// When the region being played completes (its battle won, or E), the level closes it
+// (Region::Close) before it starts the next, so both ways leave the same behind.
+//
 // It keeps the template's name as its Name, so level-end records name the level.
 //
 // "region" in the preference store counts the regions started in the level being played:

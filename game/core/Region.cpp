@@ -7,6 +7,8 @@
 #include "engine/render/Camera.h"
 #include "game/bag/CharacterBag.h"
 #include "game/character/CameraController.h"
+#include "game/intro/IntroScript.h"
+#include "game/tutorial/TutorialManager.h"
 
 namespace Core {
 
@@ -45,11 +47,21 @@ void Region::Finish() {
     // Bought bag slots survive a restart only once a region has been finished with them.
     const bool saveSlots = playerDude && playerDude->bag;
     if (saveSlots) engine::PlayerPrefs::SetInt(Bag::CharacterBag::kExtraSlotsKey, playerDude->Bag().extraSlots);
-    if (battlefield) battlefield->onBattleFinished.RemoveListener(this, &Region::Finish);
     OnComplete.Raise();
     // Saved after the listeners: the level saves its next region then, and one write to
     // disk carries both (this save finds nothing new and writes nothing).
     if (saveSlots) engine::PlayerPrefs::Save();
+}
+
+void Region::Close() {
+    if (battlefield) {
+        battlefield->onBattleFinished.RemoveListener(this, &Region::Finish);
+        battlefield->Close();
+    }
+    // E during the intro: it ends now, before the next region places the character, so
+    // its end cannot bring the character back here.
+    for (IntroScript* intro : gameObject().GetComponentsInChildren<IntroScript>()) intro->AnimEnd();
+    TutorialManager::ReleaseWithin(gameObject());
 }
 
 }  // namespace Core

@@ -4,9 +4,13 @@
 // released (a testing key), storing the bag's extra slots and raising OnComplete.
 //
 // Every active region listens to its own battlefield from its first frame and answers the
-// E key, played or not: only the level decides which region's completion counts. A finish
-// drops the battlefield listener, so a region finished early (by E while another was
-// being played) no longer hears its battle: E finishes it again when its turn comes.
+// E key, played or not: only the level decides which region's completion counts. A region
+// finished early (by E while another was being played) keeps listening, so its battle
+// still finishes it when its turn comes.
+//
+// However the region being played ends, won or by E, the level then closes it (Close): it
+// no longer hears its battle, and it is left as a won battle leaves it, so nothing of its
+// fight, its intro or its tutorial stays with the player in the next region.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -36,6 +40,12 @@ public:
 
     void Start() override;
     void Update() override;
+
+    // Leaves the region as its won battle leaves it: the battlefield listener dropped, the
+    // arena settled (Battlefield::Close), an intro still playing inside it ended, and the
+    // tutorial let go (pointer into the region hidden, hand hidden). The level calls it
+    // for the region it played; after a won battle only the listener is left to drop.
+    void Close();
 
 private:
     void Finish();

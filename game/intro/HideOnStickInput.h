@@ -1,7 +1,7 @@
 #pragma once
 // HideOnStickInput: hides its own object the first time the stick is pushed. The intro shows
-// the tutorial hand over the stick at every start; only the first level's piles hide it
-// again, so in any other level it would stay on screen for good without this.
+// the tutorial hand over the stick to say "walk"; once the player walks it has said it,
+// even if the player goes somewhere other than the first pile (whose first item hides it too).
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/input/Joystick.h"

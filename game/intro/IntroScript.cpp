@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/Tweens.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/view/WidgetLocalPosition.h"
 
 void IntroScript::Inject(PlayerDude* player, UI::CharacterBagUIView* bagView) {
@@ -11,6 +12,9 @@ void IntroScript::Inject(PlayerDude* player, UI::CharacterBagUIView* bagView) {
 }
 
 void IntroScript::Awake() {
+    // Placed in a level, the intro cannot name the game scene's hand: the tutorial's is it.
+    if (!tutorHand)
+        if (TutorialManager* manager = TutorialManager::Instance()) tutorHand = manager->tutorHand;
     if (tutorHand) tutorHand->SetActive(false);
 }
 

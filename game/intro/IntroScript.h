@@ -7,6 +7,10 @@
 // slides back in 0.35 s, the camera returns to the real character and the tutorial hand
 // shows.
 //
+// It is the game's opening, so it lives in the first level (templates/intro/MockDude.json,
+// at the first region's start), not in the game's scene: a returning player who starts in
+// a later level gets no intro and can walk at once.
+//
 // AnimEnd comes from the mock character's animator, which calls operations on its own
 // object: put this component on the mock character. The panel's slide is a tween of the
 // panel's own, so it runs on after the mock character (and this component) is switched off.
@@ -24,7 +28,7 @@ public:
 
     // Editor-set.
     engine::Ref<engine::GameObject> mockDude;
-    engine::Ref<engine::GameObject> tutorHand;
+    engine::Ref<engine::GameObject> tutorHand;  // absent: the TutorialManager's hand
 
     void Fields(engine::FieldVisitor& v) override {
         v("mockDude", mockDude);

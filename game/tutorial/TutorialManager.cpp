@@ -29,3 +29,16 @@ void TutorialManager::SetTargetFor(const engine::Component& caller, engine::Ref<
     engine::Log::Warning(caller.gameObject().Path() + " (" + caller.TypeName() +
                          "): no TutorialManager in the scene; the tutorial pointer stays as it is");
 }
+
+void TutorialManager::ReleaseWithin(const engine::GameObject& region) {
+    TutorialManager* manager = Instance();
+    if (!manager) return;
+    if (manager->tutorHand) manager->tutorHand->SetActive(false);
+    if (!manager->pointer || !manager->pointer->gameObject().activeSelf()) return;
+    for (const engine::Transform* t = manager->pointer->Target(); t; t = t->parent()) {
+        if (t == &region.transform()) {
+            manager->SetTarget(nullptr);
+            return;
+        }
+    }
+}

@@ -34,6 +34,10 @@ public:
         return pointer && pointer->gameObject().activeSelf() && pointer->Target() == &object.transform();
     }
 
+    // A region is over: the pointer is hidden if it points at something inside `region`,
+    // and the tutorial hand goes. Nothing without a manager.
+    static void ReleaseWithin(const engine::GameObject& region);
+
     // For the scene's tutorial helpers: Instance()->SetTarget(target), or a warning naming
     // `caller` when the scene has no manager (a scene set-up fault, not worth a crash).
     static void SetTargetFor(const engine::Component& caller, engine::Ref<engine::GameObject> target);

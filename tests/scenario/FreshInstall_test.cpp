@@ -12,6 +12,7 @@ using testing_support::FindDumpObject;
 using testing_support::ReadJson;
 using testing_support::RunGame;
 using testing_support::TempDir;
+using testing_support::WriteText;
 
 namespace {
 using json = nlohmann::ordered_json;
@@ -23,11 +24,18 @@ const json& Fields(const json& object, const std::string& type) {
     return none;
 }
 
-// The state dump of a run with no input that stops after `seconds`.
-json DumpAfter(const std::string& seconds) {
+// The state dump of a run that stops after `seconds`, from a fresh install or from the
+// stored progress `prefs` (prefs.json's text), with no input or the replay `replay`.
+json DumpAfter(const std::string& seconds, const std::string& prefs = "", const std::string& replay = "") {
     TempDir dir;
-    auto r = RunGame({"--headless", "--seconds", seconds, "--data-dir", dir.str(), "--dump-state",
-                      (dir.path() / "dump.json").string()});
+    std::vector<std::string> args = {"--headless", "--seconds", seconds, "--data-dir", dir.str(), "--dump-state",
+                                     (dir.path() / "dump.json").string()};
+    if (!prefs.empty()) WriteText(dir.path() / "prefs.json", prefs);
+    if (!replay.empty()) {
+        WriteText(dir.path() / "replay.json", replay);
+        args.insert(args.end(), {"--replay", (dir.path() / "replay.json").string()});
+    }
+    auto r = RunGame(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return ReadJson(dir.path() / "dump.json");
 }
@@ -39,16 +47,18 @@ bool Active(const json& dump, const std::string& path) {
 }
 
 const std::string kBagPanel = "Canvas/SafeArea/BagAnchor/BagPanel";
+const std::string kMock = "Level1/Region1/Start/MockDude";
 }  // namespace
 
-// The intro lasts its mock character's clip (a still start behind the load screen, then
-// three seconds of show, 4.9 s in all): the real character waits hidden and
-// the bag panel a third of the screen above its rest; then the character stands where the
-// mock stood, which is where the first region starts it, and the panel is back.
+// The intro comes with the first level (0.5 s in) and lasts its mock character's clip (a
+// still start behind the load screen, then three seconds of show: 4.9 s from the start in
+// all): the real character waits hidden and the bag panel a third of the screen above its
+// rest; then the character stands where the mock stood, which is where the first region
+// starts it, and the panel is back.
 TEST(FreshInstall, TheIntroHoldsTheCharacterThenHandsItOverWhereTheRegionStartsIt) {
     const json during = DumpAfter("4.5");
     EXPECT_FALSE(Active(during, "Player"));
-    EXPECT_TRUE(Active(during, "MockDude"));
+    EXPECT_TRUE(Active(during, kMock));
     EXPECT_FALSE(Active(during, "Canvas/TutorHand"));
     const json* panel = FindDumpObject(during, kBagPanel);
     ASSERT_TRUE(panel);
@@ -56,13 +66,12 @@ TEST(FreshInstall, TheIntroHoldsTheCharacterThenHandsItOverWhereTheRegionStartsI
 
     const json after = DumpAfter("5.4");
     EXPECT_TRUE(Active(after, "Player"));
-    EXPECT_FALSE(Active(after, "MockDude"));
+    EXPECT_FALSE(Active(after, kMock));
     EXPECT_TRUE(Active(after, "Canvas/TutorHand"));
     EXPECT_EQ(Fields(*FindDumpObject(after, kBagPanel), "RectTransform")["anchoredPosition"], json::parse("[0.0, 0.0]"));
     const json& player = Fields(*FindDumpObject(after, "Player"), "Transform")["localPosition"];
-    EXPECT_EQ(player, Fields(*FindDumpObject(after, "MockDude"), "Transform")["localPosition"]);
     EXPECT_EQ(player, Fields(*FindDumpObject(after, "Level1/Region1/Start"), "Transform")["localPosition"])
-        << "the first region's start (the level and region sit at the origin)";
+        << "the first region's start, where the mock stood (the level and region sit at the origin)";
 }
 
 TEST(FreshInstall, TheTutorialLeadsAlongTheFirstRegionsRoadAndTheBattlesAreWon) {
@@ -100,4 +109,24 @@ TEST(FreshInstall, TheTutorialLeadsAlongTheFirstRegionsRoadAndTheBattlesAreWon) 
     EXPECT_TRUE(Active(dump, "Level1/Region2/Arena/AttackingShip/Bob/Hull/Particles"));
     EXPECT_TRUE(Active(dump, "Level1/Region2/Arena/AttackingShip/Pov/Balls"));
     EXPECT_EQ(FindDumpObject(dump, "Level1/Region1/Facilities/BuildingSite/Site"), nullptr);
+}
+
+// The intro is the first level's opening: a player whose progress is in the fourth level
+// walks as soon as the load screen has gone (1.5 s in), with no mock and no tutorial hand.
+TEST(FreshInstall, AReturningPlayerInALaterLevelGetsNoIntro) {
+    const std::string fourthLevel = R"({"p": "{\"cl\": 3, \"gl\": 4, \"gameCount\": 3}"})";
+    const json still = DumpAfter("1.6", fourthLevel);
+    ASSERT_TRUE(FindDumpObject(still, "Level4")) << "the stored progress names the fourth level";
+    EXPECT_TRUE(Active(still, "Player"));
+    EXPECT_FALSE(Active(still, "Canvas/TutorHand"));
+    EXPECT_EQ(Fields(*FindDumpObject(still, kBagPanel), "RectTransform")["anchoredPosition"], json::parse("[0.0, 0.0]"));
+    for (const auto& scene : still["scenes"])
+        for (const auto& object : scene["objects"])
+            for (const auto& component : object["components"])
+                EXPECT_NE(component["type"].get<std::string>(), "IntroScript") << object["path"];
+
+    const json walked = DumpAfter("2.2", fourthLevel, R"({"events": [{"t": 1.6, "stick": [0, 1]}]})");
+    const json& from = Fields(*FindDumpObject(still, "Player"), "Transform")["localPosition"];
+    const json& to = Fields(*FindDumpObject(walked, "Player"), "Transform")["localPosition"];
+    EXPECT_GT(to[2].get<double>() - from[2].get<double>(), 1.0) << "walked forward: " << from << " to " << to;
 }

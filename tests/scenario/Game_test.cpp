@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "support/RunGame.h"
 
+using testing_support::FindDumpObject;
 using testing_support::GameRunResult;
 using testing_support::ReadJson;
 using testing_support::RunGame;
@@ -74,6 +78,45 @@ bool HasRoot(const std::filesystem::path& dump, const std::string& name) {
     return std::find(roots.begin(), roots.end(), name) != roots.end();
 }
 
+bool Active(const Json& dump, const std::string& path) {
+    const Json* object = FindDumpObject(dump, path);
+    EXPECT_TRUE(object) << path;
+    return object && (*object)["activeInHierarchy"].get<bool>();
+}
+
+// The world position of the object at `path`, from the dump's local placements (unscaled).
+glm::vec3 WorldPosition(const Json& dump, const std::string& path) {
+    glm::vec3 position(0.0f);
+    glm::quat rotation(1, 0, 0, 0);
+    for (size_t end = path.find('/'); ; end = path.find('/', end + 1)) {
+        const Json* object = FindDumpObject(dump, path.substr(0, end));
+        EXPECT_TRUE(object) << path.substr(0, end);
+        if (!object) return position;
+        const Json& t = (*object)["components"][0]["fields"];
+        const glm::vec3 local(t["localPosition"][0], t["localPosition"][1], t["localPosition"][2]);
+        position += rotation * local;
+        rotation = rotation * glm::quat(t["localRotation"][3], t["localRotation"][0], t["localRotation"][1],
+                                        t["localRotation"][2]);
+        if (end == std::string::npos) return position;
+    }
+}
+
+// What a won battle leaves of Level1's first region, around the character in the next:
+// every enemy fallen (its body swapped for its poof), the wall and the enemy label gone,
+// and neither the tutorial's pointer nor its hand on the screen.
+void ExpectFirstRegionLeftAsWon(const Json& dump) {
+    const std::string arena = "Level1/Region1/Arena/";
+    for (const char* enemy : {"Enemy1", "Enemy2", "Enemy3"}) {
+        SCOPED_TRACE(enemy);
+        EXPECT_FALSE(Active(dump, arena + "Enemies/" + enemy + "/Body"));
+        EXPECT_TRUE(Active(dump, arena + "Enemies/" + enemy + "/Poof"));
+    }
+    EXPECT_FALSE(Active(dump, arena + "Wall"));
+    EXPECT_FALSE(Active(dump, arena + "EnemyPower/Label"));
+    EXPECT_FALSE(Active(dump, "Canvas/Pointer"));
+    EXPECT_FALSE(Active(dump, "Canvas/TutorHand"));
+}
+
 }  // namespace
 
 TEST(Game, AFreshInstallLogsTheStartUpInOrderAndStoresTheFirstLevelStart) {
@@ -127,6 +170,39 @@ TEST(Game, EachReleaseOfEFinishesTheRegionBeingPlayed) {
         EXPECT_EQ(prefs.contains("extraSlots"), !c.releases.empty());
         if (prefs.contains("extraSlots")) { EXPECT_EQ(prefs["extraSlots"], 0); }
         EXPECT_EQ(Document(data)["cl"], c.cl);
+    }
+}
+
+// E closes the region being played as its won battle would: what the bot's won battle
+// leaves of the first region, E leaves too, without a win (no win line, no ship, no
+// fight). Released during the intro, it ends the intro there and then, so the character
+// stays at the second region's start rather than being handed back to the first.
+TEST(Game, ReleasingELeavesTheRegionAsAWonBattleLeavesIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {{"won by the bot", {"--autoplay", "--levels", "1"}}, {"E after the intro", {}},
+                          {"E during the intro", {}}};
+    const double releaseAt[] = {0, 6.0, 3.0};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        TempDir data;
+        auto dumpFile = data.path() / "state.json";
+        std::vector<std::string> extra = cases[i].args;
+        extra.insert(extra.end(), {"--dump-state", dumpFile.string()});
+        const bool byE = releaseAt[i] > 0;
+        auto r = Play(data, byE ? 7.5 : 300, byE ? ReleasesOfE({releaseAt[i]}) : Json::array(), extra);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Json dump = ReadJson(dumpFile);
+        ExpectFirstRegionLeftAsWon(dump);
+        if (!byE) continue;
+        EXPECT_EQ(Count(r, "!!!WIN!!!"), 0u);
+        EXPECT_FALSE(Active(dump, "Level1/Region2/Arena/AttackingShip/Pov/Balls")) << "the ship stays put";
+        EXPECT_TRUE(Active(dump, "Player"));
+        EXPECT_FALSE(Active(dump, "Level1/Region1/Start/MockDude"));
+        EXPECT_LT(glm::distance(WorldPosition(dump, "Player"), WorldPosition(dump, "Level1/Region2/Start")), 1e-3f)
+            << "where the second region starts the character";
     }
 }
 

@@ -1,7 +1,7 @@
 // The arena template under assets/templates/battle, placed as a level places it and played
 // as the player plays it: swords carried onto the supply zone arm the warriors one by one,
-// the full zone starts the battle, the warriors win it, and the unloaded level takes the
-// arena's navigation with it.
+// the full zone starts the battle, the warriors win it and cheer, and the unloaded level
+// takes the arena's navigation with it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +21,7 @@
 #include "game/bag/StackTestKit.h"
 #include "game/battle/BattlePowerUI.h"
 #include "game/battle/Battlefield.h"
+#include "game/battle/WinCelebration.h"
 #include "game/building/SwordsEnabler.h"
 #include "game/character/CameraController.h"
 #include "game/character/CharacterTestKit.h"
@@ -105,7 +106,7 @@ TEST_F(ArenaTemplateTest, StoresItsFightersAndSwordsAsTheEditorWouldGatherThem) 
     EXPECT_EQ(storedSwords.size(), 4u) << "one sword per warrior";
 }
 
-TEST_F(ArenaTemplateTest, DeliveredSwordsArmTheWarriorsAndTheFullZoneStartsABattleTheyWin) {
+TEST_F(ArenaTemplateTest, DeliveredSwordsArmTheWarriorsAndTheFullZoneStartsABattleTheyWinAndCheer) {
     auto& level = scene.CreateObject("Level");
     level.transform().SetPosition({0, 0, 20});
     engine::GameObject& arena = PlaceArena(level);
@@ -143,6 +144,24 @@ TEST_F(ArenaTemplateTest, DeliveredSwordsArmTheWarriorsAndTheFullZoneStartsABatt
     for (int frame = 0; frame < 60 * 60 && finished == 0; ++frame) eng.Tick();
     EXPECT_EQ(finished, 1);
     EXPECT_GT(field.AliesAlive(), 0);
+    // The win shows: confetti over the warriors, and every warrior still standing cheers,
+    // then stands at ease again once the confetti has landed.
+    auto confetti = [&] {
+        int n = 0;
+        for (size_t i = 0; i < arena.transform().childCount(); ++i)
+            n += arena.transform().GetChild(i)->gameObject().name() == "Confetti";
+        return n;
+    };
+    EXPECT_EQ(confetti(), Brawl::kConfettiPieces);
+    std::vector<engine::Animator*> standing;
+    for (auto* animator : Child(arena, "Warriors").GetComponentsInChildren<engine::Animator>())
+        if (Child(animator->gameObject(), "Body").activeSelf()) standing.push_back(animator);
+    ASSERT_EQ(int(standing.size()), field.AliesAlive());
+    eng.RunFrames(2);
+    for (auto* animator : standing) EXPECT_EQ(animator->CurrentStateName(), "Cheer") << animator->gameObject().Path();
+    eng.RunSeconds(Brawl::kConfettiSeconds + 0.1);
+    EXPECT_EQ(confetti(), 0);
+    for (auto* animator : standing) EXPECT_EQ(animator->CurrentStateName(), "Idle") << animator->gameObject().Path();
     EXPECT_FALSE(field.enemyLabel->gameObject().activeSelf());
     for (auto* enemy : arena.GetComponentsInChildren<Fighter>(true))
         if (enemy->team != 1) { EXPECT_FALSE(Child(enemy->gameObject(), "Body").activeSelf()) << "its body gave way to its poof"; }

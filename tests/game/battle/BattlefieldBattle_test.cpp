@@ -21,6 +21,8 @@
 #include "engine/loop/Engine.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/battle/Battlefield.h"
+#include "game/battle/WinBanner.h"
+#include "game/battle/WinCelebration.h"
 #include "game/building/BuildingTestKit.h"
 #include "game/character/CameraController.h"
 
@@ -329,6 +331,112 @@ TEST_F(BattlefieldBattleTest, AnArenaRemovedWithItsLevelLeavesNoNavigationBehind
         for (const auto& agent : agents) EXPECT_FALSE(nav.IsValid(agent));
         eng.RunSeconds(1);
         EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
+    }
+}
+
+// A region that ends another way (E) closes its arena as a won battle leaves it: whether
+// the battle had not begun or was being fought, every enemy falls once, the wall and the
+// enemy label go, and nothing is won. Closing a won arena changes nothing.
+TEST_F(BattlefieldBattleTest, ClosingLeavesTheArenaAsAWonBattleWithoutWinningIt) {
+    GameAudioManager& sound = MakeAudio();
+    struct Case {
+        const char* what;
+        double foughtFor;  // [Units: seconds] before the close; < 0: never started
+    };
+    const Case cases[] = {{"before the battle", -1}, {"mid-battle", 1.0}, {"after the win", 30}};
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arena a = BuildArena(scene, {{"Warrior", 1, 9, {0, 0, 0}}, {"E1", 2, 3, {-1, 0, 6}}, {"E2", 2, 3, {1, 0, 6}}},
+                             [&](Arena& arena) {
+                                 auto& wall = Dormant(scene, "Wall", &arena.root->transform());
+                                 wall.SetActive(true);
+                                 arena.field->wall = &wall;
+                                 arena.field->enemyLabel = &MakeLabel(scene, "EnemyPower", arena.root->transform());
+                             },
+                             {x += 100, 0, 0});
+        eng.Tick();
+        Battlefield& field = *a.field;
+        int finished = 0, started = 0;
+        field.onBattleFinished.AddListener([&] { ++finished; });
+        field.onBattleStarted.AddListener([&] { ++started; });
+        if (c.foughtFor >= 0) {
+            field.Play();
+            eng.RunSeconds(c.foughtFor);
+        }
+        const bool won = field.EnemiesAlive() == 0;
+        ASSERT_EQ(won, c.foughtFor > 10);
+        std::vector<int> deaths = {0, 0};
+        a["E1"].Die.Subscribe([&] { ++deaths[0]; });
+        a["E2"].Die.Subscribe([&] { ++deaths[1]; });
+        const size_t winsBefore = log.Count("!!!WIN!!!");
+        const int soundsBefore = WinSounds(sound);
+
+        field.Close();
+        eng.RunSeconds(2);
+        EXPECT_TRUE(field.Closed());
+        EXPECT_EQ(deaths, (std::vector<int>{won ? 0 : 1, won ? 0 : 1}));
+        EXPECT_TRUE(ShowsDead(a["E1"]) && ShowsDead(a["E2"]));
+        EXPECT_EQ(field.EnemiesAlive(), 0);
+        EXPECT_FALSE(field.wall->activeSelf());
+        EXPECT_FALSE(field.enemyLabel->gameObject().activeSelf());
+        EXPECT_EQ(finished, won ? 1 : 0);
+        EXPECT_EQ(started, c.foughtFor >= 0 ? 1 : 0) << "closing starts no battle";
+        EXPECT_EQ(log.Count("!!!WIN!!!") - winsBefore, 0u);
+        EXPECT_EQ(WinSounds(sound) - soundsBefore, 0);
+    }
+    EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
+}
+
+// The win is shown without moving any wait: onBattleFinished fires in the frame of the last
+// death, as before. If the next region takes the camera back in that frame, the camera
+// turns to the winners instead, stays, then eases back to the character and the follow
+// takes over; if nothing takes it back (the level is over), the camera stays where the
+// battle put it. The banner shows in both.
+TEST_F(BattlefieldBattleTest, AWinKeepsTheCameraOnTheWinnersAMomentAndShowsTheBanner) {
+    CameraController& follow = MakeFollowCamera();
+    engine::Transform& camera = follow.transform();
+    auto& bannerObject = Dormant(scene, "WinBanner");
+    auto& ribbon = Dormant(scene, "Ribbon", &bannerObject.transform());
+    auto& banner = bannerObject.AddComponent<Brawl::WinBanner>();
+    banner.banner = &ribbon;
+    bannerObject.SetActive(true);
+
+    for (bool nextRegion : {true, false}) {
+        SCOPED_TRACE(nextRegion ? "a next region takes the camera back" : "the level is over");
+        const glm::vec3 at{nextRegion ? 100.0f : 200.0f, 0, 0};
+        Arena a = BuildArena(scene, {{"Warrior", 1, 3, {0, 0, 2}}, {"Enemy", 2, 3, {0, 0, 4}}}, {}, at);
+        eng.Tick();
+        Battlefield& field = *a.field;
+        int finished = 0;
+        field.onBattleFinished.AddListener([&] {
+            ++finished;
+            if (nextRegion) follow.SetEnabled(true);  // as Region::Play does
+        });
+        follow.SetEnabled(false);  // the battle took the camera
+        const glm::vec3 battleView{at.x, 10, -8};
+        camera.SetPosition(battleView);
+
+        field.KillRandomEnemy();
+        eng.RunFrames(2);
+        ASSERT_EQ(finished, 1);
+        EXPECT_TRUE(banner.Showing());
+        EXPECT_FALSE(follow.enabled()) << "nobody's follow cuts away in the frame of the win";
+        const glm::vec3 winners = follow.GetLookAtPosition(a["Warrior"].transform().position());
+        const glm::vec3 home = follow.GetLookAtPosition(follow.target->position());
+
+        eng.RunSeconds(Brawl::kCameraHold - 0.1);
+        EXPECT_LT(glm::distance(camera.position(), nextRegion ? winners : battleView), 1e-3f);
+        EXPECT_FALSE(follow.enabled());
+        eng.RunSeconds(0.1 + Brawl::kCameraReturn + 0.05);
+        EXPECT_EQ(follow.enabled(), nextRegion);
+        EXPECT_LT(glm::distance(camera.position(), nextRegion ? home : battleView), 1e-3f);
+
+        eng.RunSeconds(Brawl::WinBanner::kShownSeconds);
+        EXPECT_FALSE(banner.Showing());
+        EXPECT_EQ(finished, 1);
+        engine::Destroy(a.root);
+        eng.Tick();
     }
 }
 

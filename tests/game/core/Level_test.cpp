@@ -120,6 +120,23 @@ TEST_F(LevelTest, OneReleaseOfEFinishesEveryActiveRegionInHierarchyOrder) {
     }
 }
 
+// E in B also finishes A, which comes earlier in the hierarchy and is still to be played:
+// A's battle must still finish A when its turn comes, or the level would never go on.
+TEST_F(LevelTest, ARegionFinishedByEBeforeItsTurnStillEndsWithItsBattle) {
+    Build({LevelTemplate("Meadow", {"A", "B"})});
+    Core::Level& level = Play();
+    Core::Region& a = RegionNamed(level, "A");
+    int aCompletions = 0;
+    a.OnComplete.Subscribe([&] { ++aCompletions; });
+    ReleaseE();
+    eng.Tick();
+    ASSERT_EQ(aCompletions, 1) << "finished early, with nobody listening";
+    ASSERT_EQ(Current(level), "A");
+    WinBattle(a);
+    EXPECT_EQ(Current(level), "none");
+    EXPECT_EQ(completions, 1);
+}
+
 TEST_F(LevelTest, AFinishStoresTheBagsExtraSlotsAndOnlyAFinishDoes) {
     prefs.SetInt("extraSlots", 4);
     Build({LevelTemplate("Meadow", {"A", "B"})});

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "TutorialTestKit.h"
 #include "engine/loop/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/GameTestKit.h"
 #include "game/bag/StackTestKit.h"
+#include "game/building/CommitZone.h"
+#include "game/building/ResourceSpot.h"
 
 namespace {
 
@@ -29,6 +36,31 @@ struct TutorStackTest : ::testing::Test {
         tutor.tutorHand = hand;
         tutor.nextTarget = nextTarget;
         return pile;
+    }
+
+    // A delivery zone at `position` wanting each of `needs` (type, count), on a trigger.
+    engine::GameObject& Site(glm::vec3 position, std::vector<std::pair<std::string, int>> needs) {
+        auto& go = gametest::Dormant(scene, "Site");
+        go.transform().SetPosition(position);
+        auto& box = go.AddComponent<engine::BoxCollider>();
+        box.isTrigger = true;
+        box.size = {1.5f, 1, 1.5f};
+        auto& zone = go.AddComponent<Building::CommitZone>();
+        for (auto& [type, count] : needs) {
+            auto& spotObject = gametest::Dormant(scene, type + "Spot", &go);
+            auto& spot = spotObject.AddComponent<Building::ResourceSpot>();
+            spot.name = type;
+            spot.total = count;
+            spotObject.SetActive(true);
+            zone.counters.emplace_back(&spot);
+        }
+        go.SetActive(true);
+        return go;
+    }
+    // The character steps to `position` (standing still there) and stays `seconds`.
+    void StandAt(glm::vec3 position, double seconds) {
+        player.object->transform().SetPosition(position);
+        eng.RunSeconds(seconds);
     }
 
     engine::PrefStore prefs;
@@ -124,4 +156,56 @@ TEST_F(TutorStackTest, APileWithoutAHandHidesTheManagersHand) {
     eng.RunSeconds(0.15);
     EXPECT_FALSE(managerHand.activeSelf());
     EXPECT_TRUE(hand->activeSelf());
+}
+
+// The first pile holds more than the bag. The pointer stays with what the character can
+// act on: the site once the bag is full and carried away, the pile again when the bag is
+// emptied at a site that still needs ore, and the site when the pile runs out.
+TEST_F(TutorStackTest, APointerOnAPileTheCharacterCannotUseMovesToWhereItCan) {
+    const glm::vec3 atPile{0, 0, 3}, away{-6, 0, 0}, atSite{6, 0, 0};
+    auto& site = Site(atSite, {{"ore", 12}, {"plank", 3}});
+    auto& pile = TutorialPile(15, &site);
+    player.object->transform().SetPosition(away);
+    eng.Tick();
+    ASSERT_EQ(p.pointer->Target(), &pile.transform());
+
+    StandAt(atPile, 1.2);
+    ASSERT_EQ(player.bag->GetItemsCount("ore"), 10);
+    ASSERT_EQ(pile.Count(), 5);
+    EXPECT_EQ(p.pointer->Target(), &pile.transform()) << "still standing on it";
+
+    StandAt(away, 0.1);
+    EXPECT_EQ(p.pointer->Target(), &site.transform()) << "left with a full bag";
+
+    StandAt(atSite, 1.5);
+    ASSERT_EQ(player.bag->GetTotalCount(), 0);
+    EXPECT_EQ(p.pointer->Target(), &pile.transform()) << "the site still needs 2 ore";
+
+    StandAt(atPile, 0.8);
+    ASSERT_EQ(pile.Count(), 0);
+    EXPECT_EQ(p.pointer->Target(), &site.transform()) << "the pile ran out";
+
+}
+
+// Leaving with room in the bag while the pile has more keeps the pointer on the pile: it
+// can still be used. Once the site wants only planks, an empty bag leaves the pointer there.
+TEST_F(TutorStackTest, ThePointerStaysWhereTheCharacterCanStillAct) {
+    const glm::vec3 atPile{0, 0, 3}, away{-6, 0, 0}, atSite{6, 0, 0};
+    auto& site = Site(atSite, {{"ore", 4}, {"plank", 3}});
+    auto& pile = TutorialPile(12, &site);
+    player.object->transform().SetPosition(away);
+    eng.Tick();
+
+    StandAt(atPile, 0.45);
+    ASSERT_EQ(player.bag->GetItemsCount("ore"), 4);
+    StandAt(away, 0.2);
+    EXPECT_EQ(p.pointer->Target(), &pile.transform());
+
+    StandAt(atPile, 1.0);  // fills up
+    StandAt(atSite, 1.0);  // 4 ore delivered, 6 left: still wanted nowhere
+    ASSERT_EQ(player.bag->GetItemsCount("ore"), 6);
+    player.bag->Clear();
+    eng.RunSeconds(0.2);
+    ASSERT_GT(pile.Count(), 0);
+    EXPECT_EQ(p.pointer->Target(), &site.transform()) << "only planks are missing";
 }
