@@ -75,6 +75,7 @@
 #include "game/core/GameLoop.h"
 #include "game/core/InjectionMasterSetup.h"
 #include "game/core/Level.h"
+#include "game/core/LevelLayoutCheck.h"
 #include "game/core/Region.h"
 // ads, exit and analytics bridge; battle signals
 #include "game/battle/BattlePowerUI.h"
@@ -258,6 +259,9 @@ void RegisterGameTypes() {
     // StartScenario has no caller in code: scene data starts the encounter.
     r.Register<Encounters::AttackingShip>("AttackingShip", Game)
         .Operation("StartScenario", &Encounters::AttackingShip::StartScenario);
+
+    // What --validate holds a level to beyond loading: its layout.
+    Core::RegisterLevelLayoutCheck();
 }
 
 }  // namespace game

@@ -19,6 +19,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/ui/RectTransform.h"
+#include "game/view/Movement.h"
+#include "game/view/RotateAround.h"
 
 namespace forgeland::dev {
 namespace {
@@ -102,7 +104,7 @@ public:
     void Object(const JsonPath& at, const json& node, const GameObject& shape, const GameObject& base,
                 const GameObject& live, const std::string& where, bool root) {
         if (!root) {
-            Placement(at, node, base, live);
+            if (!MovedByPlay(live)) Placement(at, node, base, live);
             if (base.activeSelf() != live.activeSelf()) Set(at, node, "active", live.activeSelf());
         }
         const json* components = Member(node, "components");
@@ -155,6 +157,12 @@ public:
     }
 
 private:
+    // Objects that move themselves all through play (drifting clouds, circling birds): where
+    // they stand when the file is written is not a tuned placement.
+    static bool MovedByPlay(const GameObject& live) {
+        return live.GetComponent<Movement>() || live.GetComponent<RotateAround>();
+    }
+
     static const json* Member(const json& node, const char* key) {
         return node.is_object() && node.contains(key) ? &node[key] : nullptr;
     }

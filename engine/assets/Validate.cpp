@@ -1,5 +1,7 @@
 #include "engine/assets/Validate.h"
 
+#include <iterator>
+
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/SceneLoader.h"
@@ -13,7 +15,18 @@ std::vector<FileCheck>& FileChecks() {
     return checks;
 }
 
+std::vector<TemplateCheck>& TemplateChecks() {
+    static std::vector<TemplateCheck> checks;
+    return checks;
+}
+
 }  // namespace
+
+void RegisterTemplateCheck(TemplateCheck check) {
+    for (const TemplateCheck& c : TemplateChecks())
+        if (c.name == check.name) return;
+    TemplateChecks().push_back(std::move(check));
+}
 
 void RegisterFileCheck(FileCheck check) {
     for (const FileCheck& c : FileChecks())
@@ -29,9 +42,16 @@ LoadErrors ValidateFile(const std::string& file) {
     switch (DetectDataFileKind(parsed)) {
         case DataFileKind::Scene:
             return SceneLoader::LoadSceneJson(parsed, label).errors;
-        case DataFileKind::Template:
+        case DataFileKind::Template: {
             // Through the file, so a template that contains itself is caught.
-            return SceneLoader::LoadTemplate(file).errors;
+            TemplateLoadResult loaded = SceneLoader::LoadTemplate(file);
+            if (!loaded.ok()) return std::move(loaded.errors);
+            for (const TemplateCheck& check : TemplateChecks()) {
+                LoadErrors found = check.check(loaded.loaded->root(), label);
+                errors.insert(errors.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+            }
+            return errors;
+        }
         case DataFileKind::DataAsset: {
             const auto& typeName = parsed["asset"];
             const DataAssetType* type = typeName.is_string() ? DataAssetTypes::FindByName(typeName.get<std::string>()) : nullptr;

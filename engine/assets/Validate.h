@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class GameObject;
+
 // Returns 0 when every file is sound, 1 otherwise.
 int ValidateFiles(const std::vector<std::string>& files);
 // The errors of one file (empty when it is sound).
@@ -27,5 +29,15 @@ struct FileCheck {
     std::function<LoadErrors(const std::string& file, const std::string& label)> check;
 };
 void RegisterFileCheck(FileCheck check);
+
+// Rules a module above this one holds templates to beyond loading (a level's layout is the
+// game's to judge): run in registration order on every template that loaded without errors,
+// given its loaded root, detached and never run, and the label its error lines name it by.
+// A check looks for what it knows and returns nothing for other templates.
+struct TemplateCheck {
+    std::string name;  // unique; a second registration of a name is ignored
+    std::function<LoadErrors(const GameObject& root, const std::string& label)> check;
+};
+void RegisterTemplateCheck(TemplateCheck check);
 
 }  // namespace engine

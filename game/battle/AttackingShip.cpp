@@ -1,5 +1,9 @@
 #include "game/battle/AttackingShip.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/loop/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 
@@ -9,6 +13,33 @@ namespace {
 
 constexpr int kShotsPerBroadside = 2;
 constexpr bool kGameTime = false;  // DelayedCall's ignoreTimeScale
+
+float GroundSpeed(const engine::NavMeshAgent& agent) {
+    return glm::length(glm::vec3(agent.velocity().x, 0.0f, agent.velocity().z));
+}
+
+// Where `fighter` will stand `seconds` of game time from now: straight on at its velocity,
+// but no further than its path goes (it stops its stopping distance short of the end),
+// nor past where it meets the foe it walks at, who closes in from the other side.
+glm::vec3 Lead(const Brawl::Fighter& fighter, float seconds) {
+    const glm::vec3 at = fighter.transform().position();
+    const engine::NavMeshAgent* agent = fighter.agent.Get();
+    if (!agent) return at;
+    const float speed = GroundSpeed(*agent);
+    if (!(speed > 0.0f)) return at;
+    const glm::vec3 heading = glm::vec3(agent->velocity().x, 0.0f, agent->velocity().z) / speed;
+    const float stop = agent->stoppingDistance();
+    float travel = speed * seconds;
+    const float remaining = agent->remainingDistance();
+    if (std::isfinite(remaining)) travel = std::min(travel, std::max(0.0f, remaining - stop));
+    if (const Brawl::Fighter* foe = fighter.CurrentTarget().Get(); foe && foe->IsAlive()) {
+        const float foeSpeed = foe->agent ? GroundSpeed(*foe->agent) : 0.0f;
+        const glm::vec3 foeAt = foe->transform().position();
+        const float gap = glm::distance(glm::vec2(at.x, at.z), glm::vec2(foeAt.x, foeAt.z));
+        travel = std::min(travel, std::max(0.0f, gap - stop) * speed / (speed + foeSpeed));
+    }
+    return at + heading * travel;
+}
 
 }  // namespace
 
@@ -43,6 +74,8 @@ void AttackingShip::StartScenario() {
 
 void AttackingShip::ShowDestruction() {
     if (anim) anim->Play();
+    // The balls are shown when the camera arrives and land one flight later (real time).
+    Aim(kCameraSwingSeconds + kBallsFlightSeconds * engine::Time::timeScale());
     cam = nullptr;
     if (engine::Camera* main = engine::Camera::main()) cam = main->GetComponent<CameraController>();
     if (cam) {
@@ -60,6 +93,7 @@ void AttackingShip::ShowDestruction() {
 }
 
 void AttackingShip::LandBalls() {
+    Aim(kBallsFlightSeconds * engine::Time::timeScale());
     if (balls) balls->SetActive(true);
     // Real time: a sped-up game must not cut the watching short.
     engine::DelayedCall(kBallsFlightSeconds, [this] { Broadside(); }).SetLink(*this);
@@ -98,6 +132,23 @@ Brawl::Battlefield* AttackingShip::Target() const {
     // One that was set but is gone means no target, not "look for another".
     if (battlefield.Raw()) return nullptr;
     return gameObject().GetComponentInParent<Brawl::Battlefield>(true);
+}
+
+void AttackingShip::Aim(float seconds) {
+    Brawl::Battlefield* field = Target();
+    if (!pov || !field) return;
+    // The ones Broadside kills: the first living enemies in list order (KillRandomEnemy).
+    glm::vec3 sum(0.0f);
+    int aimed = 0;
+    for (const engine::Ref<Brawl::Fighter>& enemy : *field->GetEnemies(1)) {
+        if (aimed == kShotsPerBroadside) break;
+        if (!enemy || !enemy->IsAlive()) continue;
+        sum += Lead(*enemy, seconds);
+        ++aimed;
+    }
+    if (aimed == 0) return;
+    const glm::vec3 target = sum / static_cast<float>(aimed);
+    pov->SetPosition(glm::vec3(target.x, pov->position().y, target.z));
 }
 
 void AttackingShip::OnDestroy() {

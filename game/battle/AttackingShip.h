@@ -6,8 +6,9 @@
 //   seconds  0     roll +12 about z (0.77)         [game time]
 //            0.77  fire: particles shown; roll to +26 (0.14)
 //            0.91  roll back to the start (0.44)
-//            1.35  ShowDestruction: anim plays again; camera taken and swung to pov (1.2)
-//            2.55  balls shown; two timers start   [real time from here]
+//            1.35  ShowDestruction: anim plays again; pov aimed; camera taken and swung
+//                  to pov (1.2)
+//            2.55  pov aimed again; balls shown; two timers start   [real time from here]
 //            3.25  two enemies killed (KillRandomEnemy twice)
 //            4.55  camera swings back (1.2)        [game time]
 //            5.75  camera handed back: its follow step on again, also when the battle had
@@ -18,6 +19,12 @@
 // particles and the balls stay shown. A missing hull or a main camera without its
 // CameraController turns that motion into a pause of the same length, so the broadside
 // still lands on cue.
+//
+// Aiming: the balls fall onto pov, and the enemies walk while the scene plays, so pov is
+// moved (in x and z) to where the two enemies the broadside kills will stand when the balls
+// land: each led along its walk by its velocity, no further than its path goes. Aimed once
+// for the camera's swing and once more, nearer the moment, for the balls. With no living
+// enemy pov stays where scene data put it.
 //
 // Scene data starts it (StartScenario has no caller in code). A call while a run is under
 // way is ignored: a second roll would take a tilted ship as its rest pose, and a second
@@ -57,7 +64,7 @@ public:
     // ship placed inside an arena needs no reference into the arena's file.
     engine::Ref<Brawl::Battlefield> battlefield;
     engine::Ref<engine::GameObject> balls;         // hidden until the camera has arrived
-    engine::Ref<engine::Transform> pov;            // what the camera frames while the balls land
+    engine::Ref<engine::Transform> pov;            // where the balls land; the camera frames it
 
     void Fields(engine::FieldVisitor& v) override {
         v("shipTransform", shipTransform);
@@ -87,6 +94,8 @@ private:
     void SwingBack();
     void ReleaseCamera();
     Brawl::Battlefield* Target() const;
+    // Moves pov onto where the broadside's targets will stand `seconds` of game time from now.
+    void Aim(float seconds);
 
     engine::Tween step;                     // the step the run waits on; stale: not running
     glm::vec3 startEuler{0};                // shipTransform's local angles at the start

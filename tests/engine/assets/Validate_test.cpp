@@ -54,4 +54,39 @@ TEST(Validate, FilesOfUnknownKindOrDataTypeAreErrors) {
     EXPECT_EQ(unknownType[0].message, R"(unknown data asset type "Nonesuch")");
 }
 
+// A check registered from above runs on templates that loaded, sees their root, and its
+// findings come out with the load errors; a template that failed to load never reaches it.
+TEST(Validate, TemplateChecksRunOnLoadedTemplatesOnly) {
+    RegisterAssetTestTypes();
+    ScopedAssetRoot root;
+    // The registration outlives the test: it keeps what it saw in a static.
+    static std::vector<std::string> seen;
+    seen.clear();
+    engine::RegisterTemplateCheck({"validate test: watched templates", [](const engine::GameObject& r, const std::string& label) {
+                                       engine::LoadErrors found;
+                                       if (r.name() != "Watched") return found;
+                                       seen.push_back(label);
+                                       found.push_back(engine::LoadError{label, "Watched/Part", "", "", "planted finding"});
+                                       return found;
+                                   }});
+    auto dir = std::filesystem::path(::testing::TempDir());
+    auto write = [&](const char* name, const char* text) {
+        auto path = dir / name;
+        std::ofstream(path) << text;
+        return path.string();
+    };
+    const std::string watched =
+        write("forgeland_validate_watched.json", R"({"template": {"name": "Watched", "children": [{"name": "Part"}]}})");
+    const std::string broken = write("forgeland_validate_watched_broken.json",
+                                     R"({"template": {"name": "Watched", "components": [{"type": "Nonesuch"}]}})");
+
+    const engine::LoadErrors found = engine::ValidateFile(watched);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Text(), engine::DisplayPath(watched) + ": Watched/Part: planted finding");
+    const engine::LoadErrors failed = engine::ValidateFile(broken);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].message.find("Nonesuch"), std::string::npos) << failed[0].Text();
+    EXPECT_EQ(seen, std::vector<std::string>{engine::DisplayPath(watched)});
+}
+
 }  // namespace

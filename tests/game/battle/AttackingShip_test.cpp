@@ -137,11 +137,13 @@ TEST_P(AttackingShipTimelineTest, PlaysEachStepOnCueAndKillsTheFirstTwoLivingEne
     ASSERT_TRUE(s.anim->IsPlaying());
     engine::Transform& camera = follow.transform();
     const glm::vec3 home = camera.position();
-    const glm::vec3 framing = follow.GetLookAtPosition(s.pov->position());
     const glm::quat start = s.hull->localRotation();
     Brawl::Fighter& e1 = army["E1"];
     Brawl::Fighter& e2 = army["E2"];
     Brawl::Fighter& e3 = army["E3"];
+    // The two the broadside kills stand still: pov is aimed between them.
+    const glm::vec3 aim = (e1.transform().position() + e2.transform().position()) * 0.5f;
+    const glm::vec3 framing = follow.GetLookAtPosition({aim.x, s.pov->position().y, aim.z});
 
     eng.time().timeScale = GetParam().timeScale;
     const double t0 = Now();
@@ -286,6 +288,56 @@ INSTANTIATE_TEST_SUITE_P(
                       ArmyCase{"NoneLeft", {3}, 1, {true}, 0, 1},
                       ArmyCase{"NoEnemiesAtAll", {}, 0, {}, 0, 0}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+// ---- aiming at enemies that walk ---------------------------------------------------------
+
+struct WalkCase {
+    const char* name;
+    float walk;  // [Units: metres] how far each target is sent, straight towards the camera
+};
+
+class AttackingShipAimTest : public AttackingShipTest, public ::testing::WithParamInterface<WalkCase> {};
+
+// The balls land on the two enemies the broadside kills, where they are by then, and the
+// camera, sent off long before, frames about that spot: whether they walk on past it or
+// stop short at the end of their way.
+TEST_P(AttackingShipAimTest, TheBallsLandWhereTheTargetsAreThen) {
+    CameraController& follow = MakeFollowCamera();
+    Arena army = MakeArmy({3, 3, 3});
+    Ship s = MakeShip(army.field);
+    eng.Tick();
+    Brawl::Fighter& e1 = army["E1"];
+    Brawl::Fighter& e2 = army["E2"];
+    const glm::vec3 authored = s.pov->position();
+
+    s.ship->StartScenario();
+    eng.RunSeconds(0.7);  // rolling; an arena's fighters set off this long after its battle starts
+    for (Brawl::Fighter* target : {&e1, &e2})
+        target->agent->SetDestination(target->transform().position() - glm::vec3(0, 0, GetParam().walk));
+    bool framed = false;
+    glm::vec3 cameraAtArrival{0};
+    while (e1.hp > 0) {
+        if (!framed && s.balls->activeSelf()) {
+            framed = true;
+            cameraAtArrival = follow.transform().position();
+        }
+        eng.Tick();
+        ASSERT_LT(eng.time().unscaledTime, 20.0) << "the broadside never came";
+    }
+    // The frame the shots land: the targets stand where they were hit.
+    const glm::vec3 mid = (e1.transform().position() + e2.transform().position()) * 0.5f;
+    const glm::vec2 landed(s.pov->position().x, s.pov->position().z);
+    EXPECT_LT(glm::distance(landed, glm::vec2(mid.x, mid.z)), 0.3f);
+    EXPECT_FLOAT_EQ(s.pov->position().y, authored.y) << "aimed in x and z only";
+    const glm::vec3 framing = follow.GetLookAtPosition({mid.x, authored.y, mid.z});
+    EXPECT_LT(glm::distance(cameraAtArrival, framing), 1.0f);
+    EXPECT_GT(glm::distance(glm::vec2(authored.x, authored.z), glm::vec2(mid.x, mid.z)), 1.0f)
+        << "they did walk off the authored spot";
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, AttackingShipAimTest,
+                         ::testing::Values(WalkCase{"WalkingOn", 12.0f}, WalkCase{"StoppingShort", 1.5f}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 // ---- runs that are interrupted or overlap ------------------------------------------------
 
