@@ -24,6 +24,7 @@
 #include "game/core/Level.h"
 #include "game/core/Region.h"
 #include "game/factory/BaseItemsFactory.h"
+#include "game/intro/IntroScript.h"
 
 namespace Core {
 
@@ -143,7 +144,8 @@ bool IsFlatPrimitive(engine::Primitive p) { return p == engine::Primitive::Box |
 // loads, the ground to walk on and what stands on it.
 void ScanObject(const engine::GameObject& o, bool shown, bool moving, Scan& out) {
     shown = shown && o.activeSelf() && !out.hiddenAtStart.count(&o);
-    moving = moving || o.GetComponent<Brawl::Fighter>() != nullptr;
+    // Characters walk away from where they stand: fighters, and the intro's mock at a start.
+    moving = moving || o.GetComponent<Brawl::Fighter>() != nullptr || o.GetComponent<IntroScript>() != nullptr;
     for (engine::MeshRenderer* r : o.GetComponents<engine::MeshRenderer>()) {
         if (!r->enabled() || moving) continue;
         const Placed box = Place(o.transform(), glm::vec3(0), engine::PrimitiveMesh::HalfExtents(r->primitive));
