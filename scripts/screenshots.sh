@@ -129,9 +129,9 @@ shots = [
     ("hud_arena.png", bot, first_time(bot, arena_supplied, 40, 150, 0.1)),
     # The fighters meet about three seconds after the battle begins.
     ("arena_battle.png", bot, first_time(bot, battle_started, 10, 150, 0.5) + 3.0),
-    # Just after the second region starts: its pads on open grass, the first arena's back
-    # fence behind the start instead of round it.
-    ("level1_region2.png", bot, first_time(bot, lambda d: region_playing(d, "Level1/Region2"), 30, 120, 0.5) + 0.5),
+    # The second region once the camera is back from the win (about two seconds): its pads
+    # on open grass, the first arena's back fence behind the start instead of round it.
+    ("level1_region2.png", bot, first_time(bot, lambda d: region_playing(d, "Level1/Region2"), 30, 120, 0.5) + 2.5),
     ("ship_broadside.png", bot,
      first_time(bot, lambda d: active(d, "Level1/Region2/Arena/AttackingShip/Pov/Balls"), 20, 200, 0.5)),
     # The first battle won: the banner has popped in, the warriors cheer under the confetti.
