@@ -119,9 +119,9 @@ def sawmill():
         m.box((x, h / 2, z), (0.15, h, 0.15), "WoodDark")
     m.box((0, 1.9, -0.5), (3.0, 0.12, 0.15), "WoodDark")
     m.box((0, 2.0, 0.6), (3.0, 0.12, 0.15), "WoodDark")
-    m.box((0, 2.3, 1.2), (3.3, 0.1, 1.6), "Roof", rot=(25, 0, 0), mats={"bottom": "RoofDark"})
+    m.box((0, 2.2, 1.2), (3.3, 0.1, 1.6), "Roof", rot=(25, 0, 0), mats={"bottom": "RoofDark"})
     for i in range(3):
-        m.box((0, 2.35 - i * 0.22, 0.6 + i * 0.48 + 0.1), (3.34, 0.06, 0.08), "RoofDark", rot=(25, 0, 0))
+        m.box((0, 2.25 - i * 0.22, 0.6 + i * 0.48 + 0.1), (3.34, 0.06, 0.08), "RoofDark", rot=(25, 0, 0))
     # Cut planks waiting by the outfeed.
     for i in range(3):
         m.box((1.05, 0.14 + i * 0.08, 1.3), (0.25, 0.08, 0.6), "Plank", rot=(0, 4 * i, 0))
@@ -194,7 +194,7 @@ def forge():
     m.box((0, 0.05, 1.45), (0.4, 0.1, 0.4), "WoodDark")
     m.cylinder((0, 1.45, 1.45), 0.05, 0.3, "Iron", seg=6, rot=(0, 0, 90))
     # A quench bucket.
-    m.cylinder((0.75, 0.25, 1.1), 0.2, 0.5, "Wood", seg=8, top_radius=0.23, mats={"top": "Glass"})
+    m.cylinder((-0.6, 0.25, 1.3), 0.2, 0.5, "Wood", seg=8, top_radius=0.23, mats={"top": "Glass"})
     lp.mesh_object("Body", m, parent=top)
     # The hammer pivots at the post; at rest its head hangs 0.5 m over the anvil's face.
     h = lp.Mesh()

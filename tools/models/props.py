@@ -107,7 +107,7 @@ def dry_bush():
         a = 40 * i
         tilt = rnd.range(25, 55)
         h = rnd.range(0.4, 0.6)
-        m.cone((0, 0, 0), (0.05, 0.05), h, "DryGrass" if i % 2 else "DryGrassLight", seg=3,
+        m.cone((0, 0.04, 0), (0.05, 0.05), h, "DryGrass" if i % 2 else "DryGrassLight", seg=3,
                rot=(tilt, a, 0))
     m.sphere((0.3, 0.15, 0.25), (0.25, 0.18, 0.22), "DryGrassLight", seg=6, rings=3, jitter=0.2, seed=22,
              flatten_bottom=-0.15)
@@ -118,7 +118,7 @@ def red_rock():
     m = lp.Mesh()
     m.sphere((0, 0.22, 0), (0.55, 0.3, 0.45), "RedRock", seg=7, rings=4, jitter=0.2, seed=31, flatten_bottom=-0.22,
              mats={"top": "RedRockLight"})
-    m.box((0.6, 0.1, -0.2), (0.35, 0.2, 0.35), "RedRockLight", rot=(0, 25, 8), taper=0.7)
+    m.box((0.6, 0.125, -0.2), (0.35, 0.2, 0.35), "RedRockLight", rot=(0, 25, 8), taper=0.7)
     lp.mesh_object("RedRock", m)
 
 
