@@ -297,11 +297,12 @@ def fighter_clips(rig):
     walk.rot("LowerArm.R", [(0, (-45, 0, 0)), (0.25, (-40, 0, 0)), (0.5, (-45, 0, 0))])
     lp.add_rig_clip(rig, walk)
 
-    # Attack: wind up overhead, strike down at 0.1 s to 0.35 s, recover into the next swing.
+    # Attack: wind up with the blade hanging down the back, chop at 0.1 s, follow through
+    # to 0.35 s, and wind up again. The wrist does most of the turning of the blade.
     a = lp.Clip("Attack", 0.9, loop=True)
-    a.rot("UpperArm.R", [(0, (-160, 0, -15)), (0.1, (-55, 0, -10)), (0.35, (-35, 0, -10)), (0.9, (-160, 0, -15))])
-    a.rot("LowerArm.R", [(0, (-60, 0, 0)), (0.1, (-10, 0, 0)), (0.35, (-15, 0, 0)), (0.9, (-60, 0, 0))])
-    a.rot("Hand.R", [(0, (-20, 0, 0)), (0.1, (30, 0, 0)), (0.35, (30, 0, 0)), (0.9, (-20, 0, 0))])
+    a.rot("UpperArm.R", [(0, (-165, 0, -15)), (0.1, (-50, 0, -10)), (0.35, (-35, 0, -10)), (0.9, (-165, 0, -15))])
+    a.rot("LowerArm.R", [(0, (-45, 0, 0)), (0.1, (-5, 0, 0)), (0.35, (-10, 0, 0)), (0.9, (-45, 0, 0))])
+    a.rot("Hand.R", [(0, (45, 0, 0)), (0.1, (110, 0, 0)), (0.35, (120, 0, 0)), (0.9, (45, 0, 0))])
     a.rot("UpperArm.L", [(0, (-35, 0, 25)), (0.1, (20, 0, 15)), (0.9, (-35, 0, 25))])
     a.rot("LowerArm.L", [(0, (-70, 0, 0)), (0.1, (-40, 0, 0)), (0.9, (-70, 0, 0))])
     a.rot("Spine", [(0, (-6, 14, 0)), (0.1, (12, -16, 0)), (0.35, (10, -12, 0)), (0.9, (-6, 14, 0))])
