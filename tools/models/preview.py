@@ -3,10 +3,12 @@ the game gets, not what the script meant).
 
     blender -b --factory-startup --python tools/models/preview.py -- OUT.png [options] FILE.glb[@CLIP[:SECONDS]] ...
 
-Options: --size WxH (default 640x480), --game-view (look from the game's camera: from -z,
+Options: --attach SOCKET=FILE.glb (a copy of FILE at every node named SOCKET, as the game
+will hold a sword at SwordSocket), --size WxH (default 640x480), --game-view (look from the game's camera: from -z,
 48 degrees down; the default is a three-quarter view of the model's front, +z), --lineup
 (all files side by side in rows of --per-row, default 8, with their names under them; a
-FILE ending in "!" faces -z and is turned to show that side; with --game-view all are),
+FILE ending in "!" faces -z and is turned to show that side; with --game-view all are; a
+"/" among the files starts a new row; FILE~DEG turns a model DEG degrees about y),
 --side (with --lineup: each model turned to show its right side).
 Workbench, flat lit, in the models' own colours.
 """
@@ -26,7 +28,7 @@ if not hasattr(numpy, "bool"):
 
 def parse():
     argv = sys.argv[sys.argv.index("--") + 1:]
-    opts = {"size": (640, 480), "game": False, "side": False, "lineup": False, "per_row": 8, "files": []}
+    opts = {"size": (640, 480), "game": False, "side": False, "lineup": False, "per_row": 8, "files": [], "attach": []}
     out = argv.pop(0)
     while argv:
         a = argv.pop(0)
@@ -39,11 +41,17 @@ def parse():
             opts["side"] = True
         elif a == "--lineup":
             opts["lineup"] = True
+        elif a == "--attach":
+            socket, _, path = argv.pop(0).partition("=")
+            opts["attach"].append((socket, path))
         elif a == "--per-row":
             opts["per_row"] = int(argv.pop(0))
         else:
             opts["files"].append(a)
     return out, opts
+
+
+ATTACH = []
 
 
 def load(spec):
@@ -81,6 +89,19 @@ def load(spec):
         for o in objs:
             if o.animation_data:
                 o.animation_data.action = None
+    for socket_name, extra in ATTACH:
+        for sock in [o for o in objs if o.name.split(".")[0] == socket_name]:
+            before_extra = set(bpy.data.objects)
+            bpy.ops.import_scene.gltf(filepath=extra)
+            added = [o for o in bpy.data.objects if o not in before_extra]
+            for o in added:
+                if o.parent is None:
+                    o.parent = sock
+                    o.matrix_parent_inverse.identity()
+                    o.location = (0, 0, 0)
+                    o.rotation_mode = "QUATERNION"
+                    o.rotation_quaternion = (1, 0, 0, 0)
+            objs = objs + added
     tops = [o for o in objs if o.parent is None or o.parent not in objs]
     name = os.path.splitext(os.path.basename(path))[0]
     return name + (" %s %s" % (clip, secs or 0) if clip else ""), objs, tops
@@ -119,6 +140,7 @@ def label(text, location, size):
 
 def main():
     out, opts = parse()
+    ATTACH.extend(opts["attach"])
     bpy.ops.wm.read_factory_settings(use_empty=True)
     scene = bpy.context.scene
     placed = []
@@ -126,9 +148,22 @@ def main():
         # Rows stacked upwards, the first row at the bottom; each model stands on its row's
         # floor with its name below it.
         items = []
+        rows = [[]]
         for spec in opts["files"]:
+            if spec == "/":
+                rows.append([])
+                continue
+            turn = 0.0
+            if "~" in spec:
+                spec, _, deg = spec.partition("~")
+                turn = float(deg)
             back = spec.endswith("!")
             name, objs, tops = load(spec.rstrip("!"))
+            name = " ".join(name.split(" ")[:2])  # the model and its clip; the time is too long
+            if turn:
+                for o in tops:
+                    o.rotation_mode = "XYZ"
+                    o.rotation_euler.z += math.radians(turn)
             if back or opts["game"]:
                 # A model whose working side is -z (facilities, buildings: the side the
                 # game's camera sees) is turned to show it.
@@ -141,18 +176,20 @@ def main():
                 for o in tops:
                     o.rotation_mode = "XYZ"
                     o.rotation_euler.z += math.radians(90)
-            items.append((name, objs, tops, bounds(objs)))
-        rows = [items[i:i + opts["per_row"]] for i in range(0, len(items), opts["per_row"])]
+            if len(rows[-1]) == opts["per_row"]:
+                rows.append([])
+            rows[-1].append((name, objs, tops, bounds(objs)))
+        rows = [r for r in rows if r]
         floor = 0.0
         for row in reversed(rows):
             x = 0.0
             height = max(hi.z - lo.z for _, _, _, (lo, hi) in row)
             for name, objs, tops, (lo, hi) in row:
-                width = max(hi.x - lo.x, 1.6)
+                width = max(hi.x - lo.x, 1.2, len(name) * 0.3 * 0.55)
                 shift = mathutils.Vector((x + width / 2 - (lo.x + hi.x) / 2, -(lo.y + hi.y) / 2, floor - lo.z))
                 for o in tops:
                     o.location += shift
-                label(name, (x + width / 2, lo.y - 0.3, floor - 0.45), 0.22)
+                label(name, (x + width / 2, -(hi.y - lo.y) / 2 - 0.3, floor - 0.6), 0.3)
                 x += width + 0.7
                 placed += objs
             floor += height + 1.2
