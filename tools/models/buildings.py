@@ -21,7 +21,7 @@ def gable(m, cx, cz, width, depth, y0, rise, colour, overhang=0.2, thick=0.1, en
               rot=(s * slope, 0, 0))
     for x in (cx - width / 2, cx + width / 2):
         tri = [m.vert((x, y0, cz - depth / 2)), m.vert((x, y0, cz + depth / 2)), m.vert((x, y0 + rise * 0.97, cz))]
-        m.face(tuple(tri) if x > cx else tuple(reversed(tri)), end)
+        m.face(tuple(tri) if x < cx else tuple(reversed(tri)), end)
     m.box((cx, y0 + rise + 0.03, cz), (2 * w + 0.05, 0.08, 0.12), colour)
 
 
@@ -107,7 +107,7 @@ def barn():
     for x in (-1.4, 1.4):
         prof = [(-1.4, 2.0), (-0.8, 2.6), (0, 3.05), (0.8, 2.6), (1.4, 2.0)]
         idx = [m.vert((x, y, z)) for z, y in prof]
-        m.face(tuple(idx) if x < 0 else tuple(reversed(idx)), "Canvas")
+        m.face(tuple(idx) if x > 0 else tuple(reversed(idx)), "Canvas")
     # The big doors with their white cross braces.
     m.box((0, 0.85, -1.43), (1.4, 1.6, 0.06), "RoofDark")
     for r in (35, -35):

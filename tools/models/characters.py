@@ -63,10 +63,10 @@ def body(look):
     for side, s in (("L", 1), ("R", -1)):
         up, lo, ft = "UpperLeg." + side, "LowerLeg." + side, "Foot." + side
         x = s * LEG_X
-        m.loft([((x, HIP_Y + 0.02, 0), 0.11, w(up, 1.0)),
-                ((x, KNEE_Y, 0.015), 0.085, w(up, 0.5, lo, 0.5)),
-                ((x, ANKLE_Y + 0.02, 0), 0.07, w(lo, 1.0))], look.trousers, seg=6)
-        m.box((x, 0.055, 0.045), (0.15, 0.11, 0.27), look.boots, weights=w(ft, 1.0), taper=0.85)
+        m.loft([((x, HIP_Y + 0.02, 0), 0.12, w(up, 1.0)),
+                ((x, KNEE_Y, 0.015), 0.095, w(up, 0.5, lo, 0.5)),
+                ((x, ANKLE_Y + 0.02, 0), 0.08, w(lo, 1.0))], look.trousers, seg=6)
+        m.box((x, 0.06, 0.045), (0.17, 0.12, 0.29), look.boots, weights=w(ft, 1.0), taper=0.85)
     # Torso: pelvis to shoulders, a belt band between.
     m.loft([((0, 0.62, 0), (rx * 0.72, rz * 0.85), w("Hips", 1.0)),
             ((0, 0.78, 0), (rx * 0.86, rz * 0.95), w("Hips", 1.0)),
@@ -83,6 +83,9 @@ def body(look):
     for s in (1, -1):
         m.box((s * hr * 0.36, hy + 0.01, hr * 0.86), (0.045, 0.075, 0.03), "Eye", weights=w("Head", 1.0))
     m.box((0, hy - hr * 0.18, hr * 0.93), (0.05, 0.05, 0.04), "SkinShade", weights=w("Head", 1.0))
+    for s in (1, -1):
+        m.sphere((s * hr * 0.97, hy - hr * 0.05, 0), (0.035, 0.06, 0.05), look.skin, seg=5, rings=3,
+                 weights=w("Head", 1.0))
     # Arms: shoulder, elbow (shared), wrist; a fist.
     for side, s in (("L", 1), ("R", -1)):
         ua, la, hd = "UpperArm." + side, "LowerArm." + side, "Hand." + side
@@ -102,10 +105,13 @@ def body(look):
 def hair(m, look):
     hr = look.head_r
     hy = 1.46 + hr * 0.92
-    m.sphere((0, hy + hr * 0.22, -hr * 0.12), (hr * 1.06, hr * 0.8, hr * 1.0), "Hair", seg=10, rings=5,
-             weights=w("Head", 1.0), flatten_bottom=-hr * 0.25)
-    m.box((0, hy + hr * 0.55, hr * 0.62), (hr * 1.3, hr * 0.35, hr * 0.5), "Hair", rot=(-25, 0, 0),
-          weights=w("Head", 1.0))
+    # A mop over the top and the back of the head, a swept fringe and a tuft.
+    m.sphere((0, hy + hr * 0.2, -hr * 0.1), (hr * 1.07, hr * 0.85, hr * 1.02), "Hair", seg=10, rings=5,
+             weights=w("Head", 1.0), flatten_bottom=-hr * 0.3)
+    m.sphere((hr * 0.15, hy + hr * 0.55, hr * 0.55), (hr * 0.75, hr * 0.3, hr * 0.4), "Hair", seg=7, rings=3,
+             rot=(-20, 0, -12), weights=w("Head", 1.0))
+    m.cone((0, hy + hr * 0.95, -hr * 0.1), (hr * 0.3, hr * 0.2), hr * 0.45, "Hair", seg=4, rot=(-30, 0, 0),
+           weights=w("Head", 1.0))
 
 
 def backpack(m, look):
@@ -182,8 +188,8 @@ def idle(name, length, sway=1.0):
     c.rot("Chest", [(0, (0, 0, 0)), (h, (-2.5 * sway, 0, 0)), (length, (0, 0, 0))])
     c.rot("Head", [(0, (0, 0, 0)), (h * 0.5, (2, 4, 0)), (h * 1.5, (-1, -4, 0)), (length, (0, 0, 0))])
     for side, s in (("L", 1), ("R", -1)):
-        c.rot("UpperArm." + side, [(0, (0, 0, s * 4)), (h, (3, 0, s * 7)), (length, (0, 0, s * 4))])
-        c.rot("LowerArm." + side, [(0, (-10, 0, 0)), (h, (-16, 0, 0)), (length, (-10, 0, 0))])
+        c.rot("UpperArm." + side, [(0, (0, 0, s * 7)), (h, (3, 0, s * 10)), (length, (0, 0, s * 7))])
+        c.rot("LowerArm." + side, [(0, (-15, 0, 0)), (h, (-22, 0, 0)), (length, (-15, 0, 0))])
         c.rot("UpperLeg." + side, [(0, (0, 0, 0)), (h, (-2, 0, 0)), (length, (0, 0, 0))])
         c.rot("LowerLeg." + side, [(0, (0, 0, 0)), (h, (4, 0, 0)), (length, (0, 0, 0))])
         c.rot("Foot." + side, [(0, (0, 0, 0)), (h, (-2, 0, 0)), (length, (0, 0, 0))])

@@ -157,7 +157,7 @@ def smeltery():
     # Spout and tray, where the ingot slides out (the template's Spout and Tray points).
     s = lp.Mesh()
     s.box((0.4, 0.55, 0.05), (0.25, 0.15, 0.4), "Iron", mats={"top": "Ember"})
-    s.box((0.9, 0.1, -0.45), (0.5, 0.08, 0.4), "IronDark", mats={"top": "Iron"})
+    s.box((0.9, 0.05, -0.45), (0.5, 0.1, 0.4), "IronDark", mats={"top": "Iron"})
     lp.mesh_object("Spout", s, parent=top)
     idle = lp.Clip("FurnaceIdle", 1.0, loop=True)
     idle.scale("Glow", [(0, (1, 1, 1)), (0.5, (1.0, 1.12, 1.0)), (1.0, (1, 1, 1))])

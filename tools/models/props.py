@@ -101,16 +101,17 @@ def cactus():
 
 
 def dry_bush():
+    # A low tuft with dry blades sticking out all round it.
     m = lp.Mesh()
+    m.sphere((0.05, 0.14, 0.05), (0.4, 0.2, 0.33), "DryGrass", seg=7, rings=4, jitter=0.2, seed=22,
+             flatten_bottom=-0.13)
     rnd = lp.Rand(21)
-    for i in range(9):
-        a = 40 * i
-        tilt = rnd.range(25, 55)
-        h = rnd.range(0.4, 0.6)
-        m.cone((0, 0.04, 0), (0.05, 0.05), h, "DryGrass" if i % 2 else "DryGrassLight", seg=3,
+    for i in range(11):
+        a = 360.0 * i / 11 + rnd.range(-12, 12)
+        tilt = rnd.range(30, 60)
+        h = rnd.range(0.35, 0.5)
+        m.cone((0.05, 0.08, 0.05), (0.04, 0.04), h, "DryGrassLight" if i % 2 else "DryGrass", seg=3,
                rot=(tilt, a, 0))
-    m.sphere((0.3, 0.15, 0.25), (0.25, 0.18, 0.22), "DryGrassLight", seg=6, rings=3, jitter=0.2, seed=22,
-             flatten_bottom=-0.15)
     lp.mesh_object("DryBush", m)
 
 
@@ -128,7 +129,10 @@ def mesa():
     m.cylinder((0, 1.9, 0), (1.02, 0.86), 0.24, "MesaBand", seg=9, top_radius=(0.95, 0.8))
     m.cylinder((0, 2.2, 0), (0.88, 0.74), 0.5, "MesaCap", seg=9, top_radius=(0.8, 0.68),
                mats={"top": "MesaBand"})
-    m.box((0.9, 0.25, -0.5), (0.5, 0.5, 0.4), "MesaCap", rot=(0, 30, 0), taper=0.6)
+    m.sphere((0.95, 0.15, -0.55), (0.3, 0.2, 0.25), "MesaCap", seg=6, rings=3, jitter=0.2, seed=51,
+             flatten_bottom=-0.15)
+    m.sphere((-0.9, 0.1, 0.6), (0.2, 0.14, 0.18), "MesaBand", seg=5, rings=3, jitter=0.2, seed=52,
+             flatten_bottom=-0.1)
     lp.mesh_object("Mesa", m)
 
 
