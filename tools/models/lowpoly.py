@@ -764,6 +764,17 @@ def _tidy(doc):
         mesh.pop("extras", None)
     for scene in doc.get("scenes", []):
         scene.pop("extras", None)
+    # A skinned mesh ignores its parents' transforms, so glTF wants it at the root rather
+    # than under the armature (where Blender puts it), lest a reader apply them twice.
+    for i, node in enumerate(doc.get("nodes", [])):
+        if "skin" in node:
+            for parent in doc["nodes"]:
+                if i in parent.get("children", []):
+                    parent["children"].remove(i)
+                    if not parent["children"]:
+                        del parent["children"]
+                    for scene in doc.get("scenes", []):
+                        scene["nodes"].append(i)
     # Names of buffers and images would only repeat the file name, which may be a path.
     for buf in doc.get("buffers", []):
         buf.pop("uri", None)
