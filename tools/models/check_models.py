@@ -202,18 +202,18 @@ def same_rotation(a, b, eps=1e-3):
 
 # -- the checks ---------------------------------------------------------------------------
 
-def expected_clips(spec):
+def expected_clips(entry):
     clips = {}
-    if "controller" in spec:
-        with open(os.path.join(ROOT, "assets", "animators", spec["controller"])) as f:
+    if "controller" in entry:
+        with open(os.path.join(ROOT, "assets", "animators", entry["controller"])) as f:
             ctrl = json.load(f)
         for state in ctrl["states"]:
             clips[state.get("clip", state["name"])] = (state["length"], state.get("loop", False))
-    clips.update(spec.get("clips", {}))
+    clips.update(entry.get("clips", {}))
     return clips
 
 
-def check(name, spec, glb):
+def check(name, entry, glb):
     """Returns (faults, summary) for one model."""
     faults = []
     doc = glb.doc
@@ -278,25 +278,25 @@ def check(name, spec, glb):
                     if abs(sum(w) - 1) > 1e-3:
                         fail("mesh of %r: weights that do not add up to 1" % node.get("name"))
                         break
-    budget = BUDGETS[spec["kind"]]
+    budget = BUDGETS[entry["kind"]]
     if tris == 0:
         fail("no triangles")
     if tris >= budget:
-        fail("%d triangles, the %s budget is under %d" % (tris, spec["kind"], budget))
-    (in_lo, in_hi), (re_lo, re_hi) = spec["box"]
+        fail("%d triangles, the %s budget is under %d" % (tris, entry["kind"], budget))
+    (in_lo, in_hi), (re_lo, re_hi) = entry["box"]
     axes = "xyz"
     for k in range(3):
         if lo[k] < in_lo[k] - 1e-6 or hi[k] > in_hi[k] + 1e-6:
             fail("%s from %.2f to %.2f leaves %.2f..%.2f" % (axes[k], lo[k], hi[k], in_lo[k], in_hi[k]))
         if lo[k] > re_lo[k] + 1e-6 or hi[k] < re_hi[k] - 1e-6:
             fail("%s from %.2f to %.2f does not reach %.2f..%.2f" % (axes[k], lo[k], hi[k], re_lo[k], re_hi[k]))
-    if spec.get("ground", True) and abs(lo[1]) > 0.02:
+    if entry.get("ground", True) and abs(lo[1]) > 0.02:
         fail("stands at y = %.3f, not on the ground (y = 0)" % lo[1])
 
     # Skins: one skeleton of named joints, bound in the pose the file rests in.
     names = [n.get("name") for n in doc.get("nodes", [])]
     skins = doc.get("skins", [])
-    if spec["kind"] == "character":
+    if entry["kind"] == "character":
         if len(skins) != 1 or not skinned_meshes:
             fail("a character needs one skinned mesh")
     for skin in skins:
@@ -304,7 +304,7 @@ def check(name, spec, glb):
         if len(joints) > MAX_JOINTS:
             fail("%d joints, at most %d" % (len(joints), MAX_JOINTS))
         jnames = [names[j] for j in joints]
-        if spec["kind"] == "character" and sorted(jnames) != sorted(CHARACTER_BONES):
+        if entry["kind"] == "character" and sorted(jnames) != sorted(CHARACTER_BONES):
             fail("joints %s are not the character skeleton" % sorted(set(jnames) ^ set(CHARACTER_BONES)))
         ibms = glb.read(skin["inverseBindMatrices"])
         for j, ibm in zip(joints, ibms):
@@ -319,15 +319,15 @@ def check(name, spec, glb):
                     if max(js) >= len(joints):
                         fail("a vertex names a joint past the skin's %d" % len(joints))
                         break
-    for n in spec.get("nodes", []):
+    for n in entry.get("nodes", []):
         if n not in names:
             fail("no node %r" % n)
-    if "SwordSocket" in spec.get("nodes", []) and "SwordSocket" in names:
+    if "SwordSocket" in entry.get("nodes", []) and "SwordSocket" in names:
         if names[parents.get(names.index("SwordSocket"), -1)] != "Hand.R":
             fail("SwordSocket is not under Hand.R")
 
     # Clips: the controller's names and lengths, sampled evenly, loops that join.
-    want = expected_clips(spec)
+    want = expected_clips(entry)
     anims = {a["name"]: a for a in doc.get("animations", [])}
     if sorted(anims) != sorted(want):
         fail("clips %s, expected %s" % (sorted(anims), sorted(want)))
@@ -363,7 +363,7 @@ def check(name, spec, glb):
     clips = ", ".join("%s %gs" % (c, want[c][0]) for c in sorted(want)) or "-"
     size = "x".join("%.2f" % (b - a) for a, b in zip(lo, hi))
     summary = "%-16s %-9s %5d/%-5d tris  %-16s %6.1f kB  %s" % (
-        name + ".glb", spec["kind"], tris, budget, size, len(glb.raw) / 1024, clips)
+        name + ".glb", entry["kind"], tris, budget, size, len(glb.raw) / 1024, clips)
     return faults, summary
 
 

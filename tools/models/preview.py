@@ -54,9 +54,9 @@ def parse():
 ATTACH = []
 
 
-def load(spec):
+def load(item):
     """Imports one file and poses it at CLIP:SECONDS; returns its top objects."""
-    path, _, pose = spec.partition("@")
+    path, _, pose = item.partition("@")
     before = set(bpy.data.objects)
     bpy.ops.import_scene.gltf(filepath=path)
     objs = [o for o in bpy.data.objects if o not in before]
@@ -149,16 +149,16 @@ def main():
         # floor with its name below it.
         items = []
         rows = [[]]
-        for spec in opts["files"]:
-            if spec == "/":
+        for item in opts["files"]:
+            if item == "/":
                 rows.append([])
                 continue
             turn = 0.0
-            if "~" in spec:
-                spec, _, deg = spec.partition("~")
+            if "~" in item:
+                item, _, deg = item.partition("~")
                 turn = float(deg)
-            back = spec.endswith("!")
-            name, objs, tops = load(spec.rstrip("!"))
+            back = item.endswith("!")
+            name, objs, tops = load(item.rstrip("!"))
             name = " ".join(name.split(" ")[:2])  # the model and its clip; the time is too long
             if turn:
                 for o in tops:
@@ -194,8 +194,8 @@ def main():
                 placed += objs
             floor += height + 1.2
     else:
-        for spec in opts["files"]:
-            placed += load(spec)[1]
+        for item in opts["files"]:
+            placed += load(item)[1]
     lo, hi = bounds([o for o in bpy.data.objects if o.type in ("MESH", "FONT")])
     center = (lo + hi) / 2
     size = (hi - lo).length
