@@ -55,7 +55,8 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-GameRun::GameRun(Options options) : options_(std::move(options)), timings_(std::make_unique<Timings>()) {
+GameRun::GameRun(Options options, RunHost host)
+    : options_(std::move(options)), host_(std::move(host)), timings_(std::make_unique<Timings>()) {
     if (options_.timings) timings_->startup.execToMain = MsSinceExec();
 }
 
@@ -101,6 +102,13 @@ std::filesystem::path GameRun::ScenePath() const {
 }
 
 int GameRun::Execute() {
+    if (auto code = Start()) return *code;
+    while (Frame()) {
+    }
+    return End();
+}
+
+std::optional<int> GameRun::Start() {
     // Engine types first: game types name them as bases.
     engine::RegisterEngineTypes();
     game::RegisterGameTypes();
@@ -117,7 +125,11 @@ int GameRun::Execute() {
     const auto sceneStart = std::chrono::steady_clock::now();
     if (!LoadScene()) return 1;
     timings_->startup.scene = MsSince(sceneStart);
-    Loop();
+    loopStart_ = engine_->clock().NowSeconds();
+    return std::nullopt;
+}
+
+int GameRun::End() {
     const bool finished = Finish();
     if (options_.timings)
         for (const std::string& line : TimingsReport(timings_->startup, timings_->logic, timings_->render))
@@ -156,6 +168,7 @@ bool GameRun::Prepare() {
     }
     engine::PrefStore::RemoveStaleTempFiles(dataDir);
     prefs_ = std::make_unique<engine::PrefStore>(dataDir);
+    if (host_.onPrefsWritten) prefs_->SetOnWritten(host_.onPrefsWritten);
     if (!prefs_->CheckWritable(error)) {
         engine::Log::Error("forgeland: " + error);
         return false;
@@ -172,7 +185,7 @@ bool GameRun::Prepare() {
     else audio_ = std::make_unique<engine::SdlMixerBackend>();
     engine::SoundHelper::Use(audio_.get());
 
-    auto bridge = MakeBridge(options_, *engine_);
+    auto bridge = host_.makeBridge ? host_.makeBridge(options_, *engine_) : MakeBridge(options_, *engine_);
     if (!bridge) return false;
     bridge_ = bridge->backend;
     engine::java::SetBackend(bridge_);
@@ -213,9 +226,9 @@ bool GameRun::SetUpInput() {
 
 bool GameRun::OpenWindow() {
     // A headless run draws only when it must leave a picture, and then offscreen.
-    if (options_.headless && options_.screenshot.empty()) return true;
+    if (options_.headless && options_.screenshot.empty() && !host_.canvas) return true;
     engine::WindowConfig config;
-    config.offscreen = options_.headless;
+    config.offscreen = options_.headless && !host_.canvas;
     if (!options_.headless) {
         // The flags set the first state; without them the window opens as it was left.
         WindowState state = LoadWindowState(*prefs_);
@@ -294,7 +307,8 @@ void GameRun::RenderFrame() {
     if (quitDialog_) quitDialog_->Append(*drawList_);
     // Paused by the window or by a replay: the panel says so over the picture.
     if (engine_->applicationPaused()) AppendPausePanel(*drawList_);
-    if (prefs_ && prefs_->Failing()) AppendNotSavingNotice(*drawList_);
+    if (prefs_ && (prefs_->Failing() || (host_.savesFailing && host_.savesFailing())))
+        AppendNotSavingNotice(*drawList_);
     renderer_->Render(*drawList_);
     if (dev_) dev_->Render(*drawList_);  // over the game's picture, pause panel included
     if (!rendered_) {
@@ -308,31 +322,34 @@ void GameRun::RenderFrame() {
     rendered_ = true;
 }
 
-void GameRun::Loop() {
-    const double start = engine_->clock().NowSeconds();
-    while (!engine_->quitRequested()) {
-        if (options_.seconds && engine_->clock().NowSeconds() - start >= *options_.seconds - 1e-9) break;
-        if (options_.levels && game::LevelsCompleted(*engine_) >= *options_.levels) break;
-        // Confirmed before or during the last frame, whose dispatch gave the game its onExit.
-        if (quitDialog_ && quitDialog_->QuitConfirmed()) break;
-        PumpWindow();
-        // The pause screen freezes the game, as a phone does an app in the background.
-        if (!(session_ && session_->Paused())) {
-            // A saved level file reloads before the frame, so the frame sees it.
-            if (reloadPoll_) reloadPoll_();
-            const auto tickStart = std::chrono::steady_clock::now();
-            engine_->Tick();
-            const double ms = MsSince(tickStart);
-            timings_->logic.Add(ms);
-            if (timings_->logic.Count() == 1) timings_->startup.firstFrameLogic = ms;
-        }
-        if (window_ && !options_.headless) {
-            const auto renderStart = std::chrono::steady_clock::now();
-            RenderFrame();
-            window_->Swap();
-            timings_->render.Add(MsSince(renderStart));
-        }
+void GameRun::Inject(const engine::WindowEvent& event) {
+    if (session_) session_->Handle(event);
+}
+
+bool GameRun::Frame(bool draw) {
+    if (engine_->quitRequested()) return false;
+    if (options_.seconds && engine_->clock().NowSeconds() - loopStart_ >= *options_.seconds - 1e-9) return false;
+    if (options_.levels && game::LevelsCompleted(*engine_) >= *options_.levels) return false;
+    // Confirmed before or during the last frame, whose dispatch gave the game its onExit.
+    if (quitDialog_ && quitDialog_->QuitConfirmed()) return false;
+    PumpWindow();
+    // The pause screen freezes the game, as a phone does an app in the background.
+    if (!(session_ && session_->Paused())) {
+        // A saved level file reloads before the frame, so the frame sees it.
+        if (reloadPoll_) reloadPoll_();
+        const auto tickStart = std::chrono::steady_clock::now();
+        engine_->Tick();
+        const double ms = MsSince(tickStart);
+        timings_->logic.Add(ms);
+        if (timings_->logic.Count() == 1) timings_->startup.firstFrameLogic = ms;
     }
+    if (draw && window_ && (!options_.headless || host_.canvas)) {
+        const auto renderStart = std::chrono::steady_clock::now();
+        RenderFrame();
+        window_->Swap();
+        timings_->render.Add(MsSince(renderStart));
+    }
+    return true;
 }
 
 bool GameRun::Finish() {

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/BridgeChoice.h"
 #include "app/Options.h"
 #include "app/RunTimings.h"
 #include "engine/render/gl/WindowEvent.h"
@@ -38,14 +40,40 @@ namespace dev {
 class DevTools;
 }
 
+// What a host that is not the desktop's command line changes about a run; the defaults
+// are the desktop's. The browser build (app/web) is the one such host.
+struct RunHost {
+    // The page's canvas: a window also for a headless run (simulated clock, the bot or a
+    // replay playing), and every frame drawn on it.
+    bool canvas = false;
+    // Called after each write of the preference store that reached its file.
+    std::function<void()> onPrefsWritten;
+    // True while saves do not reach lasting storage, though the store's own writes succeed:
+    // the screen then says progress is not being saved, as for a failing store.
+    std::function<bool()> savesFailing;
+    // The ad and exit bridge, in place of the one the options choose.
+    std::function<std::optional<BridgeChoice>(const Options&, engine::Engine&)> makeBridge;
+};
+
 class GameRun {
 public:
-    explicit GameRun(Options options);
+    explicit GameRun(Options options, RunHost host = {});
     ~GameRun();
     // Exit code: 0 normal end, 1 unusable data (also a data folder or an output folder
     // that cannot be used, found before the first frame, and a save or an output file
     // that failed during the run).
     int Execute();
+
+    // Execute in three steps, for a host that drives the frames itself (the browser calls
+    // Frame once per animation frame): Start, then Frame until it returns false, then End,
+    // which returns Execute's exit code. Start returns one when the run cannot start.
+    // Frame(false) steps the game without drawing it (a simulated-clock run catching up).
+    std::optional<int> Start();
+    bool Frame(bool draw = true);
+    int End();
+    // The live input's window events, as the window would report them (the browser's back
+    // gesture is the back key); dropped when nobody plays live.
+    void Inject(const engine::WindowEvent& event);
 
 private:
     bool CheckOutputFolders() const;
@@ -53,7 +81,6 @@ private:
     bool SetUpInput();
     bool OpenWindow();
     bool LoadScene();
-    void Loop();
     void PumpWindow();
     void RenderFrame();
     // False when something the run should have written was not.
@@ -63,6 +90,8 @@ private:
     std::filesystem::path ScenePath() const;
 
     Options options_;
+    RunHost host_;
+    double loopStart_ = 0.0;
     std::filesystem::path assets_;
     std::unique_ptr<engine::DataDirLock> dataLock_;
     std::unique_ptr<engine::PrefStore> prefs_;

@@ -1,12 +1,14 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <string>
+
+#include "engine/compat/FromChars.h"
+#include "engine/compat/ToChars.h"
 
 namespace forgeland {
 namespace {
@@ -28,14 +30,14 @@ namespace {
 // ("1 or more", "from 1 to 1000"). CLI11 puts the flag's name in front.
 std::string Plain(double value) {
     char buf[32];
-    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    auto end = engine::compat::to_chars(buf, buf + sizeof buf, value).ptr;
     return std::string(buf, end);
 }
 
 std::optional<double> ReadNumber(const std::string& text) {
     double value = 0;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    auto [ptr, ec] = engine::compat::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end) return std::nullopt;
     return value;
 }
@@ -58,7 +60,7 @@ CLI::Validator WholeFromTo(int low, int high) {
         [low, high](std::string& text) -> std::string {
             long long value = 0;
             const char* end = text.data() + text.size();
-            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            auto [ptr, ec] = engine::compat::from_chars(text.data(), end, value);
             const std::string range =
                 high == INT_MAX ? "of " + std::to_string(low) + " or more" : "from " + std::to_string(low) + " to " + std::to_string(high);
             if (ec != std::errc() || ptr != end || value < low || value > high)

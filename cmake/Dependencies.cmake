@@ -1,3 +1,9 @@
+# The browser build (the `web` preset) gets the same targets from its own wasm prefix.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+  return()
+endif()
+
 # Everything comes from Debian packages installed by scripts/setup.sh.
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)  # libsdl2-mixer-dev
@@ -46,5 +52,7 @@ target_include_directories(forgeland_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DI
 target_link_libraries(forgeland_recast INTERFACE ${RECAST_LIB} ${DETOUR_LIB} ${DETOUR_CROWD_LIB})
 add_library(forgeland_stb INTERFACE)
 target_include_directories(forgeland_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+# The desktop's standard library parses floating-point numbers itself (engine/compat).
+add_library(forgeland_fast_float INTERFACE)
 add_library(forgeland_gles INTERFACE)
 target_link_libraries(forgeland_gles INTERFACE glad ${EGL_LIB} ${GLES_LIB})

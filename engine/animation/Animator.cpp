@@ -1,13 +1,13 @@
 #include "engine/animation/Animator.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <map>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/compat/BitCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
@@ -307,7 +307,7 @@ void Animator::RestoreDriven() {
 
 const glm::quat& Animator::Convert(ChannelPose& pose, const glm::vec3& euler) {
     // Bits, not ==: -0 and 0 turn to different quaternions' signs, and NaN never equals.
-    auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+    auto same = [](float a, float b) { return engine::compat::bit_cast<uint32_t>(a) == engine::compat::bit_cast<uint32_t>(b); };
     if (pose.converted && same(euler.x, pose.euler.x) && same(euler.y, pose.euler.y) && same(euler.z, pose.euler.z))
         return pose.rotation;
     for (int axis = 0; axis < 3; ++axis)

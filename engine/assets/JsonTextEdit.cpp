@@ -1,9 +1,10 @@
 #include "engine/assets/JsonTextEdit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <cmath>
+
+#include "engine/compat/ToChars.h"
 
 namespace engine {
 
@@ -153,7 +154,7 @@ std::string JsonTextEdit::Compact(const json& value) {
         const float f = static_cast<float>(d);
         if (!std::isfinite(f) || static_cast<double>(f) != d) return value.dump();
         char buffer[32];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f);
+        auto [end, ec] = engine::compat::to_chars(buffer, buffer + sizeof buffer, f);
         return ec == std::errc() ? std::string(buffer, end) : value.dump();
     }
     if (value.is_array()) {

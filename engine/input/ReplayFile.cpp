@@ -1,11 +1,13 @@
 #include "engine/input/ReplayFile.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/compat/FromChars.h"
+#include "engine/compat/ToChars.h"
 
 namespace engine {
 namespace {
@@ -67,9 +69,9 @@ std::string ReadEvent(const json& j, InputEvent& out) {
 // The shortest decimal that reads back as the same float: 0.7f is written 0.7.
 double Tidy(float f) {
     char buf[32];
-    auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+    auto end = engine::compat::to_chars(buf, buf + sizeof buf, f).ptr;
     double d = 0;
-    std::from_chars(buf, end, d);
+    engine::compat::from_chars(buf, end, d);
     return d;
 }
 

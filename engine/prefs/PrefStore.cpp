@@ -262,6 +262,7 @@ bool PrefStore::Flush() {
                                ChangeNs(st) == writtenChangeNs_;
         if (unchanged) return true;
         ok = WriteFile(text);
+        if (ok && onWritten_) onWritten_();
         writtenSize_ = -1;
         if (ok && ::stat(FilePath().c_str(), &st) == 0) {
             written_ = std::move(text);

@@ -11,6 +11,7 @@
 //
 // Every operation is thread-safe; Flush holds the store while it writes.
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -63,6 +64,10 @@ public:
     // stay in memory, so a later flush can still save them. Only the first failure of a
     // run of failures is logged; the first success after them logs that saving works again.
     bool Flush();
+    // Called after each flush that wrote the file (not one that found nothing to write),
+    // while the store is held: it must not call the store. The browser build copies the
+    // data folder to lasting storage then.
+    void SetOnWritten(std::function<void()> hook) { onWritten_ = std::move(hook); }
     // True from a failed flush until the next successful one.
     bool Failing() const;
     // True once any flush of this store has failed.
@@ -106,6 +111,7 @@ private:
     // Set when an unreadable store could not be moved aside: flushing would destroy it.
     bool flushBlocked_ = false;
     bool failing_ = false;
+    std::function<void()> onWritten_;
     bool everFailed_ = false;
     int writerId_ = 0;  // makes the temporary file's name unique within the process
     // The text of the last successful write and the file's size and change time right

@@ -11,7 +11,6 @@
 // object lets it run on. A member coroutine of an Object belongs to that object: once the
 // owner is destroyed its suspended frames end without resuming. A failure escaping a task
 // that nobody awaits is logged as an error.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -19,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/compat/Coroutine.h"
 #include "engine/tasks/LifeToken.h"
 
 namespace engine {

@@ -10,7 +10,6 @@
 // A task started with Behaviour::StartCoroutine runs at once up to its first wait. It ends
 // when it returns, when stopped by id, when its behaviour's object is deactivated, or when
 // the behaviour is destroyed. A task never resumes after its owner is gone.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -18,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/compat/Coroutine.h"
 #include "engine/tasks/LifeToken.h"
 
 namespace engine {

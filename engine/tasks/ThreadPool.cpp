@@ -7,6 +7,7 @@
 
 namespace engine {
 ThreadPool::ThreadPool(size_t threads) {
+    if (!kHasThreads) threads = 0;
     for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Worker(); });
 }
 ThreadPool::~ThreadPool() {
@@ -21,8 +22,9 @@ void ThreadPool::Submit(std::function<void()> work) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_) throw std::runtime_error("thread pool is shutting down");
-        queue_.push(std::move(work));
+        if (!threads_.empty()) queue_.push(std::move(work));
     }
+    if (threads_.empty()) return Run(work);
     wake_.notify_one();
 }
 void ThreadPool::WaitIdle() {
@@ -40,18 +42,21 @@ void ThreadPool::Worker() {
             queue_.pop();
             ++busy_;
         }
-        try {
-            work();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Exception on worker thread: ") + e.what());
-        } catch (...) {
-            Log::Error("Exception on worker thread");
-        }
+        Run(work);
         {
             std::lock_guard lock(mutex_);
             --busy_;
         }
         idle_.notify_all();
+    }
+}
+void ThreadPool::Run(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Exception on worker thread: ") + e.what());
+    } catch (...) {
+        Log::Error("Exception on worker thread");
     }
 }
 }  // namespace engine

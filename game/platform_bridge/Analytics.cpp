@@ -1,10 +1,11 @@
 #include "game/platform_bridge/Analytics.h"
 
-#include <charconv>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
+#include "engine/compat/FromChars.h"
+#include "engine/compat/ToChars.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/platform_bridge/MyAds.h"
@@ -21,10 +22,10 @@ namespace {
 // would be written as 12.199999809265137.
 double ShortestDouble(float value) {
     char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    auto [end, ec] = engine::compat::to_chars(text, text + sizeof text, value);
     if (ec != std::errc()) return value;
     double shortest = value;
-    std::from_chars(text, end, shortest);
+    engine::compat::from_chars(text, end, shortest);
     return shortest;
 }
 
