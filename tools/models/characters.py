@@ -225,7 +225,7 @@ def stride(c, length, swing, knee, arm, elbow, bob, lean, arm_out=6, arms=True):
 def player_clips(rig, intro=False):
     if intro:
         # The intro's mock player: it waits, throws both arms up, looks round, and hops.
-        wait = idle("Wait", 1.9)
+        wait = idle("Wait", 1.4)
         wait.loop = False
         lp.add_rig_clip(rig, wait)
         c = lp.Clip("Intro", 3.0, loop=False)
