@@ -239,10 +239,11 @@ int PrefStore::GetIntInRange(const std::string& key, int def, int min, int max) 
     const int repaired = !n ? def : *n < min ? min : max;
     const std::string aside = KeepAsideLocked(key, stored);
     Put(key, repaired);
-    const std::string range = max == INT_MAX ? std::to_string(min) + " or more"
-                                             : "from " + std::to_string(min) + " to " + std::to_string(max);
-    Log::Warning("Preferences: \"" + key + "\" in " + Describe() +
-                 " is " + QuoteAtMost(stored) + ", not a whole number " + range + "; kept as \"" + aside +
+    const std::string range = min == INT_MIN && max == INT_MAX ? std::string()
+                              : max == INT_MAX ? " " + std::to_string(min) + " or more"
+                                               : " from " + std::to_string(min) + " to " + std::to_string(max);
+    Log::Warning("Preferences: \"" + key + "\" in " + Describe() + " is " + QuoteAtMost(stored) +
+                 ", not a whole number" + range + "; kept as \"" + aside +
                  "\" and read as " + std::to_string(repaired));
     return repaired;
 }
