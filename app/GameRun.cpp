@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/BridgeChoice.h"
+#include "app/InstallLayout.h"
 #include "app/WindowSession.h"
 #include "app/dev/DevTools.h"
 #if FORGELAND_DEV_TOOLS
@@ -79,7 +80,9 @@ GameRun::~GameRun() {
 
 std::filesystem::path GameRun::FindAssets() const {
     if (!options_.assets.empty()) return options_.assets;
-    // An installed layout keeps assets beside the program; a build tree uses the sources.
+    // An installed (or copied) program keeps its assets beside it; a build tree uses the
+    // sources.
+    if (auto installed = InstalledAssets()) return *installed;
     for (const char* candidate : {"assets", "../assets", "../../assets"})
         if (std::filesystem::exists(std::filesystem::path(candidate) / "scenes")) return candidate;
     return FORGELAND_SOURCE_ASSETS;
