@@ -28,6 +28,7 @@
 #include "engine/input/LiveSource.h"
 #include "engine/input/Recorder.h"
 #include "engine/input/ReplaySource.h"
+#include "engine/io/OutputFile.h"
 #include "engine/java/JavaBackend.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DataDirLock.h"
@@ -128,10 +129,17 @@ bool GameRun::CheckOutputFolders() const {
         std::filesystem::path folder = std::filesystem::path(*file).parent_path();
         if (folder.empty()) folder = ".";
         std::error_code ec;
-        if (std::filesystem::is_directory(folder, ec)) continue;
-        engine::Log::Error(std::string("forgeland: ") + flag + " " + *file + ": the folder " + folder.string() +
-                           " does not exist");
-        ok = false;
+        if (!std::filesystem::is_directory(folder, ec)) {
+            engine::Log::Error(std::string("forgeland: ") + flag + " " + *file + ": the folder " + folder.string() +
+                               " does not exist");
+            ok = false;
+            continue;
+        }
+        // A device, a folder, a link or a read-only file is never replaced: say so now.
+        if (std::string why; !engine::CheckOutputTarget(*file, why)) {
+            engine::Log::Error(std::string("forgeland: ") + flag + ": " + why);
+            ok = false;
+        }
     }
     return ok;
 }
@@ -327,7 +335,7 @@ bool GameRun::Finish() {
     if (recorder_) {
         std::string error;
         if (!recorder_->Save(options_.record, error)) {
-            engine::Log::Error(error);
+            engine::Log::Error("forgeland: --record: " + error);
             ok = false;
         }
     }
