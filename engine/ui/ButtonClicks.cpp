@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -28,7 +29,12 @@ bool BlocksNothing(const GameObject& object) {
 }  // namespace
 
 ButtonClicks::ButtonClicks(Engine&) : input_(Input::Current()) {
-    clickToken_ = input_.OnClick.Subscribe([](const std::string& name) { Button::ClickByName(name); });
+    // A click by name (a replay's, most often) that reaches no button is a mistake in the
+    // script, or a button not shown at that moment: say so rather than do nothing silently.
+    clickToken_ = input_.OnClick.Subscribe([](const std::string& name) {
+        if (!Button::ClickByName(name))
+            Log::Warning("Click on \"" + name + "\": no button of that name is shown and can be clicked; nothing happened");
+    });
     appliedToken_ = input_.Applied.Subscribe([this](const InputEvent& e) { OnInput(e); });
 }
 
