@@ -343,7 +343,9 @@ bool PrefStore::CheckWritable(std::string& error) const {
     }
     // A store that exists but may not be replaced (read-only, a link, a device) would
     // fail every save of the run.
-    if (std::string why; !CheckOutputTarget(FilePath(), why)) {
+    std::error_code ec;
+    const bool exists = fs::exists(fs::symlink_status(FilePath(), ec));
+    if (std::string why; exists && !CheckOutputTarget(FilePath(), why)) {
         error = "the data folder " + dataDir_.string() + " cannot be used: " + why;
         return false;
     }

@@ -119,6 +119,23 @@ TEST(BadInput, UnusableDataOrOutputFoldersExitWithOneBeforeTheFirstFrame) {
              return Headless(d);
          },
          "data"},
+        // Every save of the run would fail: said before it starts, the store left alone.
+        {"prefs.json is read-only",
+         [](const TempDir& d) {
+             fs::create_directories(d.path() / "data");
+             WriteText(d.path() / "data" / "prefs.json", "{}");
+             fs::permissions(d.path() / "data" / "prefs.json", fs::perms::owner_read);
+             return Headless(d);
+         },
+         "data/prefs.json"},
+        {"prefs.json is a link",
+         [](const TempDir& d) {
+             fs::create_directories(d.path() / "data");
+             WriteText(d.path() / "elsewhere.json", "{}");
+             fs::create_symlink(d.path() / "elsewhere.json", d.path() / "data" / "prefs.json");
+             return Headless(d);
+         },
+         "data/prefs.json"},
         {"--record into a missing folder",
          [](const TempDir& d) { return Headless(d, {"--record", (d.path() / "none" / "r.json").string()}); }, "none"},
         {"--dump-state into a missing folder",
