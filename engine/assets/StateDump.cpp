@@ -57,7 +57,7 @@ json DumpState(World& world) {
 bool WriteStateDump(World& world, const std::filesystem::path& file) {
     std::string error;
     if (!WriteOutputFile(file, DumpState(world).dump(2) + '\n', error)) {
-        Log::Error("Cannot write the state dump: " + error);
+        Log::Error("State dump: " + error);
         return false;
     }
     return true;
