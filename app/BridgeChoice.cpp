@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/InstallLayout.h"
+
 #include "game/platform_bridge/DesktopBridgeBackend.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
@@ -24,19 +26,23 @@ std::optional<BridgeChoice> MakeBridge(const Options& options, engine::Engine& e
                              [desktop](bool waits) { desktop->SetExitWaitsForAnswer(waits); }}};
     }
 #if FORGELAND_HAS_JNI
+    // The jars beside the program (installed or copied), else where this build made them.
+    std::string searched;
+    const std::string classPath = FindClassPath({FORGELAND_JNI_JARS}, FORGELAND_JNI_CLASSPATH, searched);
     std::string error;
-    JavaVM* vm = engine::java::DesktopJvm(FORGELAND_JNI_CLASSPATH, error);
+    JavaVM* vm = engine::java::DesktopJvm(classPath, error);
     std::shared_ptr<engine::java::JniBackend> jni;
     if (vm) jni = engine::java::JniBackend::Create(vm, engine.dispatcher(), error);
     if (!jni) {
-        engine::Log::Error("forgeland: --bridge jvm: " + error);
+        engine::Log::Error("forgeland: --bridge jvm: " + error + " (class path " + classPath + "; jars looked for in " +
+                           searched + ")");
         return std::nullopt;
     }
     // The stand-in is driven through the layer being tested, so it must be installed first.
     engine::java::SetBackend(jni);
     auto standIn = std::make_shared<BridgeStandIn>();
     if (!*standIn) {
-        engine::Log::Error("forgeland: --bridge jvm: the bridge stand-in is not on the JVM's class path");
+        engine::Log::Error("forgeland: --bridge jvm: the bridge stand-in is not on the JVM's class path " + classPath);
         engine::java::SetBackend(nullptr);
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/BridgeChoice.h"
+#include "app/InstallLayout.h"
 #include "app/WindowSession.h"
 #include "app/dev/DevTools.h"
 #if FORGELAND_DEV_TOOLS
@@ -27,6 +28,7 @@
 #include "engine/input/LiveSource.h"
 #include "engine/input/Recorder.h"
 #include "engine/input/ReplaySource.h"
+#include "engine/io/OutputFile.h"
 #include "engine/java/JavaBackend.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DataDirLock.h"
@@ -82,7 +84,9 @@ GameRun::~GameRun() {
 
 std::filesystem::path GameRun::FindAssets() const {
     if (!options_.assets.empty()) return options_.assets;
-    // An installed layout keeps assets beside the program; a build tree uses the sources.
+    // An installed (or copied) program keeps its assets beside it; a build tree uses the
+    // sources.
+    if (auto installed = InstalledAssets()) return *installed;
     for (const char* candidate : {"assets", "../assets", "../../assets"})
         if (std::filesystem::exists(std::filesystem::path(candidate) / "scenes")) return candidate;
     return FORGELAND_SOURCE_ASSETS;
@@ -148,10 +152,17 @@ bool GameRun::CheckOutputFolders() const {
         std::filesystem::path folder = std::filesystem::path(*file).parent_path();
         if (folder.empty()) folder = ".";
         std::error_code ec;
-        if (std::filesystem::is_directory(folder, ec)) continue;
-        engine::Log::Error(std::string("forgeland: ") + flag + " " + *file + ": the folder " + folder.string() +
-                           " does not exist");
-        ok = false;
+        if (!std::filesystem::is_directory(folder, ec)) {
+            engine::Log::Error(std::string("forgeland: ") + flag + " " + *file + ": the folder " + folder.string() +
+                               " does not exist");
+            ok = false;
+            continue;
+        }
+        // A device, a folder, a link or a read-only file is never replaced: say so now.
+        if (std::string why; !engine::CheckOutputTarget(*file, why)) {
+            engine::Log::Error(std::string("forgeland: ") + flag + ": " + why);
+            ok = false;
+        }
     }
     return ok;
 }
@@ -365,7 +376,7 @@ bool GameRun::Finish() {
     if (recorder_) {
         std::string error;
         if (!recorder_->Save(options_.record, error)) {
-            engine::Log::Error(error);
+            engine::Log::Error("forgeland: --record: " + error);
             ok = false;
         }
     }

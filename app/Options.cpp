@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -13,13 +12,17 @@
 namespace forgeland {
 namespace {
 
-// "WxH" in screen points, each side 100 to 16384.
+// "WxH" in screen points, each side 100 to 16384. Read with from_chars: sscanf's %d
+// wrapped 4294967396 to 100.
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
-    int w = 0, h = 0;
-    char x = 0, rest = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+    const char* end = text.data() + text.size();
+    long long w = 0, h = 0;
+    auto first = std::from_chars(text.data(), end, w);
+    if (first.ec != std::errc() || first.ptr == end || (*first.ptr != 'x' && *first.ptr != 'X')) return std::nullopt;
+    auto second = std::from_chars(first.ptr + 1, end, h);
+    if (second.ec != std::errc() || second.ptr != end) return std::nullopt;
     if (w < 100 || h < 100 || w > 16384 || h > 16384) return std::nullopt;
-    return std::pair{w, h};
+    return std::pair{static_cast<int>(w), static_cast<int>(h)};
 }
 
 }  // namespace
@@ -63,6 +66,10 @@ CLI::Validator WholeFromTo(int low, int high) {
             auto [ptr, ec] = engine::compat::from_chars(text.data(), end, value);
             const std::string range =
                 high == INT_MAX ? "of " + std::to_string(low) + " or more" : "from " + std::to_string(low) + " to " + std::to_string(high);
+            // Digits past the top are a number too large, not "not a whole number".
+            const bool digits = ptr == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
+            if (digits && (ec == std::errc::result_out_of_range || value > high) && text[0] != '-')
+                return text + " is too large: it must be a whole number " + range;
             if (ec != std::errc() || ptr != end || value < low || value > high)
                 return "\"" + text + "\" is not a whole number " + range;
             return {};

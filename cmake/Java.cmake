@@ -35,6 +35,8 @@ target_link_libraries(forgeland_jni PUBLIC ${CMAKE_DL_LIBS})
 target_compile_definitions(forgeland_jni PUBLIC
   FORGELAND_HAS_JNI=1
   FORGELAND_LIBJVM="${JAVA_JVM_LIBRARY}"
-  FORGELAND_JNI_CLASSPATH="${JNI_SUPPORT_JAR}:${BRIDGE_STANDIN_JAR}")
+  FORGELAND_JNI_CLASSPATH="${JNI_SUPPORT_JAR}:${BRIDGE_STANDIN_JAR}"
+  # Their names, for the program to find them beside itself once installed or copied.
+  FORGELAND_JNI_JARS="forgeland-jni-support.jar","forgeland-bridge-standin.jar")
 add_dependencies(forgeland_jni forgeland_jni_support_jar forgeland_bridge_standin_jar)
 target_link_libraries(forgeland_app PUBLIC forgeland_jni)

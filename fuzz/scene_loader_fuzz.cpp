@@ -18,6 +18,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/io/JsonParse.h"
 #include "engine/log/Log.h"
 #include "engine/ui/UiTypes.h"
 
@@ -205,8 +206,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)engine::DumpState(world).dump();
     }
 
-    json parsed = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_discarded()) {
+    json parsed;
+    std::string why;
+    if (engine::ParseJson(text, parsed, why)) {
         fuzz::Palette palette;
         (void)engine::ReadDataAsset(parsed, "fuzz.json", palette);
     }

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/JsonParse.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefStore.h"
@@ -51,8 +52,10 @@ void FuzzPlayerDocument(const std::string& bytes) {
         if (progress->GetCurrentLevel() < 0) Fail("a negative level index was loaded", bytes);
         progress->NextGame();
         progress->IncrementLevelProgress();
-        const auto saved = nlohmann::json::parse(store.GetString(Tamsky::Player::Player::DocumentKey), nullptr, false);
-        if (!saved.is_object()) Fail("the saved document is not an object", bytes);
+        nlohmann::json saved;
+        std::string why;
+        if (!engine::ParseJson(store.GetString(Tamsky::Player::Player::DocumentKey), saved, why) || !saved.is_object())
+            Fail("the saved document is not an object", bytes);
     }
     engine::PlayerPrefs::Use(nullptr);
 }

@@ -14,6 +14,10 @@
 # leak or sanitizer report stops the run with a non-zero exit code and leaves the input as
 # build/fuzz/<target>-crash-* (replay it: build/fuzz/fuzz/<target>_fuzz FILE). The last
 # line of each run ("Done N runs in S second(s)") gives the execution count.
+#
+# Inputs may be up to 256 KB, room for a document nested 60,000 levels deep (the shape
+# that once crashed the store at every start, past a 16 KB cap). The seeds nest 1,000
+# levels, four times the readers' limit, and stay small, so runs stay fast.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=60
@@ -41,7 +45,7 @@ for t in "${targets[@]}"; do
   mkdir -p "build/fuzz/corpus-$t"
   echo "== $t: ${seconds} s"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "build/fuzz/fuzz/${binary[$t]}" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+    "build/fuzz/fuzz/${binary[$t]}" -max_total_time="$seconds" -max_len=262144 -timeout=10 \
     -dict="${dict[$t]}" -artifact_prefix="build/fuzz/$t-" -print_final_stats=1 "$@" \
     "build/fuzz/corpus-$t" "${seeds[$t]}"
 done

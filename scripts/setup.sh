@@ -15,6 +15,7 @@ packages=(
   openjdk-17-jdk-headless
   xvfb libxtst-dev
   libimgui-dev
+  desktop-file-utils
 )
 
 quiet=0

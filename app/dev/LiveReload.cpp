@@ -63,6 +63,12 @@ void LiveReload::Poll() {
         auto it = seen_.find(file);
         if (it == seen_.end() || it->second != time) changed.push_back(file);
     }
+    // A deleted file is not reloaded: what it gave stays in play until the level changes
+    // or the file comes back. Said once, when it goes.
+    for (auto& [file, time] : seen_)
+        if (!now_times.count(file))
+            engine::Log::Warning("[dev] " + engine::DisplayPath(file) +
+                                 " was deleted; the running level keeps what it loaded from it");
     // Each save is looked at once: a file with errors is not reported again until saved again.
     seen_ = std::move(now_times);
     if (!changed.empty()) Apply(changed);

@@ -14,6 +14,7 @@
 #include "engine/assets/JsonFieldReader.h"
 #include "engine/assets/LoadError.h"
 #include "engine/core/Fields.h"
+#include "engine/io/JsonParse.h"
 
 namespace engine {
 namespace {
@@ -223,10 +224,9 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(const std::fil
 std::shared_ptr<AnimatorController> AnimatorController::FromText(const std::string& text, const std::string& source,
                                                                  std::string& error) {
     Json doc;
-    try {
-        doc = Json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const Json::exception& e) {  // syntax, and numbers beyond a double (1e400)
-        error = source + ": not valid JSON: " + e.what();
+    std::string why;  // syntax, numbers beyond a double (1e400), nesting past the limit
+    if (!ParseJson(text, doc, why, {.allowComments = true})) {
+        error = source + ": not valid JSON: " + why;
         return nullptr;
     }
     if (!doc.is_object()) {

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/JsonParse.h"
+
 namespace engine {
 
 using json = nlohmann::ordered_json;
@@ -17,17 +19,13 @@ bool ReadTextFile(const std::filesystem::path& file, std::string& text) {
 }
 
 bool ParseJsonText(std::string_view text, const std::string& fileLabel, json& out, LoadErrors& errors) {
-    try {
-        out = json::parse(text.begin(), text.end());
-        return true;
-    } catch (const json::exception& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what = what.substr(close + 2);
-        errors.push_back(LoadError{fileLabel, "", "", "", "not valid JSON: " + what});
-        return false;
-    }
+    std::string what;
+    if (ParseJson(text, out, what)) return true;
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+    if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+        what = what.substr(close + 2);
+    errors.push_back(LoadError{fileLabel, "", "", "", "not valid JSON: " + what});
+    return false;
 }
 
 bool ReadJsonFile(const std::filesystem::path& file, const std::string& fileLabel, json& out, LoadErrors& errors) {

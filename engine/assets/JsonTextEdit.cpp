@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/compat/ToChars.h"
+#include "engine/io/JsonParse.h"
 
 namespace engine {
 
@@ -21,12 +22,8 @@ void JsonTextEdit::SkipSpace(size_t& pos) const {
 
 bool JsonTextEdit::Parse(std::string text, std::string& error) {
     // The parser has the last word on what is JSON; the walk below only finds where things are.
-    try {
-        const json checked = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = e.what();
-        return false;
-    }
+    json checked;
+    if (!ParseJson(text, checked, error)) return false;
     text_ = std::move(text);
     edits_.clear();
     root_ = Node{};

@@ -1,12 +1,12 @@
 #include "engine/assets/SceneWriter.h"
 
-#include <fstream>
 #include <map>
 #include <set>
 
 #include "engine/assets/JsonFieldWriter.h"
 #include "engine/assets/LoadError.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/io/OutputFile.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -142,38 +142,16 @@ json SceneWriter::WriteTemplate(const GameObject& root) {
 }
 
 bool SceneWriter::Save(const json& file, const std::filesystem::path& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << file.dump(2) << '\n';
-    if (!out) {
-        Log::Error("Cannot write " + path.string());
+    std::string error;
+    if (!WriteOutputFile(path, file.dump(2) + '\n', error)) {
+        Log::Error("SceneWriter: " + error);
         return false;
     }
     return true;
 }
 
 bool SceneWriter::SaveTextAtomic(const std::string& text, const std::filesystem::path& path, std::string& error) {
-    std::filesystem::path temp = path;
-    temp += ".writing";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) out << text;
-        if (out) out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            error = "cannot write " + temp.string() + "; " + path.string() + " is unchanged";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        error = "cannot replace " + path.string() + ": " + ec.message() + "; it is unchanged";
-        return false;
-    }
-    return true;
+    return WriteOutputFile(path, text, error);
 }
 
 }  // namespace engine

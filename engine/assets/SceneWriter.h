@@ -20,8 +20,10 @@ public:
     static nlohmann::ordered_json WriteTemplate(const GameObject& root);
     // Indented JSON; logs an error and returns false when the file cannot be written.
     static bool Save(const nlohmann::ordered_json& file, const std::filesystem::path& path);
-    // Replaces `path` by `text` through a temporary file beside it and a rename, so a write
-    // that fails half way leaves the old file whole; false with the reason in `error`.
+    // Replaces `path` by `text` through an OutputFile (engine/io): a temporary file beside it
+    // and a rename, so a write that fails half way leaves the old file whole, and a
+    // read-only file or one that is not a regular file is refused; false with the file
+    // and the system's reason in `error`.
     static bool SaveTextAtomic(const std::string& text, const std::filesystem::path& path, std::string& error);
 };
 

@@ -1,9 +1,10 @@
 #include "engine/assets/StateDump.h"
 
-#include <fstream>
+#include <string>
 
 #include "engine/assets/JsonFieldWriter.h"
 #include "engine/assets/LoadError.h"
+#include "engine/io/OutputFile.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -54,10 +55,9 @@ json DumpState(World& world) {
 }
 
 bool WriteStateDump(World& world, const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out << DumpState(world).dump(2) << '\n';
-    if (!out) {
-        Log::Error("Cannot write the state dump to " + file.string());
+    std::string error;
+    if (!WriteOutputFile(file, DumpState(world).dump(2) + '\n', error)) {
+        Log::Error("State dump: " + error);
         return false;
     }
     return true;

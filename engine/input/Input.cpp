@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/log/Assert.h"
+#include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 
 namespace engine {
@@ -84,7 +85,12 @@ void Input::Apply(InputEvent e) {
     }
     Applied.Raise(e);
     // Effects last, so a recorder sees the event before whatever it sets off.
-    if (e.kind == InputEventKind::Click) OnClick.Raise(e.name);
+    if (e.kind == InputEventKind::Click) {
+        clickClaimed_ = false;
+        OnClick.Raise(e.name);
+        if (!clickClaimed_)
+            Log::Warning("Click on \"" + e.name + "\": no button of that name is shown and can be clicked; nothing happened");
+    }
     if (e.kind == InputEventKind::Pause) engine_.SetApplicationPaused(e.paused);
     if (e.kind == InputEventKind::Quit) engine_.RequestQuit();
 }

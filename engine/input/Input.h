@@ -81,8 +81,11 @@ public:
     // Applies one event now, as if the source had produced it (stamped with the clock).
     void Apply(InputEvent event);
 
-    // Raised with the button's object name; the ui module subscribes.
+    // Raised with the button's object name; the ui module subscribes. A subscriber that the
+    // click reaches calls ClaimClick; a click no subscriber claims is said as a warning (a
+    // mistake in a replay, or a button not shown at that moment), not dropped silently.
     Event<const std::string&> OnClick;
+    void ClaimClick() { clickClaimed_ = true; }
     // Raised after each event is applied, stamped with the clock time: the Recorder listens.
     Event<const InputEvent&> Applied;
 
@@ -98,6 +101,7 @@ private:
     PointerState pointer_;
     std::vector<InputEvent> polled_;
     std::vector<InputEvent> applying_;  // this frame's events while they are applied
+    bool clickClaimed_ = false;
     uint64_t hook_ = 0;
 };
 

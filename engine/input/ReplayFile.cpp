@@ -2,12 +2,13 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/compat/FromChars.h"
 #include "engine/compat/ToChars.h"
+#include "engine/io/JsonParse.h"
+#include "engine/io/OutputFile.h"
 
 namespace engine {
 namespace {
@@ -77,47 +78,187 @@ double Tidy(float f) {
 
 }  // namespace
 
-std::optional<std::vector<InputEvent>> ParseReplay(std::string_view text, std::string& error) {
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {  // syntax, and numbers beyond a double (1e400)
-        error = std::string("not valid JSON: ") + e.what();
-        return std::nullopt;
+namespace {
+
+// Reads a replay as a stream of parser events, building one event's JSON at a time: a
+// long recording costs its events, not a document of all of them (3 million events
+// took 1.7 GB as one document). What it accepts and refuses, and the messages, are those
+// of reading the whole document first: a JSON error anywhere wins over a wrong shape,
+// which wins over a bad event; a repeated "events" member counts as its last.
+template <class Events>
+class ReplayReader {
+public:
+    using Builder = JsonBuilder<json>;
+    using number_integer_t = Builder::number_integer_t;
+    using number_unsigned_t = Builder::number_unsigned_t;
+    using number_float_t = Builder::number_float_t;
+    using string_t = Builder::string_t;
+    using binary_t = Builder::binary_t;
+
+    explicit ReplayReader(Events& events) : events_(events) {}
+
+    // The message for a run that did not fail in the parser (ok is its result).
+    bool Finish(bool ok, std::string& error) {
+        if (!ok) {
+            error = "not valid JSON: " + (!parserError_.empty() ? parserError_ : tooDeep_ ? JsonTooDeep() : builder_.Error());
+            return false;
+        }
+        if (!rootIsObject_ || !haveEvents_ || eventsNotArray_) {
+            error = "the file must be an object {\"events\": [...]}";
+            return false;
+        }
+        if (!eventError_.empty()) {
+            error = eventError_;
+            return false;
+        }
+        return true;
     }
-    if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
-        error = "the file must be an object {\"events\": [...]}";
-        return std::nullopt;
+
+    bool null() { return Value([&](Builder& b) { return b.null(); }); }
+    bool boolean(bool v) { return Value([&](Builder& b) { return b.boolean(v); }); }
+    bool number_integer(number_integer_t v) { return Value([&](Builder& b) { return b.number_integer(v); }); }
+    bool number_unsigned(number_unsigned_t v) { return Value([&](Builder& b) { return b.number_unsigned(v); }); }
+    bool number_float(number_float_t v, const string_t& s) {
+        return Value([&](Builder& b) { return b.number_float(v, s); });
     }
-    std::vector<InputEvent> events;
-    const json& list = doc["events"];
-    for (size_t i = 0; i < list.size(); ++i) {
+    bool string(string_t& v) { return Value([&](Builder& b) { return b.string(v); }); }
+    bool binary(binary_t& v) { return Value([&](Builder& b) { return b.binary(v); }); }
+    bool key(string_t& name) {
+        if (building_) return builder_.key(name);
+        if (depth_ == 1) nextIsEvents_ = name == "events";
+        return true;
+    }
+    bool start_object(std::size_t n) { return Open(false, [&](Builder& b) { return b.start_object(n); }); }
+    bool start_array(std::size_t n) { return Open(true, [&](Builder& b) { return b.start_array(n); }); }
+    bool end_object() { return Close([&](Builder& b) { return b.end_object(); }); }
+    bool end_array() { return Close([&](Builder& b) { return b.end_array(); }); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        parserError_ = e.what();
+        return false;
+    }
+
+private:
+    // A member of the root other than "events", or anything under one, is only counted.
+    bool AtEventSlot() const { return inEvents_ && depth_ == 2; }
+
+    void EventsMember(bool isArray) {
+        // A later "events" replaces an earlier one, as a document read whole would have it.
+        events_.clear();
+        eventError_.clear();
+        index_ = 0;
+        haveEvents_ = true;
+        eventsNotArray_ = !isArray;
+        inEvents_ = isArray;
+    }
+
+    template <class Step>
+    bool Value(Step step) {
+        if (building_) return step(builder_) && Built();
+        if (depth_ == 0) {
+            rootIsObject_ = false;
+            return true;
+        }
+        if (depth_ == 1 && nextIsEvents_) {
+            EventsMember(false);
+            return true;
+        }
+        if (AtEventSlot()) {
+            builder_.Reset();
+            building_ = true;
+            return step(builder_) && Built();
+        }
+        return true;
+    }
+
+    template <class Step>
+    bool Open(bool isArray, Step step) {
+        if (building_) return step(builder_);
+        if (depth_ == 1 && nextIsEvents_) {
+            EventsMember(isArray);
+            nextIsEvents_ = false;
+        } else if (AtEventSlot()) {
+            builder_.Reset();
+            building_ = true;
+            return step(builder_);
+        }
+        if (depth_ == 0) rootIsObject_ = !isArray;
+        if (++depth_ > kMaxJsonDepth) {
+            tooDeep_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    template <class Step>
+    bool Close(Step step) {
+        if (building_) return step(builder_) && Built();
+        if (AtEventSlot()) inEvents_ = false;
+        --depth_;
+        return true;
+    }
+
+    // After each step of a built event: once it is whole, it becomes an InputEvent.
+    bool Built() {
+        if (!builder_.Complete()) return true;
+        building_ = false;
+        const size_t i = index_++;
+        if (!eventError_.empty()) return true;  // the first bad event is the one reported
         InputEvent e;
         std::string why;
         try {
-            why = ReadEvent(list[i], e);
+            why = ReadEvent(current_, e);
         } catch (const json::exception& ex) {  // a conversion ReadEvent's checks missed
             why = ex.what();
         }
-        if (!why.empty()) {
-            error = "events[" + std::to_string(i) + "]: " + why;
-            return std::nullopt;
-        }
-        events.push_back(std::move(e));
+        if (why.empty()) events_.push_back(std::move(e));
+        else eventError_ = "events[" + std::to_string(i) + "]: " + why;
+        current_ = json();
+        return true;
     }
+
+    Events& events_;
+    json current_;
+    Builder builder_{current_, 2};  // an event sits in the root object's "events" array
+    int depth_ = 0;                  // containers open outside the event being built
+    bool building_ = false;
+    bool rootIsObject_ = false;
+    bool nextIsEvents_ = false;
+    bool haveEvents_ = false;
+    bool eventsNotArray_ = false;
+    bool inEvents_ = false;
+    bool tooDeep_ = false;
+    size_t index_ = 0;
+    std::string eventError_;
+    std::string parserError_;
+};
+
+}  // namespace
+
+std::optional<std::vector<InputEvent>> ParseReplay(std::string_view text, std::string& error) {
+    std::vector<InputEvent> events;
+    ReplayReader reader(events);
+    const bool ok = json::sax_parse(text.begin(), text.end(), &reader);
+    if (!reader.Finish(ok, error)) return std::nullopt;
     return events;
 }
 
-std::optional<std::vector<InputEvent>> LoadReplayFile(const std::string& path, std::string& error) {
+std::optional<std::deque<InputEvent>> LoadReplayFile(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open the replay file";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto events = ParseReplay(text.str(), error);
-    if (!events) error = path + ": " + error;
+    std::deque<InputEvent> events;  // grows without copying what it holds
+    ReplayReader reader(events);
+    const bool ok = json::sax_parse(in, &reader);
+    if (in.bad()) {
+        error = path + ": cannot read the replay file";
+        return std::nullopt;
+    }
+    if (!reader.Finish(ok, error)) {
+        error = path + ": " + error;
+        return std::nullopt;
+    }
     return events;
 }
 
@@ -148,13 +289,7 @@ std::string WriteReplay(const std::vector<InputEvent>& events) {
 }
 
 bool SaveReplayFile(const std::string& path, const std::vector<InputEvent>& events, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << WriteReplay(events);
-    if (!out) {
-        error = path + ": cannot write the replay file";
-        return false;
-    }
-    return true;
+    return WriteOutputFile(path, WriteReplay(events), error);
 }
 
 }  // namespace engine

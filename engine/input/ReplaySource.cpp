@@ -1,13 +1,20 @@
 #include "engine/input/ReplaySource.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/input/ReplayFile.h"
 
 namespace engine {
 
-ReplaySource::ReplaySource(std::vector<InputEvent> events) : events_(std::move(events)) {
-    std::stable_sort(events_.begin(), events_.end(), [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
+ReplaySource::ReplaySource(std::vector<InputEvent> events)
+    : ReplaySource(std::deque<InputEvent>(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()))) {}
+
+ReplaySource::ReplaySource(std::deque<InputEvent> events) : events_(std::move(events)) {
+    auto earlier = [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; };
+    // A recording is in order already; sorting it anyway would take a second copy.
+    if (!std::is_sorted(events_.begin(), events_.end(), earlier))
+        std::stable_sort(events_.begin(), events_.end(), earlier);
 }
 
 std::unique_ptr<ReplaySource> ReplaySource::Load(const std::string& path, std::string& error) {

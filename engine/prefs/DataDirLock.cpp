@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,10 +22,23 @@ std::unique_ptr<DataDirLock> DataDirLock::Acquire(const fs::path& dataDir, std::
         return nullptr;
     }
     const fs::path file = dataDir / kFileName;
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link: the holder writes its process id into the file, and a link
+    // would have that written into whatever it points at (or create its target). Not
+    // blocking either: a pipe put there must not hang the start.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
+        const int why = errno;
+        struct stat st {};
+        const bool link = why == ELOOP && ::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
         error = "the data folder " + dataDir.string() + " cannot be used: cannot open " + file.string() + ": " +
-                std::strerror(errno);
+                (link ? std::string("it is a symbolic link, which is not followed; remove it") : std::strerror(why));
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "the data folder " + dataDir.string() + " cannot be used: " + file.string() +
+                " is not a regular file; remove it";
+        ::close(fd);
         return nullptr;
     }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -19,6 +19,10 @@ public:
 
     static int GetInt(const std::string& key, int def = 0) { return Current().GetInt(key, def); }
     static void SetInt(const std::string& key, int value) { Current().SetInt(key, value); }
+    // See PrefStore::GetIntInRange: a stored value out of [min, max] is repaired and named.
+    static int GetIntInRange(const std::string& key, int def, int min, int max) {
+        return Current().GetIntInRange(key, def, min, max);
+    }
     static std::string GetString(const std::string& key, const std::string& def = "") {
         return Current().GetString(key, def);
     }

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/io/JsonParse.h"
+#include "engine/io/OutputFile.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -48,20 +52,9 @@ bool IsValidUtf8(const std::string& text) {
     }
 }
 
-// Writes all of `text`, retrying short writes and interruptions.
-bool WriteAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        left -= size_t(n);
-    }
-    return true;
+// A string as the store's file writes it: JSON, bytes that are not UTF-8 replaced.
+std::string JsonString(const std::string& text) {
+    return ordered_json(text).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -85,6 +78,10 @@ PrefStore::PrefStore(fs::path dataDir) : dataDir_(std::move(dataDir)), writerId_
 }
 
 fs::path PrefStore::FilePath() const { return dataDir_.empty() ? fs::path() : dataDir_ / kFileName; }
+
+std::string PrefStore::Describe() const {
+    return dataDir_.empty() ? std::string("the preferences kept in memory") : FilePath().string();
+}
 
 fs::path PrefStore::TempFilePath() const {
     if (dataDir_.empty()) return {};
@@ -125,24 +122,22 @@ void PrefStore::Load() {
 }
 
 bool PrefStore::ReadText(const std::string& text, const std::string& source, std::string& why) {
-    std::lock_guard lock(mutex_);
     ordered_json doc;
-    try {
-        doc = ordered_json::parse(text);
-    } catch (const nlohmann::json::exception& e) {  // syntax, and numbers beyond a double (1e400)
-        why = e.what();
-        return false;
-    }
+    // Syntax, numbers beyond a double (1e400), nesting past the limit.
+    if (!ParseJson(text, doc, why)) return false;
     if (!doc.is_object()) {
         why = std::string("the top level is a ") + doc.type_name() + ", not an object";
         return false;
     }
-
+    std::lock_guard lock(mutex_);
+    entries_.reserve(entries_.size() + doc.size());
+    index_.reserve(entries_.size() + doc.size());
     // Values of other types come from hand edits; they are kept as text, after the sound
     // members, so that a sound "<key>.corrupt" of the file is never taken over.
     std::vector<std::pair<std::string, const ordered_json*>> odd;
     for (auto& [key, value] : doc.items()) {
-        if (IsStoredInt(value) || value.is_string()) values_[key] = value;
+        if (IsStoredInt(value)) Put(key, value.get<int>());
+        else if (value.is_string()) Put(key, value.get<std::string>());
         else odd.emplace_back(key, &value);
     }
     for (auto& [key, value] : odd) {
@@ -150,7 +145,7 @@ bool PrefStore::ReadText(const std::string& text, const std::string& source, std
             value->is_number_integer() ? std::string("number out of the int range") : std::string(value->type_name());
         const std::string kept = value->dump(-1, ' ', false, ordered_json::error_handler_t::replace);
         const std::string aside = KeepAsideLocked(key, kept);
-        Log::Warning("Preferences: \"" + key + "\" in " + source + " is a " + kind + " (" + kept +
+        Log::Warning("Preferences: \"" + key + "\" in " + source + " is a " + kind + " (" + QuoteAtMost(kept) +
                      "), neither an int nor a string; kept as text under \"" + aside + "\" and read as missing");
     }
     return true;
@@ -158,7 +153,36 @@ bool PrefStore::ReadText(const std::string& text, const std::string& source, std
 
 std::string PrefStore::Text() const {
     std::lock_guard lock(mutex_);
-    return values_.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+    return TextLocked();
+}
+
+std::string PrefStore::TextLocked() const {
+    // The library's indented form of the object, written out directly: building the
+    // document first would look every key up again.
+    if (entries_.empty()) return "{}";
+    std::string text = "{\n";
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        text += "  " + JsonString(e.key) + ": ";
+        if (const int* n = std::get_if<int>(&e.value)) text += std::to_string(*n);
+        else text += JsonString(std::get<std::string>(e.value));
+        text += i + 1 < entries_.size() ? ",\n" : "\n";
+    }
+    return text + "}";
+}
+
+const PrefStore::Value* PrefStore::Find(const std::string& key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second].value;
+}
+
+void PrefStore::Put(const std::string& key, Value value) {
+    if (auto it = index_.find(key); it != index_.end()) {
+        entries_[it->second].value = std::move(value);
+        return;
+    }
+    index_.emplace(key, entries_.size());
+    entries_.push_back({key, std::move(value)});
 }
 
 std::string PrefStore::KeepAside(const std::string& key, const std::string& text) {
@@ -168,8 +192,8 @@ std::string PrefStore::KeepAside(const std::string& key, const std::string& text
 
 std::string PrefStore::KeepAsideLocked(const std::string& key, const std::string& text) {
     std::string aside = key + ".corrupt";
-    for (int n = 1; values_.contains(aside); ++n) aside = key + ".corrupt." + std::to_string(n);
-    values_[aside] = text;
+    for (int n = 1; index_.count(aside); ++n) aside = key + ".corrupt." + std::to_string(n);
+    Put(aside, text);
     return aside;
 }
 
@@ -200,21 +224,40 @@ void PrefStore::MoveFileAside(const fs::path& file, const std::string& reason) {
 
 int PrefStore::GetInt(const std::string& key, int def) const {
     std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end() || !it->is_number_integer()) return def;
-    return it->get<int>();
+    const Value* v = Find(key);
+    const int* n = v ? std::get_if<int>(v) : nullptr;
+    return n ? *n : def;
+}
+
+int PrefStore::GetIntInRange(const std::string& key, int def, int min, int max) {
+    std::lock_guard lock(mutex_);
+    const Value* v = Find(key);
+    if (!v) return def;
+    if (const int* n = std::get_if<int>(v); n && *n >= min && *n <= max) return *n;
+    const int* n = std::get_if<int>(v);
+    const std::string stored = n ? std::to_string(*n) : JsonString(std::get<std::string>(*v));
+    const int repaired = !n ? def : *n < min ? min : max;
+    const std::string aside = KeepAsideLocked(key, stored);
+    Put(key, repaired);
+    const std::string range = min == INT_MIN && max == INT_MAX ? std::string()
+                              : max == INT_MAX ? " " + std::to_string(min) + " or more"
+                                               : " from " + std::to_string(min) + " to " + std::to_string(max);
+    Log::Warning("Preferences: \"" + key + "\" in " + Describe() + " is " + QuoteAtMost(stored) +
+                 ", not a whole number" + range + "; kept as \"" + aside +
+                 "\" and read as " + std::to_string(repaired));
+    return repaired;
 }
 
 void PrefStore::SetInt(const std::string& key, int value) {
     std::lock_guard lock(mutex_);
-    values_[key] = value;
+    Put(key, value);
 }
 
 std::string PrefStore::GetString(const std::string& key, const std::string& def) const {
     std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end() || !it->is_string()) return def;
-    return it->get<std::string>();
+    const Value* v = Find(key);
+    const std::string* text = v ? std::get_if<std::string>(v) : nullptr;
+    return text ? *text : def;
 }
 
 void PrefStore::SetString(const std::string& key, const std::string& value) {
@@ -222,28 +265,33 @@ void PrefStore::SetString(const std::string& key, const std::string& value) {
         Log::Warning("Preferences: the value of \"" + key +
                      "\" is not valid UTF-8; it will be saved with replacement characters");
     std::lock_guard lock(mutex_);
-    values_[key] = value;
+    Put(key, value);
 }
 
 bool PrefStore::HasKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    return values_.contains(key);
+    return Find(key) != nullptr;
 }
 
 bool PrefStore::HoldsString(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    return it != values_.end() && it->is_string();
+    const Value* v = Find(key);
+    return v && std::holds_alternative<std::string>(*v);
 }
 
 void PrefStore::DeleteKey(const std::string& key) {
     std::lock_guard lock(mutex_);
-    values_.erase(key);
+    auto it = index_.find(key);
+    if (it == index_.end()) return;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    index_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, i);
 }
 
 void PrefStore::DeleteAll() {
     std::lock_guard lock(mutex_);
-    values_ = ordered_json::object();
+    entries_.clear();
+    index_.clear();
 }
 
 bool PrefStore::Flush() {
@@ -255,7 +303,7 @@ bool PrefStore::Flush() {
             Log::Error("Preferences: not saving to " + FilePath().string() +
                        ": the store there could not be read or moved aside, and saving would destroy it");
     } else {
-        std::string text = values_.dump(2, ' ', false, ordered_json::error_handler_t::replace);  // Text(), under the lock held
+        std::string text = TextLocked();
         struct stat st {};
         const bool unchanged = !failing_ && writtenSize_ >= 0 && text == written_ &&
                                ::stat(FilePath().c_str(), &st) == 0 && st.st_size == writtenSize_ &&
@@ -294,9 +342,17 @@ bool PrefStore::CheckWritable(std::string& error) const {
                 " could not be read or moved aside";
         return false;
     }
+    // A store that exists but may not be replaced (read-only, a link, a device) would
+    // fail every save of the run.
+    std::error_code ec;
+    const bool exists = fs::exists(fs::symlink_status(FilePath(), ec));
+    if (std::string why; exists && !CheckOutputTarget(FilePath(), why)) {
+        error = "the data folder " + dataDir_.string() + " cannot be used: " + why;
+        return false;
+    }
     // The probe is the very file a flush starts with, so its success says what a flush needs.
     const fs::path probe = TempFilePath();
-    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "the data folder " + dataDir_.string() + " cannot be written: " + ErrnoText();
         return false;
@@ -326,41 +382,12 @@ int PrefStore::RemoveStaleTempFiles(const fs::path& dataDir) {
 }
 
 bool PrefStore::WriteFile(const std::string& text) {
-    const fs::path file = FilePath();
-    const fs::path temp = TempFilePath();
-    auto fail = [&](const fs::path& where, const std::string& reason) {
-        if (failing_) return false;  // said once already; the game goes on without saving
-        Log::Error("Preferences: cannot save " + file.string() + " (at " + where.string() +
-                   "): " + reason + "; the previous store is unchanged (further failures are not logged)");
-        return false;
-    };
-
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(temp, ErrnoText());
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    std::string reason = ok ? std::string() : ErrnoText();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        reason = ErrnoText();
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return fail(temp, reason);
-    }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        reason = ErrnoText();
-        ::unlink(temp.c_str());
-        return fail(file, reason);
-    }
-
-    // Without syncing the folder the rename itself may not survive a power cut. The new
-    // store is complete and in place by now, so a failure here is only a warning.
-    int dirFd = ::open(dataDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || ::fsync(dirFd) != 0)
-        Log::Warning("Preferences: saved " + file.string() + " but could not sync its folder: " +
-                     ErrnoText());
-    if (dirFd >= 0) ::close(dirFd);
-    return true;
+    OutputFile out;
+    if (out.Open(FilePath(), {.temporary = TempFilePath()}) && out.Write(text) && out.Commit()) return true;
+    if (failing_) return false;  // said once already; the game goes on without saving
+    Log::Error("Preferences: cannot save " + FilePath().string() + " (at " + out.FailedAt().string() +
+               "): " + out.Reason() + "; the previous store is unchanged (further failures are not logged)");
+    return false;
 }
 
 }  // namespace engine

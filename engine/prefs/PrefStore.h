@@ -14,8 +14,9 @@
 #include <functional>
 #include <mutex>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -40,6 +41,12 @@ public:
 
     // A key that is missing, or holds a string, reads as `def`.
     int GetInt(const std::string& key, int def = 0) const;
+    // A stored int whose valid range is [min, max]. A missing key reads as `def`, silently.
+    // A value out of the range is repaired to the nearest end of it, a string to `def`:
+    // the stored value is kept aside (KeepAside, its JSON text), the repaired one replaces
+    // it (both reach the file with the next flush) and one warning names the key, the
+    // value and the file. No stored value can then take the game out of its range.
+    int GetIntInRange(const std::string& key, int def, int min, int max);
     void SetInt(const std::string& key, int value);
 
     // A key that is missing, or holds an int, reads as `def`.
@@ -93,12 +100,25 @@ public:
     // Empty for an in-memory store.
     const std::filesystem::path& DataDir() const { return dataDir_; }
     std::filesystem::path FilePath() const;
+    // What log lines call the store: its file, or "the preferences kept in memory".
+    std::string Describe() const;
     // Where this store writes before the rename; empty for an in-memory store.
     std::filesystem::path TempFilePath() const;
 
     static constexpr const char* kFileName = "prefs.json";
 
 private:
+    // The values, in the order their keys were first set, with an index by key: loading
+    // a store of many members takes time linear in its size.
+    using Value = std::variant<int, std::string>;
+    struct Entry {
+        std::string key;
+        Value value;
+    };
+    const Value* Find(const std::string& key) const;
+    void Put(const std::string& key, Value value);
+    std::string TextLocked() const;
+
     void Load();
     // Moves an unreadable store out of the way so that no flush can overwrite it.
     void MoveFileAside(const std::filesystem::path& file, const std::string& reason);
@@ -107,7 +127,8 @@ private:
 
     mutable std::mutex mutex_;
     std::filesystem::path dataDir_;
-    nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> index_;  // key -> position in entries_
     // Set when an unreadable store could not be moved aside: flushing would destroy it.
     bool flushBlocked_ = false;
     bool failing_ = false;

@@ -28,7 +28,9 @@ bool BlocksNothing(const GameObject& object) {
 }  // namespace
 
 ButtonClicks::ButtonClicks(Engine&) : input_(Input::Current()) {
-    clickToken_ = input_.OnClick.Subscribe([](const std::string& name) { Button::ClickByName(name); });
+    clickToken_ = input_.OnClick.Subscribe([this](const std::string& name) {
+        if (Button::ClickByName(name)) input_.ClaimClick();
+    });
     appliedToken_ = input_.Applied.Subscribe([this](const InputEvent& e) { OnInput(e); });
 }
 

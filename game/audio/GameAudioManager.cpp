@@ -1,12 +1,15 @@
 #include "game/audio/GameAudioManager.h"
 
+#include <climits>
+
 #include "engine/audio/SoundHelper.h"
 #include "engine/loop/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace {
-// A missing key reads as -1: sound on.
-int ReadMuted() { return engine::PlayerPrefs::GetInt(GameAudioManager::kMutedKey, -1); }
+// A missing key reads as -1: sound on. Every int has a meaning (above 0: muted); text in
+// its place is repaired to -1, kept aside and named.
+int ReadMuted() { return engine::PlayerPrefs::GetIntInRange(GameAudioManager::kMutedKey, -1, INT_MIN, INT_MAX); }
 }  // namespace
 
 void GameAudioManager::Awake() {

@@ -20,7 +20,8 @@ engine::Transform* FindActive(engine::Transform& t, const std::string& name) {
 
 void CharacterBag::Awake() {
     ABag::Awake();
-    extraSlots = engine::PlayerPrefs::GetInt(kExtraSlotsKey, 0);
+    // 2147483647 once wrapped the capacity to nothing: no stored value may do that.
+    extraSlots = engine::PlayerPrefs::GetIntInRange(kExtraSlotsKey, 0, 0, kMaxExtraSlots);
     maxCapacity += extraSlots;
 
     engine::Transform* rig = transform().parent();
@@ -38,6 +39,7 @@ void CharacterBag::Awake() {
 }
 
 void CharacterBag::Upgrade(int es) {
+    if (es > kMaxExtraSlots - extraSlots) es = kMaxExtraSlots - extraSlots;
     extraSlots += es;
     maxCapacity += es;
 }

@@ -13,6 +13,10 @@ namespace Bag {
 class CharacterBag : public ABag {
 public:
     static constexpr const char* kExtraSlotsKey = "extraSlots";
+    // [Limits: 0 <= extraSlots <= kMaxExtraSlots] A stored value beyond it is repaired;
+    // upgrades stop there. A million slots take some 140,000 levels of upgrades, and keep
+    // the capacity far from where the count would wrap.
+    static constexpr int kMaxExtraSlots = 1000000;
 
     // Editor-set.
     std::string boneName = "Spine1";
@@ -29,7 +33,8 @@ public:
 
     void Awake() override;
 
-    // Adds `es` slots now; they are stored with extraSlots at the next region finish.
+    // Adds `es` slots now, up to kMaxExtraSlots; they are stored with extraSlots at the
+    // next region finish.
     void Upgrade(int es);
 
 private:

@@ -1,5 +1,7 @@
 #include "game/core/Level.h"
 
+#include <climits>
+
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -55,7 +57,8 @@ void Level::StartNextRegion() {
     regions.pop_back();
     currentRegion->OnComplete.Subscribe(this, &Level::OnRegionComplete);
     currentRegion->Play();
-    SetRegionSaveInd(RegionSaveInd() + 1);
+    const int started = RegionSaveInd();
+    SetRegionSaveInd(started < INT_MAX ? started + 1 : started);  // a count, never wrapped
 }
 
 void Level::OnRegionComplete() {
@@ -67,7 +70,8 @@ void Level::OnRegionComplete() {
     StartNextRegion();
 }
 
-int Level::RegionSaveInd() { return engine::PlayerPrefs::GetInt(kRegionKey, 0); }
+// A count of regions started: never negative.
+int Level::RegionSaveInd() { return engine::PlayerPrefs::GetIntInRange(kRegionKey, 0, 0, INT_MAX); }
 
 void Level::SetRegionSaveInd(int value) {
     engine::PlayerPrefs::SetInt(kRegionKey, value);

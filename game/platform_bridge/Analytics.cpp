@@ -1,11 +1,15 @@
 #include "game/platform_bridge/Analytics.h"
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "engine/compat/FromChars.h"
 #include "engine/compat/ToChars.h"
+#include "engine/io/JsonParse.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/platform_bridge/MyAds.h"
@@ -34,50 +38,67 @@ const Json* Member(const Json& json, const char* name) {
     return it == json.end() || it->is_null() ? nullptr : &*it;
 }
 
-[[noreturn]] void WrongKind(const char* name, const char* expected, const Json& value) {
-    throw std::invalid_argument(std::string("level end record: member \"") + name + "\" should be " + expected +
-                                ", got " + value.dump());
+// A member of the wrong kind or out of its type's range: with `repairs`, read as the
+// nearest value its field can hold (or as missing) and described there; without, thrown.
+void Repaired(std::vector<std::string>* repairs, const char* name, const char* expected, const Json& value,
+              const std::string& readAs) {
+    const std::string what = std::string("member \"") + name + "\" is " + engine::QuoteAtMost(value.dump()) +
+                             ", not " + expected;
+    if (!repairs) throw std::invalid_argument("level end record: " + what);
+    repairs->push_back(what + "; read as " + readAs);
 }
 
-void Read(const Json& json, const char* name, int& out) {
+void Read(const Json& json, const char* name, int& out, std::vector<std::string>* repairs) {
     const Json* value = Member(json, name);
     if (!value) return;
-    if (!value->is_number_integer()) WrongKind(name, "an integer", *value);
-    const bool fits = value->is_number_unsigned()
-                          ? value->get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max())
-                          : value->get<long long>() >= std::numeric_limits<int>::min() &&
-                                value->get<long long>() <= std::numeric_limits<int>::max();
-    if (!fits) WrongKind(name, "a 32-bit integer", *value);
-    out = value->get<int>();
+    if (!value->is_number_integer()) return Repaired(repairs, name, "an integer", *value, "0");
+    constexpr long long kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    const long long n = value->is_number_unsigned()
+                            ? static_cast<long long>(std::min<unsigned long long>(value->get<unsigned long long>(), kMax + 1ULL))
+                            : value->get<long long>();
+    if (n < kMin || n > kMax) {
+        out = static_cast<int>(n < kMin ? kMin : kMax);
+        return Repaired(repairs, name, "a 32-bit integer", *value, std::to_string(out));
+    }
+    out = static_cast<int>(n);
 }
 
-void Read(const Json& json, const char* name, bool& out) {
+void Read(const Json& json, const char* name, bool& out, std::vector<std::string>* repairs) {
     const Json* value = Member(json, name);
     if (!value) return;
-    if (!value->is_boolean()) WrongKind(name, "true or false", *value);
+    if (!value->is_boolean()) return Repaired(repairs, name, "true or false", *value, "false");
     out = value->get<bool>();
 }
 
-void Read(const Json& json, const char* name, float& out) {
+void Read(const Json& json, const char* name, float& out, std::vector<std::string>* repairs) {
     const Json* value = Member(json, name);
     if (!value) return;
-    if (!value->is_number()) WrongKind(name, "a number", *value);
-    out = static_cast<float>(value->get<double>());
+    if (!value->is_number()) return Repaired(repairs, name, "a number", *value, "0");
+    const double d = value->get<double>();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (d > kMax || d < -kMax) {
+        // Narrowed as it is, it would be undefined (and infinite at best).
+        out = static_cast<float>(d > 0 ? kMax : -kMax);
+        return Repaired(repairs, name, "a number a float can hold", *value, Json(out).dump());
+    }
+    out = static_cast<float>(d);
 }
 
-void Read(const Json& json, const char* name, std::optional<std::string>& out) {
+void Read(const Json& json, const char* name, std::optional<std::string>& out, std::vector<std::string>* repairs) {
     const Json* value = Member(json, name);
     if (!value) return;
-    if (!value->is_string()) WrongKind(name, "a string", *value);
+    if (!value->is_string()) return Repaired(repairs, name, "a string", *value, "none");
     out = value->get<std::string>();
 }
 
 // Stored text to a record; none for the empty text a clear leaves (or a JSON null).
-std::optional<Analytics::LevelEndEventData> ParseStored(const std::string& text) {
+std::optional<Analytics::LevelEndEventData> ParseStored(const std::string& text, std::vector<std::string>& repairs) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
-    Json json = Json::parse(text);
+    Json json;
+    std::string why;
+    if (!engine::ParseJson(text, json, why)) throw std::invalid_argument(why);
     if (json.is_null()) return std::nullopt;
-    return Analytics::LevelEndEventData::FromJson(json);
+    return Analytics::LevelEndEventData::FromJson(json, &repairs);
 }
 
 // Callers reach the bridge without checking for it; in C++ the missing instance must be
@@ -115,31 +136,46 @@ Json Analytics::LevelEndEventData::ToJson() const {
     return json;
 }
 
-Analytics::LevelEndEventData Analytics::LevelEndEventData::FromJson(const Json& json) {
-    if (!json.is_object()) throw std::invalid_argument("level end record: expected a JSON object, got " + json.dump());
+Analytics::LevelEndEventData Analytics::LevelEndEventData::FromJson(const Json& json, std::vector<std::string>* repairs) {
+    if (!json.is_object())
+        throw std::invalid_argument("level end record: expected a JSON object, got " + engine::QuoteAtMost(json.dump()));
     LevelEndEventData data;
-    Read(json, "lvlNumber", data.lvlNumber);
-    Read(json, "lvlCount", data.lvlCount);
-    Read(json, "levelLoop", data.levelLoop);
-    Read(json, "win", data.win);
-    Read(json, "progress01", data.progress01);
-    Read(json, "currentLevelName", data.currentLevelName);
-    Read(json, "time", data.time);
-    Read(json, "averageFps", data.averageFps);
+    Read(json, "lvlNumber", data.lvlNumber, repairs);
+    Read(json, "lvlCount", data.lvlCount, repairs);
+    Read(json, "levelLoop", data.levelLoop, repairs);
+    Read(json, "win", data.win, repairs);
+    Read(json, "progress01", data.progress01, repairs);
+    Read(json, "currentLevelName", data.currentLevelName, repairs);
+    Read(json, "time", data.time, repairs);
+    Read(json, "averageFps", data.averageFps, repairs);
     return data;
 }
 
 // ---- Analytics ----
 
 void Analytics::Init() {
+    const std::string key = PendingLevelEndEventDataPropertyKey;
     try {
-        if (PlayerPrefs::HasKey(PendingLevelEndEventDataPropertyKey)) {
-            // On a failure the stored text stays as it was, for a later look.
-            pendingLevelEndData = ParseStored(PlayerPrefs::GetString(PendingLevelEndEventDataPropertyKey));
+        if (PlayerPrefs::HasKey(key)) {
+            const std::string text = PlayerPrefs::GetString(key);
+            std::vector<std::string> repairs;
+            pendingLevelEndData = ParseStored(text, repairs);
+            // A record with members out of range is still sent, repaired; what was stored
+            // stays readable under "<key>.corrupt".
+            if (!repairs.empty()) {
+                const std::string aside = PlayerPrefs::KeepAside(key, text);
+                for (const std::string& repair : repairs)
+                    Log::Warning("Analytics: the pending level end record under \"" + key + "\" in " +
+                                 PlayerPrefs::Current().Describe() + ": " + repair + " (the stored text is kept as \"" +
+                                 aside + "\")");
+            }
             SendPendingLevelEndEvent();
         }
     } catch (const std::exception& e) {
-        Log::Error(e.what());
+        // Text that is no record at all stays as it was, for a later look; the next pause
+        // or return replaces it.
+        Log::Error("Analytics: the pending level end record under \"" + key + "\" in " +
+                   PlayerPrefs::Current().Describe() + " cannot be read: " + e.what() + "; it is left as it is");
     }
     Ads().ShowBannerAd();
 }

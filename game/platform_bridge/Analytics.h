@@ -8,6 +8,7 @@
 // Static only; main thread only.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,9 +33,12 @@ public:
         // Members named as the fields, in their order; floats as JSON numbers.
         nlohmann::ordered_json ToJson() const;
         // Read by member name: missing or null members keep 0, false or none, unknown
-        // ones are ignored. Throws on text that is not a JSON object or a member of the
-        // wrong kind.
-        static LevelEndEventData FromJson(const nlohmann::ordered_json& json);
+        // ones are ignored. Throws on a value that is not a JSON object. A member of the
+        // wrong kind, or beyond its field's range, throws too, unless `repairs` is given:
+        // it then reads as missing (or the nearest value the field holds) and is
+        // described there.
+        static LevelEndEventData FromJson(const nlohmann::ordered_json& json,
+                                          std::vector<std::string>* repairs = nullptr);
 
         bool operator==(const LevelEndEventData&) const = default;
 

@@ -106,6 +106,11 @@ std::optional<std::string> DesktopBridgeBackend::CallStaticString(const std::str
     return Call(className, method, args, true);
 }
 
+std::size_t DesktopBridgeBackend::CallCount(const std::string& method) const {
+    auto it = callCounts_.find(method);
+    return it == callCounts_.end() ? 0 : it->second;
+}
+
 JavaObject DesktopBridgeBackend::GetStaticObject(const std::string& className, const std::string& field) {
     if (className == bridge::kActivityHolderClass && field == bridge::kCurrentActivityField) return activity_;
     Log::Error("Desktop bridge: no static object field " + className + "." + field);
@@ -115,6 +120,8 @@ JavaObject DesktopBridgeBackend::GetStaticObject(const std::string& className, c
 std::optional<std::string> DesktopBridgeBackend::Call(const std::string& className, const std::string& method,
                                                       const std::vector<JavaValue>& args, bool wantsString) {
     calls_.push_back({className, method, DescribeArgs(args)});
+    if (calls_.size() > kCallHistory) calls_.pop_front();
+    ++callCounts_[method];
     const std::string call = className + "." + method + "(" + DescribeArgs(args) + ")";
 
     const StaticMethod* found = nullptr;

@@ -15,6 +15,8 @@
 //
 // Main thread only.
 #include <cstddef>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,8 +86,16 @@ public:
 
     // What the activity holder's static field holds.
     const JavaObject& Activity() const { return activity_; }
-    const std::vector<StaticCallRecord>& Calls() const { return calls_; }
-    void ClearCalls() { calls_.clear(); }
+    // The most recent static calls (at most kCallHistory), oldest first: a run of any
+    // length holds a bounded history (one record per call grew a long run without end).
+    static constexpr std::size_t kCallHistory = 1024;
+    const std::deque<StaticCallRecord>& Calls() const { return calls_; }
+    // Every call of `method` since creation or the last ClearCalls, those the history dropped too.
+    std::size_t CallCount(const std::string& method) const;
+    void ClearCalls() {
+        calls_.clear();
+        callCounts_.clear();
+    }
     // Ads requested and not yet ended by closing, failing, hiding or being replaced.
     std::size_t ActiveAdCount() const { return ads_.size(); }
     // True once an exit flow has reported onExit(true): the desktop run may end.
@@ -162,7 +172,8 @@ private:
     MainThreadDispatcher& dispatcher_;
     DesktopBridgeSettings settings_;
     JavaObject activity_;
-    std::vector<StaticCallRecord> calls_;
+    std::deque<StaticCallRecord> calls_;
+    std::map<std::string, std::size_t> callCounts_;  // by method name
     std::vector<AdFlow> ads_;  // in request order
     std::vector<ExitFlow> exits_;
     std::optional<double> now_;

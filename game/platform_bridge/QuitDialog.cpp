@@ -41,7 +41,7 @@ void QuitDialog::WaitForAnswers(bool waits) {
     if (prompt_.waitForAnswers) prompt_.waitForAnswers(waits);
 }
 
-bool QuitDialog::AnswersIn(const std::vector<engine::InputEvent>& events) {
+bool QuitDialog::AnswersIn(const std::deque<engine::InputEvent>& events) {
     for (const auto& e : events)
         if (e.kind == engine::InputEventKind::Click && (e.name == kConfirmButton || e.name == kCancelButton))
             return true;
@@ -51,6 +51,7 @@ bool QuitDialog::AnswersIn(const std::vector<engine::InputEvent>& events) {
 void QuitDialog::OnClick(const std::string& name) {
     const bool confirm = name == kConfirmButton;
     if ((!confirm && name != kCancelButton) || !IsOpen() || !prompt_.answer) return;
+    input_.ClaimClick();
     prompt_.answer(confirm);
     if (confirm) quitConfirmed_ = true;
 }

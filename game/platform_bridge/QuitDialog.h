@@ -11,6 +11,7 @@
 // click while it is not up does nothing.
 //
 // Main thread only.
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ public:
     // delay, as a run with nobody to answer always had it.
     void WaitForAnswers(bool waits);
     // True when `events` click one of the dialog's buttons: a replay made to answer it.
-    static bool AnswersIn(const std::vector<engine::InputEvent>& events);
+    static bool AnswersIn(const std::deque<engine::InputEvent>& events);
 
     // The button (kConfirmButton or kCancelButton) at a canvas point, in logical pixels from
     // the bottom-left, while the dialog is up; null elsewhere or when it is not.

@@ -6,16 +6,23 @@
 //
 // Conversions are the JSON library's own (nlohmann get<T>): a float read as an int is
 // truncated toward zero, a bool read as an int gives 0 or 1.
+//
+// While a Repairs is alive on this thread (the container's load keeps one), what would be
+// warned about is collected there instead, for the container to name the stored document
+// and keep it aside.
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/TypeName.h"
+#include "engine/io/JsonParse.h"
 #include "engine/log/Log.h"
 
 namespace Tamsky::Player {
@@ -25,6 +32,35 @@ public:
     using Json = nlohmann::ordered_json;
 
     JsonHelper() = delete;
+
+    // A value read as something else than what was stored: `what` names it ("member
+    // \"cl\""), `value` quotes the stored JSON (at most 200 characters).
+    struct Repair {
+        std::string what;
+        std::string value;
+        std::string expected;  // "int", "a whole number 0 or more"
+        std::string readAs;
+    };
+    // Collects the repairs of this thread for as long as it lives.
+    class Repairs {
+    public:
+        Repairs() : outer_(current_) { current_ = this; }
+        ~Repairs() { current_ = outer_; }
+        Repairs(const Repairs&) = delete;
+        Repairs& operator=(const Repairs&) = delete;
+        std::vector<Repair> list;
+
+    private:
+        friend class JsonHelper;
+        Repairs* outer_;
+        static thread_local Repairs* current_;
+    };
+
+    // A whole number in [min, max] from member `valueName`. Missing or null reads as
+    // `fallback`, silently; an integer out of the range (however large) as the nearest end
+    // of it; anything else (a fraction, text, true, a list) as `fallback`. Either repair is
+    // reported (see Repairs).
+    static int TryParseInRange(const Json* rootToken, const std::string& valueName, int fallback, int min, int max);
 
     // The value of `token`, or `fallback`.
     template <class T>
@@ -59,12 +95,16 @@ public:
     }
 
 private:
+    static void Report(Repair repair);
+
     template <class T>
     static T ValueOr(const Json* token, const T& fallback, const std::string& what) {
         if (!token || token->is_null()) return fallback;
         if (auto value = Convert<T>(*token)) return *value;
-        engine::Log::Warning("JsonHelper: cannot read " + what + " = " + token->dump() + " as " +
-                             engine::TypeName<T>() + "; the fallback is used");
+        std::string readAs;
+        if constexpr (std::is_arithmetic_v<T>) readAs = Json(fallback).dump();
+        else readAs = "the fallback";
+        Report({what, engine::QuoteAtMost(token->dump()), engine::TypeName<T>(), readAs});
         return fallback;
     }
 

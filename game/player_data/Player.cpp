@@ -4,37 +4,42 @@
 #include <string>
 
 #include "engine/log/Assert.h"
+#include "engine/io/JsonParse.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/player_data/JsonHelper.h"
 
 namespace Tamsky::Player {
 
 namespace {
-// The stored document. Nothing here writes the store to disk: a copy kept aside reaches
-// the file with the next save, the same flush that first replaces the original.
-Json ReadStoredDocument() {
+std::string StoreName() { return engine::PlayerPrefs::Current().Describe(); }
+
+// The stored document, and its text when it came from one. Nothing here writes the store
+// to disk: a copy kept aside reaches the file with the next save, the same flush that
+// first replaces the original.
+Json ReadStoredDocument(std::string& storedText) {
     const std::string key = Player::DocumentKey;
     if (!engine::PlayerPrefs::HasKey(key)) return Json::object();
     if (!engine::PlayerPrefs::HoldsString(key)) {
         // A hand edit stored it as a number: keep it, it may be all that is left.
         const std::string text = std::to_string(engine::PlayerPrefs::GetInt(key));
         const std::string aside = engine::PlayerPrefs::KeepAside(key, text);
-        engine::Log::Error("Player data under \"" + key + "\" is a number (" + text + "), not text; kept as \"" +
-                           aside + "\", loading an empty document instead");
+        engine::Log::Error("Player data under \"" + key + "\" in " + StoreName() + " is a number (" + text +
+                           "), not text; kept as \"" + aside + "\", loading an empty document instead");
         return Json::object();
     }
-    const std::string text = engine::PlayerPrefs::GetString(key);
-    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
-        const std::string aside = engine::PlayerPrefs::KeepAside(key, text);
-        engine::Log::Error("Player data under \"" + key + "\" is not valid JSON; kept as \"" + aside +
-                           "\", loading an empty document instead");
+    storedText = engine::PlayerPrefs::GetString(key);
+    Json parsed;
+    std::string why;
+    if (!engine::ParseJson(storedText, parsed, why)) {
+        const std::string aside = engine::PlayerPrefs::KeepAside(key, storedText);
+        engine::Log::Error("Player data under \"" + key + "\" in " + StoreName() + " is not valid JSON (" + why +
+                           "); kept as \"" + aside + "\", loading an empty document instead");
+        storedText.clear();
         return Json::object();
     }
-    // Valid JSON without members reads as it stands: every holder takes its defaults.
-    if (!parsed.is_object())
-        engine::Log::Warning("Player data under \"" + key + "\" is a JSON " + parsed.type_name() +
-                             ", not an object: every value takes its default");
+    // Valid JSON without members (a number, a string) reads as it stands, silently: every
+    // holder takes its defaults.
     return parsed;
 }
 }  // namespace
@@ -53,9 +58,19 @@ void Player::AddHolders(const std::vector<std::shared_ptr<IPlayerDataHolder>>& a
 }
 
 void Player::LoadAll() {
-    Json document = ReadStoredDocument();
+    std::string storedText;
+    Json document = ReadStoredDocument(storedText);
     engine::Log::Info("Loading player: \n" + document.dump(2));
+    JsonHelper::Repairs repairs;
     for (auto& r : holders) r.holder->ApplyData(document);
+    if (repairs.list.empty()) return;
+    // A value read as another keeps the document it came from: the next save replaces it.
+    const std::string aside = engine::PlayerPrefs::KeepAside(DocumentKey, storedText);
+    for (const auto& repair : repairs.list)
+        engine::Log::Warning("Player data: " + repair.what + " of \"" + DocumentKey + "\" in " + StoreName() +
+                             " is " + repair.value + ", not " +
+                             (repair.expected == "int" ? std::string("an int") : repair.expected) + "; read as " +
+                             repair.readAs + " (the stored document is kept as \"" + aside + "\")");
 }
 
 void Player::HolderOnValueChanged() { SaveAll(); }

@@ -3,7 +3,6 @@
 #include <climits>
 #include <string>
 
-#include "engine/log/Log.h"
 #include "game/player_data/JsonHelper.h"
 
 namespace Tamsky::Player {
@@ -41,15 +40,11 @@ void ProgressHolder::SerializeInto(Json& token) {
 }
 
 void ProgressHolder::ApplyData(const Json& token) {
-    currentGlobalLevelIndex = JsonHelper::TryParse<int>(&token, "gl", 1);
-    currentLevel = JsonHelper::TryParse<int>(&token, "cl", zeroLvlInd);
-    if (currentLevel < 0) {
-        // No level has a negative index: left alone, the game could never load a level.
-        engine::Log::Error("Player data: stored level index \"cl\" is " + std::to_string(currentLevel) +
-                           "; starting from the first level (the next save stores the repaired index)");
-        currentLevel = zeroLvlInd;
-    }
-    gameGlobalIdx = JsonHelper::TryParse<int>(&token, "gameCount", 0);
+    // The valid ranges: no level has a negative position (left alone, the game could never
+    // load one), level numbers count from 1. The next save stores what was repaired.
+    currentGlobalLevelIndex = JsonHelper::TryParseInRange(&token, "gl", 1, 1, INT_MAX);
+    currentLevel = JsonHelper::TryParseInRange(&token, "cl", zeroLvlInd, 0, INT_MAX);
+    gameGlobalIdx = JsonHelper::TryParseInRange(&token, "gameCount", 0, 0, INT_MAX);
 }
 
 }  // namespace Tamsky::Player

@@ -2,11 +2,15 @@
 // exit code, and loses nothing that was saved.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +67,9 @@ TEST(BadInput, FlagValuesThatAreNotFiniteOrOutOfRangeExitWithTwoNamingTheFlag) {
         {{"--levels", "0"}, "--levels", "1 or more"},
         {{"--levels", "2.5"}, "--levels", "1 or more"},
         {{"--fps", "5000"}, "--fps", "from 1 to 1000"},
+        // Past what a number holds: too large, not "not a whole number"; and never wrapped.
+        {{"--levels", "99999999999"}, "--levels", "99999999999 is too large: it must be a whole number of 1 or more"},
+        {{"--window", "4294967396x200"}, "--window", "each side 100 to 16384"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -112,6 +119,23 @@ TEST(BadInput, UnusableDataOrOutputFoldersExitWithOneBeforeTheFirstFrame) {
              return Headless(d);
          },
          "data"},
+        // Every save of the run would fail: said before it starts, the store left alone.
+        {"prefs.json is read-only",
+         [](const TempDir& d) {
+             fs::create_directories(d.path() / "data");
+             WriteText(d.path() / "data" / "prefs.json", "{}");
+             fs::permissions(d.path() / "data" / "prefs.json", fs::perms::owner_read);
+             return Headless(d);
+         },
+         "data/prefs.json"},
+        {"prefs.json is a link",
+         [](const TempDir& d) {
+             fs::create_directories(d.path() / "data");
+             WriteText(d.path() / "elsewhere.json", "{}");
+             fs::create_symlink(d.path() / "elsewhere.json", d.path() / "data" / "prefs.json");
+             return Headless(d);
+         },
+         "data/prefs.json"},
         {"--record into a missing folder",
          [](const TempDir& d) { return Headless(d, {"--record", (d.path() / "none" / "r.json").string()}); }, "none"},
         {"--dump-state into a missing folder",
@@ -223,6 +247,179 @@ TEST(BadInput, AStoreThatStopsBeingWritableLogsOnceAndTheRunExitsWithOne) {
     EXPECT_EQ(Occurrences(out, "cannot save"), 1u) << out;
     EXPECT_NE(out.find("Saving Player"), std::string::npos) << "the game went on: " << out;
     EXPECT_NE(out.find("progress could not be saved"), std::string::npos) << out;
+}
+
+// Every output path against what must never be replaced, and against a full disk: exit
+// 1 naming the file and the reason, and what was there is as it was. A device as root is
+// a node of our own (the same as /dev/null): were the check ever lost, the machine's own
+// would be replaced. The full disk is a file-size limit of 0, which runs as any user.
+TEST(BadInput, EveryOutputPathRefusesWhatItMustNotReplaceAndSurvivesAFullDisk) {
+    struct Target {
+        const char* what;
+        std::function<fs::path(const fs::path& dir)> make;
+        std::string reason;
+        bool fullDisk;
+    };
+    const Target targets[] = {
+        {"a device",
+         [](const fs::path& d) {
+             if (::geteuid() != 0) return fs::path("/dev/null");
+             ::mknod((d / "null").c_str(), S_IFCHR | 0666, makedev(1, 3));
+             return d / "null";
+         },
+         "a character device, not a regular file", false},
+        {"a folder",
+         [](const fs::path& d) {
+             fs::create_directories(d / "out" / "keep");
+             return d / "out";
+         },
+         "a folder, not a regular file", false},
+        {"a read-only file",
+         [](const fs::path& d) {
+             WriteText(d / "out", "the good earlier file");
+             fs::permissions(d / "out", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return d / "out";
+         },
+         ::geteuid() == 0 ? "read-only (mode 0444)" : "Permission denied", false},
+        {"a full disk",
+         [](const fs::path& d) {
+             WriteText(d / "out", "the good earlier file");
+             return d / "out";
+         },
+         "File too large", true},
+    };
+    for (const char* flag : {"--screenshot", "--record", "--dump-state"}) {
+        for (const auto& t : targets) {
+            SCOPED_TRACE(std::string(flag) + " to " + t.what);
+            TempDir dir;
+            const fs::path target = t.make(dir.path());
+            struct stat before {};
+            ::stat(target.c_str(), &before);
+            std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 '" +
+                              std::string(FORGELAND_BINARY) + "' --headless --seconds 0.2 --data-dir '" +
+                              (dir.path() / "data").string() + "' " + flag + " '" + target.string() + "'";
+            if (t.fullDisk) cmd = "(trap '' XFSZ; ulimit -f 0; exec " + cmd + ")";
+            const std::string out = ShellOutput(cmd + " 2>&1; echo \"exit=$?\"");
+            EXPECT_NE(out.find("exit=1\n"), std::string::npos) << out;
+            EXPECT_NE(out.find("cannot write " + target.string()), std::string::npos) << out;
+            EXPECT_NE(out.find(t.reason), std::string::npos) << out;
+            struct stat after {};
+            ASSERT_EQ(::stat(target.c_str(), &after), 0) << "it is still there";
+            EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            if (S_ISREG(after.st_mode)) {
+                std::ifstream in(target, std::ios::binary);
+                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                EXPECT_EQ(text, "the good earlier file");
+            }
+            for (const auto& entry : fs::directory_iterator(dir.path()))
+                EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+        }
+    }
+}
+
+// Each stored key the game reads with a range, out of it or of the wrong type: the game
+// plays, the value is repaired, kept aside under "<key>.corrupt" and named with the file.
+TEST(BadInput, StoredValuesOutOfTheirRangeAreRepairedAndTheGamePlays) {
+    struct Case {
+        std::string stored;  // prefs.json
+        std::string key;     // as the warning names it
+        std::string keptAs;
+        int bagCapacity;  // the character's bag in the state dump; 0: not checked
+    };
+    const Case cases[] = {
+        {R"({"extraSlots": 2147483647})", "\"extraSlots\"", "extraSlots.corrupt", 10 + 1000000},
+        {R"({"extraSlots": -1000})", "\"extraSlots\"", "extraSlots.corrupt", 10},
+        {R"({"extraSlots": "abc"})", "\"extraSlots\"", "extraSlots.corrupt", 10},
+        {R"({"region": -5})", "\"region\"", "region.corrupt", 0},
+        {R"({"muted": "yes"})", "\"muted\"", "muted.corrupt", 0},
+        {R"({"p": "{\"cl\": 1.7, \"gl\": 2, \"gameCount\": 2}"})", "\"cl\"", "p.corrupt", 0},
+        {R"({"p": "{\"cl\": 0, \"gl\": -4, \"gameCount\": 2}"})", "\"gl\"", "p.corrupt", 0},
+        {R"({"pendingLevelEndEventData": "{\"lvlNumber\": \"ten\"}"})", "\"lvlNumber\"",
+         "pendingLevelEndEventData.corrupt", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TempDir dir;
+        fs::create_directories(dir.path() / "data");
+        WriteText(dir.path() / "data" / "prefs.json", c.stored);
+        const fs::path dump = dir.path() / "dump.json";
+        auto r = RunGame(Headless(dir, {"--dump-state", dump.string()}, "3"));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const auto warning = r.err.find(c.key);
+        ASSERT_NE(warning, std::string::npos) << r.err;
+        const std::string line = r.err.substr(r.err.rfind('\n', warning) + 1, r.err.find('\n', warning) - r.err.rfind('\n', warning));
+        EXPECT_NE(line.find((dir.path() / "data" / "prefs.json").string()), std::string::npos) << line;
+        auto stored = ReadJson(dir.path() / "data" / "prefs.json");
+        EXPECT_TRUE(stored.contains(c.keptAs)) << stored.dump(2);
+        if (c.bagCapacity == 0) continue;
+        bool found = false;
+        const auto state = ReadJson(dump);
+        for (auto& scene : state["scenes"])
+            for (auto& o : scene["objects"])
+                for (auto& component : o["components"])
+                    if (component.value("type", std::string()) == "CharacterBag") {
+                        EXPECT_EQ(component["capacity"], c.bagCapacity);
+                        found = true;
+                    }
+        EXPECT_TRUE(found) << "the dump shows the bag";
+    }
+}
+
+// A lock that is a link is refused and followed nowhere; the game names it.
+TEST(BadInput, ALockThatIsALinkIsRefusedAndItsTargetUntouched) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    WriteText(dir.path() / "precious", "keep me");
+    fs::create_symlink(dir.path() / "precious", data / "prefs.lock");
+    auto r = RunGame(Headless(dir));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find((data / "prefs.lock").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
+    std::ifstream in(dir.path() / "precious");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "keep me");
+}
+
+// A document nested far past the readers' limit, for each reader from outside: a clear
+// error naming the file (exit 1), or for the store, kept aside and the game starts.
+TEST(BadInput, ADeepDocumentGetsAClearErrorFromEveryReader) {
+    const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+    TempDir dir;
+    const fs::path scene = dir.path() / "Deep.json";
+    WriteText(scene, R"({"name": "Deep", "objects": [{"name": "A", "extra": )" + deep + "}]}");
+    const fs::path replay = dir.path() / "replay.json";
+    WriteText(replay, R"({"events": [{"t": 0, "stick": )" + deep + "}]}");
+    const fs::path animator = dir.path() / "Guard.json";
+    WriteText(animator, R"({"states": )" + deep + "}");
+    struct Reader {
+        const char* what;
+        std::vector<std::string> args;
+        fs::path file;
+    };
+    const Reader readers[] = {
+        {"scene", {"--scene", scene.string()}, scene},
+        {"replay", {"--replay", replay.string()}, replay},
+        {"validated scene", {"--validate", scene.string()}, scene},
+        {"validated animator", {"--validate", animator.string()}, animator},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.what);
+        auto r = RunGame(Headless(dir, reader.args));
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(reader.file.filename().string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nested deeper than 256"), std::string::npos) << r.err;
+    }
+    for (const std::string& stored : {R"({"odd": )" + deep + "}", R"({"p": ")" + deep + R"("})"}) {
+        SCOPED_TRACE(stored.substr(0, 10));
+        TempDir store;
+        fs::create_directories(store.path() / "data");
+        WriteText(store.path() / "data" / "prefs.json", stored);
+        auto r = RunGame(Headless(store, {}, "3"));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("nested deeper than 256"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("Saving Player"), std::string::npos) << "the game started";
+    }
 }
 
 }  // namespace

@@ -320,6 +320,7 @@ TEST(Game, TheQuitDialogQuitsAfterTheSaveOrLetsPlayGoOn) {
         std::vector<std::string> exitLines;
         bool canExitAppAtEnd;
         bool playedOnToTheVideo;  // the 30-second interstitial was asked for
+        std::string err = "";     // a click with no dialog up reaches nothing, and says so
     };
     const std::string quit = "QuitDialogConfirm", stay = "QuitDialogCancel";
     const std::vector<std::string> asked = {"ExitApp ...", "ExitApp ... done"};
@@ -339,7 +340,8 @@ TEST(Game, TheQuitDialogQuitsAfterTheSaveOrLetsPlayGoOn) {
          true},
         {"waits for the replay's answer", {5.0, 5.5}, {{20.0, quit}}, 12, asked, false, false},
         {"no answer in the replay", {5.0, 5.5}, {}, 12, then("ExitCallback onExit ...exitapp False"), true, false},
-        {"a click with no dialog up", {}, {{3.0, quit}}, 40, {}, true, true},
+        {"a click with no dialog up", {}, {{3.0, quit}}, 40, {}, true, true,
+         "Click on \"QuitDialogConfirm\": no button of that name is shown and can be clicked; nothing happened\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +352,7 @@ TEST(Game, TheQuitDialogQuitsAfterTheSaveOrLetsPlayGoOn) {
         auto dump = data.path() / "state.json";
         auto r = Play(data, c.seconds, events, {"--dump-state", dump.string()});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, c.err);
         std::vector<std::string> exitLines;
         for (const auto& line : r.OutLines())
             if (line.rfind("ExitApp", 0) == 0 || line.rfind("ExitCallback", 0) == 0) exitLines.push_back(line);

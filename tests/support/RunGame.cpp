@@ -36,10 +36,14 @@ std::vector<std::string> GameRunResult::OutLines() const {
     return lines;
 }
 
-GameRunResult RunGame(const std::vector<std::string>& args) {
+GameRunResult RunGame(const std::vector<std::string>& args) { return RunProgram(FORGELAND_BINARY, args); }
+
+GameRunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& workingDir) {
     TempDir tmp;
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 " +
-                      Quote(FORGELAND_BINARY);
+    std::string cmd = (workingDir.empty() ? std::string() : "cd " + Quote(workingDir.string()) + " && ") +
+                      "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 " +
+                      Quote(program);
     for (auto& a : args) cmd += " " + Quote(a);
     auto outFile = tmp.path() / "out.txt";
     auto errFile = tmp.path() / "err.txt";

@@ -17,6 +17,9 @@ struct GameRunResult {
 
 // `args` are passed as they are; the program runs with no display and the dummy audio driver.
 GameRunResult RunGame(const std::vector<std::string>& args);
+// Any program the same way (a copy of the game, a build tool), from `workingDir` if given.
+GameRunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& workingDir = {});
 
 // A fresh, empty folder under the system's temporary folder, removed by the destructor.
 class TempDir {

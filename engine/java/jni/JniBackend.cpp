@@ -706,12 +706,18 @@ JavaVM* DesktopJvm(const std::string& classPath, std::string& error) {
 #ifdef FORGELAND_LIBJVM
     candidates.push_back(FORGELAND_LIBJVM);
 #endif
+    // Where Debian's default JDK or JRE puts it, for a program built against another one.
+    candidates.push_back("/usr/lib/jvm/default-java/lib/server/libjvm.so");
     candidates.push_back("libjvm.so");
     void* lib = nullptr;
     std::string tried;
+    std::string opened;
     for (const auto& path : candidates) {
         lib = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
-        if (lib) break;
+        if (lib) {
+            opened = path;
+            break;
+        }
         tried += (tried.empty() ? "" : ", ") + path;
     }
     if (!lib) {
@@ -723,7 +729,7 @@ JavaVM* DesktopJvm(const std::string& classPath, std::string& error) {
     auto getCreated = reinterpret_cast<GetCreated>(dlsym(lib, "JNI_GetCreatedJavaVMs"));
     auto create = reinterpret_cast<CreateVm>(dlsym(lib, "JNI_CreateJavaVM"));
     if (!getCreated || !create) {
-        error = "the JVM library has no JNI_CreateJavaVM";
+        error = "the JVM library " + opened + " has no JNI_CreateJavaVM";
         return nullptr;
     }
     jsize count = 0;
@@ -755,7 +761,7 @@ JavaVM* DesktopJvm(const std::string& classPath, std::string& error) {
     const jint created = create(&vm, reinterpret_cast<void**>(&env), &init);
     if (created != JNI_OK) {
         vm = nullptr;
-        error = "JNI_CreateJavaVM failed with code " + std::to_string(created);
+        error = "JNI_CreateJavaVM of " + opened + " failed with code " + std::to_string(created);
         return nullptr;
     }
     return vm;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
-#include <system_error>
+#include <string>
 
+#include "engine/io/OutputFile.h"
 #include "engine/log/Log.h"
 
 // stb's functions are compiled here as static, so another module that also compiles stb
@@ -72,21 +73,19 @@ bool WritePng(const RgbaImage& image, const std::filesystem::path& path) {
         Log::Error("WritePng: nothing to write to " + path.string() + " (empty image)");
         return false;
     }
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    if (!stbi_write_png(temporary.string().c_str(), image.width, image.height, 4,
-                        image.pixels.data(), image.width * 4)) {
-        Log::Error("WritePng: cannot write " + temporary.string());
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+    // Encoded in memory, so every byte reaches the file through the checked writes of
+    // OutputFile: a full disk is reported and leaves an earlier picture as it was.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
+        Log::Error("WritePng: cannot encode the picture for " + path.string());
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        Log::Error("WritePng: cannot move " + temporary.string() + " to " + path.string() + ": " +
-                   ec.message());
-        std::filesystem::remove(temporary, ec);
+    std::string error;
+    if (!WriteOutputFile(path, png, error)) {
+        Log::Error("WritePng: " + error);
         return false;
     }
     return true;

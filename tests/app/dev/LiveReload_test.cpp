@@ -180,6 +180,22 @@ TEST_F(LiveReloadTest, OnlyTheNewCopyPlaysInTheFrameAfterAReload) {
     EXPECT_EQ(game.dude->transform().position(), glm::vec3(20, 0, 0)) << "at the new copy's start of B";
 }
 
+// A watched file that goes away is said once; the level goes on with what it loaded.
+TEST_F(LiveReloadTest, ADeletedFileIsSaidOnceAndTheRunningLevelIsKept) {
+    forgeland::dev::LiveReload reload(eng, assets_, 0.0);
+    log.Clear();
+    fs::remove(assets_ / "animators/Guard.json");
+    reload.Poll();
+    reload.Poll();
+    auto warnings = log.Lines(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Guard.json"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("deleted"), std::string::npos) << warnings[0];
+    ASSERT_TRUE(CurrentLevel());
+    eng.Tick();
+    EXPECT_TRUE(CurrentLevel());
+}
+
 struct BrokenCase {
     const char* file;
     std::string broken;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <sstream>
 
@@ -234,6 +236,43 @@ TEST_F(TemplateWriteBackTest, AWriteThatCannotBeDoneSaysWhyAndLeavesTheFileAsItW
         EXPECT_EQ(fs::exists(assets_ / "templates/Shed.json"), existed);
         if (existed) { EXPECT_EQ(Read("templates/Shed.json"), before); }
         EXPECT_FALSE(fs::exists(assets_ / "templates/Shed.json.writing"));
+    }
+}
+
+// A template made read-only stays as it is (its mode included), and a folder the writer
+// may not write gives the system's reason. Root writes any folder, so that case needs a
+// user without privileges.
+TEST_F(TemplateWriteBackTest, AReadOnlyFileOrFolderIsRefusedWithTheSystemsReason) {
+    const fs::path file = assets_ / "templates/Shed.json";
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto openFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+    struct Case {
+        const char* what;
+        fs::path target;
+        fs::perms mode;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a read-only file", file, readOnly, ::geteuid() == 0 ? "it is read-only (mode 0444)" : "Permission denied"},
+        {"a read-only folder", file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.target != file && ::geteuid() == 0) continue;  // root writes any folder
+        testing_support::WriteText(file, kShed);
+        engine::AssetDatabase::Clear();
+        engine::GameObject& shed = Instance("templates/Shed.json");
+        shed.GetComponent<engine::BoxCollider>()->size.x = 9;
+        fs::permissions(c.target, c.mode);
+        std::string error;
+        EXPECT_FALSE(forgeland::dev::WriteInstanceToTemplate(shed, error));
+        const auto after = fs::status(c.target).permissions();
+        fs::permissions(c.target, c.target == file ? readOnly | fs::perms::owner_write : openFolder);
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(after & fs::perms::all, c.mode);
+        EXPECT_EQ(Read("templates/Shed.json"), kShed);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/ReplaySource.h"
+#include "engine/io/JsonParse.h"
 
 namespace {
 
@@ -76,9 +77,39 @@ const BadCase kBad[] = {
     {"time beyond a double", R"({"events": [{"t": 1e400, "quit": true}]})", "not valid JSON"},
     {"axis beyond a double", R"({"events": [{"t": 0, "stick": [1e999, 0]}]})", "not valid JSON"},
     {"text not utf8", "{\"events\": [{\"t\": 0, \"click\": \"\xff\"}]}", "not valid JSON"},
+    // Read as a stream, the file still answers as if read whole: a JSON error after a bad
+    // event wins, and so does a wrong shape found at the end.
+    {"bad event then broken text", R"({"events": [{"t": -1, "quit": true}], )", "not valid JSON"},
+    {"bad event then events not an array", R"({"events": [{"t": -1, "quit": true}], "events": 5})", "{\"events\": [...]}"},
+    {"root not an object", R"([{"events": []}])", "{\"events\": [...]}"},
 };
 
+std::string Deep(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 class BadReplayTest : public ::testing::TestWithParam<BadCase> {};
+
+// However deep, wherever it is: in an event, in another member, as the whole file.
+TEST(ReplayFileTest, DeepNestingIsRefusedAsTheJsonReadersLimit) {
+    const std::string texts[] = {
+        R"({"events": [{"t": 1, "stick": )" + Deep(60000) + "}]}",
+        R"({"note": )" + Deep(300) + R"(, "events": []})",
+        Deep(60000),
+    };
+    for (const auto& text : texts) {
+        std::string error;
+        EXPECT_FALSE(engine::ParseReplay(text, error));
+        EXPECT_EQ(error, "not valid JSON: " + engine::JsonTooDeep()) << text.substr(0, 40);
+    }
+}
+
+TEST(ReplayFileTest, ARepeatedEventsMemberCountsAsItsLast) {
+    std::string error;
+    auto events = engine::ParseReplay(
+        R"({"events": [{"t": -1, "quit": true}], "other": {"events": 1}, "events": [{"t": 2, "quit": true}]})", error);
+    ASSERT_TRUE(events) << error;
+    ASSERT_EQ(events->size(), 1u);
+    EXPECT_EQ((*events)[0].t, 2);
+}
 
 TEST_P(BadReplayTest, IsRefusedNamingTheEvent) {
     std::string error;

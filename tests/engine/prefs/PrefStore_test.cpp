@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
 
@@ -194,7 +198,20 @@ TEST_F(PrefStoreTest, FlushWritesOnlyWhatTheFileDoesNotHoldYet) {
 struct WriteFault {
     const char* name;
     std::function<bool(const fs::path& tempFile)> inject;  // false: not possible here
+    std::function<void(const fs::path& tempFile)> clear;   // undoes it
 };
+
+// A full disk, as far as the writer can tell: writes past a size fail (EFBIG here, ENOSPC
+// on a real disk, the same path through the code). A file-size limit needs neither root
+// nor a mount, so it runs wherever the suite does. Output to pipes is not limited.
+void LimitFileSize(rlim_t bytes) {
+    static const bool ignored = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
+    (void)ignored;
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes == RLIM_INFINITY ? limit.rlim_max : bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
 
 void PrintTo(const WriteFault& fault, std::ostream* out) { *out << fault.name; }
 
@@ -218,24 +235,23 @@ TEST_P(FailingFlushTest, LeavesThePreviousStoreReadable) {
     {
         LogCapture log;
         EXPECT_FALSE(store.Flush());
-        // A game saving every level says it once, not each time. (A failed write removes
-        // its temporary file, the injected link to a full disk with it.)
-        if (!fs::exists(fs::symlink_status(store.TempFilePath()))) GetParam().inject(store.TempFilePath());
-        EXPECT_FALSE(store.Flush());
+        EXPECT_FALSE(store.Flush());  // a game saving every level says it once, not each time
         auto errors = log.Lines(LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(File().string()), std::string::npos) << errors[0];
         EXPECT_TRUE(store.Failing());
     }
+    GetParam().clear(store.TempFilePath());
     EXPECT_EQ(Read(File()), before);
     {
         PrefStore reader(dir);
         EXPECT_EQ(reader.GetInt("coins"), 10);
         EXPECT_EQ(reader.GetString("name"), "Ada");
     }
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << entry.path();
 
     // The values stayed in memory: once the fault is gone, they are saved.
-    fs::remove_all(store.TempFilePath());
     LogCapture log;
     ASSERT_TRUE(store.Flush());
     EXPECT_EQ(log.Count("works again"), 1u);
@@ -253,14 +269,101 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& temp) {
                        fs::create_directories(temp / "child");
                        return true;
-                   }},
+                   },
+                   [](const fs::path& temp) { fs::remove_all(temp); }},
         WriteFault{"DiskFull",
-                   [](const fs::path& temp) {
-                       if (!fs::exists("/dev/full")) return false;
-                       fs::create_symlink("/dev/full", temp);
+                   [](const fs::path&) {
+                       LimitFileSize(8);
                        return true;
+                   },
+                   [](const fs::path&) { LimitFileSize(RLIM_INFINITY); }},
+        WriteFault{"StoreMadeReadOnly",
+                   [](const fs::path& temp) {
+                       fs::permissions(temp.parent_path() / "prefs.json", fs::perms::owner_read | fs::perms::group_read |
+                                                                              fs::perms::others_read);
+                       return true;
+                   },
+                   [](const fs::path& temp) {
+                       fs::permissions(temp.parent_path() / "prefs.json", fs::perms::owner_read | fs::perms::owner_write |
+                                                                              fs::perms::group_read | fs::perms::others_read);
                    }}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+// Each stored key the game reads with a range: what is out of it (or of the wrong type)
+// is repaired, kept aside and named once; a value in range or missing is read silently.
+TEST_F(PrefStoreTest, IntsOutOfTheirRangeAreRepairedKeptAsideAndNamedOnce) {
+    struct Case {
+        const char* stored;  // the member's JSON
+        int def, min, max;
+        int read;
+        const char* kept;  // under "k.corrupt"; null: nothing kept, no warning
+    };
+    const Case cases[] = {
+        {"4", 0, 0, 1000000, 4, nullptr},
+        {"2147483647", 0, 0, 1000000, 1000000, "2147483647"},
+        {"-1000", 0, 0, 1000000, 0, "-1000"},
+        {"\"abc\"", 0, 0, 1000000, 0, "\"abc\""},
+        {"\"12\"", 7, 0, 1000000, 7, "\"12\""},  // text is not a number, whatever it says
+        {"-5", 0, 0, INT_MAX, 0, "-5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        fs::remove_all(dir);
+        Write(File(), std::string("{\"k\": ") + c.stored + "}");
+        PrefStore store(dir);
+        LogCapture log;
+        EXPECT_EQ(store.GetIntInRange("k", c.def, c.min, c.max), c.read);
+        EXPECT_EQ(store.GetIntInRange("k", c.def, c.min, c.max), c.read) << "the repaired value reads back";
+        auto warnings = log.Lines(LogLevel::Warning);
+        if (!c.kept) {
+            EXPECT_TRUE(warnings.empty());
+            EXPECT_FALSE(store.HasKey("k.corrupt"));
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("\"k\""), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.kept), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(File().string()), std::string::npos) << warnings[0];
+        EXPECT_EQ(store.GetString("k.corrupt"), c.kept);
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(PrefStore(dir).GetInt("k"), c.read);
+    }
+    PrefStore store(dir);
+    LogCapture log;
+    EXPECT_EQ(store.GetIntInRange("missing", 3, 0, 10), 3);
+    EXPECT_TRUE(log.Lines(LogLevel::Warning).empty());
+}
+
+// A warning quotes a value, never copies it: a 100 MB array made 97 MB of log.
+TEST_F(PrefStoreTest, AWarningQuotesAtMostTwoHundredCharactersOfAValue) {
+    std::string big = "[";
+    for (int i = 0; i < 200000; ++i) big += "12345,";
+    big += "0]";
+    Write(File(), "{\"big\": " + big + "}");
+    LogCapture log;
+    PrefStore store(dir);
+    auto warnings = log.Lines(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_LT(warnings[0].size(), 500u);
+    EXPECT_NE(warnings[0].find("more bytes"), std::string::npos) << warnings[0];
+    EXPECT_EQ(store.GetString("big.corrupt"), big) << "the value itself is kept whole";
+}
+
+// Many members, repeats among them: the index that makes loading linear keeps the file's
+// order and its last value.
+TEST_F(PrefStoreTest, AStoreOfManyMembersReadsBackInItsOrder) {
+    std::string text = "{";
+    for (int i = 0; i < 5000; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    text += "\"k17\": \"again\"}";
+    Write(File(), text);
+    PrefStore store(dir);
+    EXPECT_EQ(store.GetString("k17"), "again");
+    EXPECT_EQ(store.GetInt("k4999"), 4999);
+    const std::string written = store.Text();
+    EXPECT_LT(written.find("\"k16\""), written.find("\"k17\""));
+    EXPECT_LT(written.find("\"k17\""), written.find("\"k18\""));
+    EXPECT_EQ(written, nlohmann::ordered_json::parse(text).dump(2));
+}
 
 TEST_F(PrefStoreTest, DataFolderThatIsAFileIsReportedAndNothingIsWritten) {
     Write(dir, "not a folder");
@@ -273,7 +376,7 @@ TEST_F(PrefStoreTest, DataFolderThatIsAFileIsReportedAndNothingIsWritten) {
     EXPECT_EQ(Read(dir), "not a folder");
 }
 
-class CorruptStoreTest : public PrefStoreTest, public ::testing::WithParamInterface<const char*> {};
+class CorruptStoreTest : public PrefStoreTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(CorruptStoreTest, IsMovedAsideAndTheRunStartsEmpty) {
     const std::string corrupt = GetParam();
@@ -294,12 +397,19 @@ TEST_P(CorruptStoreTest, IsMovedAsideAndTheRunStartsEmpty) {
     EXPECT_EQ(Read(dir / "prefs.json.corrupt"), corrupt);
 }
 
+// Nested 60,000 deep (120 KB), a member once crashed every start when it was printed.
+std::string DeepMember(const char* key, char open, char close) {
+    return std::string("{\"") + key + "\": " + std::string(60000, open) + std::string(60000, close) + "}";
+}
+
 INSTANTIATE_TEST_SUITE_P(Contents, CorruptStoreTest,
                          ::testing::Values("{\"coins\": 12,",  // cut short
                                            "[1, 2, 3]",        // not an object
                                            "\"coins\"",        // a string
                                            "",                 // empty
-                                           "\x89PNG\r\n"));
+                                           "\x89PNG\r\n",
+                                           DeepMember("extra", '[', ']'),
+                                           "{\"p\": 1, \"x\": " + std::string(300, '[') + std::string(300, ']') + "}"));
 
 TEST_F(PrefStoreTest, ASecondCorruptStoreDoesNotOverwriteTheFirst) {
     const char* versions[] = {"first {", "second [", "third ]"};

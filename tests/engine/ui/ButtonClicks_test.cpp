@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ButtonClicks.h"
@@ -52,12 +53,17 @@ struct ButtonScene {
 
 }  // namespace
 
-TEST(ButtonClicks, AClickEventClicksTheButtonOfThatName) {
+// A click on a name no shown button has (a replay's typo) is said, not swallowed.
+TEST(ButtonClicks, AClickEventClicksTheButtonOfThatNameAndNamesOneThatReachesNone) {
     ButtonScene ui;
     ui.MakeButton("Mute", {540, 300});
+    LogCapture log;
     Input::Current().Apply(InputEvent::Click("Mute"));
     Input::Current().Apply(InputEvent::Click("Nobody"));
     EXPECT_EQ(ui.clicks, (std::vector<std::string>{"Mute"}));
+    auto warnings = log.Lines(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"Nobody\""), std::string::npos) << warnings[0];
 }
 
 TEST(ButtonClicks, ATapOnAButtonBecomesARecordedClick) {

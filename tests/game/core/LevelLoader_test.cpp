@@ -139,11 +139,11 @@ TEST_F(LevelLoaderTest, AnIndexOutsideTheCatalogueLoadsNothingAndLogsAnError) {
 TEST_F(LevelLoaderTest, ANegativeSavedLevelLoadsTheFirstLevel) {
     catalogue = CoreTest::Catalogue({3, 0, 2});
     LevelLoader<TestLevel> loader(catalogue, Progress(-1));
-    EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
     loader.LoadLevel();
     ASSERT_NE(loader.CurrentLevel(), nullptr);
     EXPECT_EQ(loader.CurrentLevel()->Name(), catalogue->GetLevelByInd(0)->name());
-    EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u) << "told once, when read";
+    EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u) << "told once, when read";
 }
 
 TEST_F(LevelLoaderTest, ATemplateWithoutTheLevelClassAtItsRootIsNotLoaded) {

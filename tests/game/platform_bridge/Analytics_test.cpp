@@ -147,24 +147,53 @@ TEST_F(AnalyticsTest, StoredRecordIsReadByMemberName) {
 }
 
 TEST_F(AnalyticsTest, UnreadableStoredRecordIsLoggedAndLeftAsItWas) {
-    const char* texts[] = {
+    const std::string texts[] = {
         "{not json",
         "[1, 2]",
-        R"({"lvlNumber":"ten"})",
-        R"({"lvlCount":3000000000})",
-        R"({"win":1})",
+        "{\"lvlNumber\": " + std::string(60000, '[') + std::string(60000, ']') + "}",
     };
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.substr(0, 30));
         Store(text);
         log.Clear();
         const int banners = DesktopCalls(game::bridge::method::kShowBannerAd);
 
         Analytics::Init();
-        EXPECT_EQ(Errors(), 1u);
+        ASSERT_EQ(Errors(), 1u);
+        EXPECT_NE(log.Lines(engine::LogLevel::Error)[0].find("\"pendingLevelEndEventData\""), std::string::npos);
         EXPECT_FALSE(log.Contains("Sending pending level end event: "));
         EXPECT_EQ(Stored(), text);
         EXPECT_EQ(DesktopCalls(game::bridge::method::kShowBannerAd), banners + 1) << "the banner is still asked for";
+    }
+}
+
+// A member of the wrong kind or beyond its field: the record is sent repaired, the text
+// kept aside, one warning a member.
+TEST_F(AnalyticsTest, StoredRecordMembersOutOfRangeAreRepairedAndTheTextKeptAside) {
+    struct Case {
+        const char* text;
+        const char* member;
+        const char* sent;  // the repaired member as the log shows it
+    };
+    const Case cases[] = {
+        {R"({"lvlNumber":"ten"})", "lvlNumber", R"("lvlNumber": 0)"},
+        {R"({"lvlCount":3000000000})", "lvlCount", R"("lvlCount": 2147483647)"},
+        {R"({"win":1})", "win", R"("win": false)"},
+        {R"({"time":1e300})", "time", R"("time": 3.4028235e+38)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::PlayerPrefs::DeleteAll();
+        Store(c.text);
+        log.Clear();
+        Analytics::Init();
+        EXPECT_EQ(Errors(), 0u);
+        auto warnings = log.Lines(engine::LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(std::string("\"") + c.member + "\""), std::string::npos) << warnings[0];
+        EXPECT_TRUE(log.Contains(c.sent));
+        EXPECT_EQ(engine::PlayerPrefs::GetString("pendingLevelEndEventData.corrupt"), c.text);
+        EXPECT_EQ(Stored(), "") << "sent, and so cleared";
     }
 }
 

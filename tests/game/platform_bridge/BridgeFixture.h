@@ -93,11 +93,7 @@ protected:
     }
 
     // Desktop bridge calls of `method` so far.
-    int DesktopCalls(const std::string& method) const {
-        int n = 0;
-        for (const auto& call : desktop->Calls()) n += call.method == method;
-        return n;
-    }
+    int DesktopCalls(const std::string& method) const { return static_cast<int>(desktop->CallCount(method)); }
 
     Lines InfoLines() const { return log.Lines(engine::LogLevel::Info); }
 

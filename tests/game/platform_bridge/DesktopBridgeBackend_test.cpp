@@ -318,5 +318,18 @@ TEST_F(DesktopBridgeTest, UnknownStaticFieldIsNullAndLogged) {
     EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u);
 }
 
+// A long run calls the bridge every 30 seconds and at every level end: the record of the
+// calls keeps the latest, the counts keep them all, and its size stays put.
+TEST_F(DesktopBridgeTest, TheCallRecordStaysBoundedWhileTheCountsGoOn) {
+    const std::size_t calls = DesktopBridgeBackend::kCallHistory * 3;
+    for (std::size_t i = 0; i < calls; ++i)
+        backend.CallStatic(bridge::kAdManagerClass, bridge::method::kHideBannerAd, {backend.Activity()});
+    EXPECT_EQ(backend.Calls().size(), DesktopBridgeBackend::kCallHistory);
+    EXPECT_EQ(backend.CallCount(bridge::method::kHideBannerAd), calls);
+    EXPECT_EQ(backend.Calls().back().method, bridge::method::kHideBannerAd);
+    backend.ClearCalls();
+    EXPECT_EQ(backend.CallCount(bridge::method::kHideBannerAd), 0u);
+}
+
 }  // namespace
 }  // namespace game::bridge

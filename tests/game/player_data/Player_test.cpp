@@ -153,7 +153,7 @@ TEST_F(PlayerTest, StoredJsonThatIsNotAnObjectYieldsEveryFallbackAsItStands) {
         player.AddHolders(List(progress));
 
         EXPECT_EQ(log.Lines(LogLevel::Info), std::vector<std::string>{std::string("Loading player: \n") + c.logged});
-        EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
+        EXPECT_TRUE(log.Lines(LogLevel::Warning).empty()) << "read without an error, as an empty object is";
         EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
         EXPECT_EQ(progress->GetCurrentLevel(), 2);
         EXPECT_EQ(progress->CurrentGlobalLevelIndex(), 1);

@@ -82,18 +82,42 @@ TEST_F(ProgressHolderTest, PlayingThroughTheCatalogueWrapsToTheFirstLevel) {
     expectState({2, 3, 2, 0});
 }
 
-// A corrupt negative position would name no level for ever; the player starts over
-// instead, and the first save stores the repaired position.
-TEST_F(ProgressHolderTest, ANegativeStoredLevelLogsOnceAndStartsFromTheFirstLevel) {
-    auto holder = Load(10, R"({"cl": -3, "gl": 4, "gameCount": 2})");
-    EXPECT_EQ(holder->GetCurrentLevel(), 0);
-    ASSERT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u);
-    EXPECT_NE(log.Lines(engine::LogLevel::Error)[0].find("-3"), std::string::npos);
-    holder->NextGame();
-    holder->IncrementLevelProgress();
-    EXPECT_EQ(holder->GetCurrentLevel(), 1);
-    EXPECT_EQ(StoredOnDisk("p"), "{\n  \"cl\": 1,\n  \"gl\": 5,\n  \"gameCount\": 3\n}");
-    EXPECT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u);
+// Each member out of its range or of the wrong type: repaired to the nearest valid value
+// or its default, named once with the file, the stored document kept aside; the first
+// save stores the repaired values. A negative position would name no level for ever.
+TEST_F(ProgressHolderTest, StoredValuesOutOfRangeAreRepairedNamedAndKeptAside) {
+    struct Case {
+        const char* stored;
+        const char* member;  // the one repaired
+        int cl, gl, gameCount;
+    };
+    const Case cases[] = {
+        {R"({"cl": -3, "gl": 4, "gameCount": 2})", "\"cl\"", 0, 4, 2},
+        {R"({"cl": 1.7, "gl": 2, "gameCount": 2})", "\"cl\"", 0, 2, 2},
+        {R"({"cl": 3, "gl": 0, "gameCount": 2})", "\"gl\"", 3, 1, 2},
+        {R"({"cl": 3, "gl": 4, "gameCount": 1e10})", "\"gameCount\"", 3, 4, 0},
+        {R"({"cl": 3, "gl": 4, "gameCount": 99999999999})", "\"gameCount\"", 3, 4, 2147483647},
+        {R"({"cl": "abc", "gl": 4, "gameCount": 2})", "\"cl\"", 0, 4, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        PlayerPrefs::DeleteAll();
+        log.Clear();
+        PlayerPrefs::SetString("p", c.stored);
+        Player fresh;
+        auto holder = std::make_shared<ProgressHolder>(0, 1000, 3);
+        fresh.AddHolders({holder});
+        EXPECT_EQ(holder->GetCurrentLevel(), c.cl);
+        EXPECT_EQ(holder->CurrentGlobalLevelIndex(), c.gl);
+        EXPECT_EQ(holder->GameGlobalIdx(), c.gameCount);
+        auto warnings = log.Lines(engine::LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(c.member), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(PlayerPrefs::Current().Describe()), std::string::npos) << warnings[0];
+        EXPECT_EQ(PlayerPrefs::GetString("p.corrupt"), c.stored);
+        holder->NextGame();
+        EXPECT_EQ(log.Lines(engine::LogLevel::Warning).size(), 1u) << "told once, when read";
+    }
 }
 
 TEST_F(ProgressHolderTest, CountersStopAtTheLargestIntInsteadOfWrapping) {
