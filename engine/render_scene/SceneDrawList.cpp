@@ -20,6 +20,8 @@ namespace {
 void CollectMeshes(const GameObject& o, DrawList& out, std::vector<const Joystick*>& sticks) {
     if (!o.activeInHierarchy()) return;
     for (auto& c : o.components()) {
+        // Most objects hold nothing but their transform (a skeleton's bones): no casts for it.
+        if (c.get() == &o.transform()) continue;
         if (auto* m = dynamic_cast<const MeshRenderer*>(c.get())) {
             if (m->visible()) out.meshes.push_back(m->ToMeshInstance());
         } else if (auto* model = dynamic_cast<const ModelRenderer*>(c.get())) {

@@ -156,8 +156,12 @@ TEST_F(AnimatorModelClipsTest, EventsFireOnTheClipsBeat) {
     while (counter.done == 0 && frames < 100) {
         animator.Advance(1.0 / 60.0);
         ++frames;
-        if (frames == 29) EXPECT_EQ(counter.half, 0);
-        if (frames == 30) EXPECT_EQ(counter.half, 1);
+        if (frames == 29) {
+            EXPECT_EQ(counter.half, 0);
+        }
+        if (frames == 30) {
+            EXPECT_EQ(counter.half, 1);
+        }
     }
     EXPECT_EQ(frames, 60);
     EXPECT_EQ(counter.half, 1);
