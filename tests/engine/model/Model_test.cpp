@@ -133,6 +133,35 @@ TEST(Model, NodesSkinsAndClipsOfASkinnedArm) {
     EXPECT_FALSE(model->FindClip("Run"));
 }
 
+TEST(Model, EachChannelPathMovesItsProperty) {
+    const struct {
+        const char* path;
+        ClipProperty property;
+        std::vector<float> values;
+        const char* type;
+    } cases[] = {{"translation", ClipProperty::Translation, {0, 0, 0, 1, 2, 3}, "VEC3"},
+                 {"rotation", ClipProperty::Rotation, {0, 0, 0, 1, 0, 1, 0, 0}, "VEC4"},
+                 {"scale", ClipProperty::Scale, {1, 1, 1, 2, 2, 2}, "VEC3"}};
+    for (const auto& c : cases) {
+        GltfBuilder b = testing_support::ColouredTriangle();
+        const int input = b.Floats({0, 0.5f}, "SCALAR");
+        const int output = b.Floats(c.values, c.type);
+        b.Add("animations", {{"name", "Go"},
+                             {"samplers", {{{"input", input}, {"output", output}}}},  // LINEAR by default
+                             {"channels", {{{"sampler", 0}, {"target", {{"node", 0}, {"path", c.path}}}}}}});
+        LoadErrors errors;
+        auto model = Load(b, errors);
+        ASSERT_TRUE(model) << Lines(errors);
+        const ClipChannel& channel = model->FindClip("Go")->channels[0];
+        EXPECT_EQ(channel.property, c.property) << c.path;
+        EXPECT_EQ(channel.interpolation, ClipInterpolation::Linear) << c.path;
+        EXPECT_FLOAT_EQ(model->FindClip("Go")->length, 0.5f) << c.path;
+        EXPECT_EQ(channel.values[1], c.property == ClipProperty::Rotation ? glm::vec4(0, 1, 0, 0)
+                                                                          : glm::vec4(c.values[3], c.values[4], c.values[5], 0))
+            << c.path;
+    }
+}
+
 TEST(Model, ANodeMatrixIsReadAsItsPlacement) {
     GltfBuilder b = testing_support::ColouredTriangle();
     // Turned 90 degrees about y, scaled 2, moved to (1, 2, 3); column-major as glTF writes it.
