@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 #include <tiny_gltf.h>
 
@@ -312,7 +313,9 @@ private:
             int image;
             bool doubleSided;
             bool repeatS, repeatT;
-            auto operator<=>(const Key&) const = default;
+            bool operator<(const Key& o) const {
+                return std::tie(image, doubleSided, repeatS, repeatT) < std::tie(o.image, o.doubleSided, o.repeatS, o.repeatT);
+            }
         };
         std::map<Key, std::vector<uint32_t>> parts;
         std::vector<Key> partOrder;
