@@ -29,6 +29,8 @@ find_library(DETOUR_LIB Detour REQUIRED)
 find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
 
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+# glTF models: the header-only library, compiled into the model module (libtinygltf-dev).
+find_path(TINYGLTF_INCLUDE_DIR tiny_gltf.h REQUIRED)
 
 find_library(EGL_LIB EGL REQUIRED)
 find_library(GLES_LIB GLESv2 REQUIRED)
@@ -45,7 +47,7 @@ add_library(glad STATIC ${GLAD_OUT}/src/gles2.c)
 target_include_directories(glad PUBLIC ${GLAD_OUT}/include)
 set_target_properties(glad PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
-# Each module links only the outside libraries it uses. Recast/Detour, stb and GLES bring
+# Each module links only the outside libraries it uses. Recast/Detour, stb, tinygltf and GLES bring
 # no CMake target of their own, so they get one here.
 add_library(forgeland_recast INTERFACE)
 target_include_directories(forgeland_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
@@ -54,5 +56,10 @@ add_library(forgeland_stb INTERFACE)
 target_include_directories(forgeland_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 # The desktop's standard library parses floating-point numbers itself (engine/compat).
 add_library(forgeland_fast_float INTERFACE)
+add_library(forgeland_tinygltf INTERFACE)
+target_include_directories(forgeland_tinygltf SYSTEM INTERFACE ${TINYGLTF_INCLUDE_DIR})
+target_link_libraries(forgeland_tinygltf INTERFACE forgeland_stb nlohmann_json::nlohmann_json)
+# Every file that includes it must see the same class: the loader never writes images.
+target_compile_definitions(forgeland_tinygltf INTERFACE TINYGLTF_NO_STB_IMAGE_WRITE)
 add_library(forgeland_gles INTERFACE)
 target_link_libraries(forgeland_gles INTERFACE glad ${EGL_LIB} ${GLES_LIB})

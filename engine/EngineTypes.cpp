@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/InputTypes.h"
+#include "engine/model/ModelTypes.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -21,6 +22,7 @@ void RegisterEngineTypes() {
     RegisterPhysicsTypes();
     RegisterInputTypes();
     RegisterRenderTypes();
+    RegisterModelTypes();
     RegisterUiTypes();
     RegisterAudioTypes();
     RegisterNavigationTypes();

@@ -7,10 +7,10 @@
 #
 #   SECONDS  time per target, default 60
 #   TARGET   scene (scene_loader_fuzz), replay (replay_fuzz), store (store_fuzz, prefs.json
-#            and the player document "p"); default all three
+#            and the player document "p"), model (model_fuzz, .glb and .gltf); default all four
 #
-# Seeds come from fuzz/corpus (scene files from assets/ and tests/data), fuzz/corpus_replay
-# and fuzz/corpus_store; inputs a target finds go to build/fuzz/corpus-<target>. A crash,
+# Seeds come from fuzz/corpus (scene files from assets/ and tests/data), fuzz/corpus_replay,
+# fuzz/corpus_store and fuzz/corpus_model (small models the model tests make); inputs a target finds go to build/fuzz/corpus-<target>. A crash,
 # leak or sanitizer report stops the run with a non-zero exit code and leaves the input as
 # build/fuzz/<target>-crash-* (replay it: build/fuzz/fuzz/<target>_fuzz FILE). The last
 # line of each run ("Done N runs in S second(s)") gives the execution count.
@@ -25,13 +25,14 @@ if [[ $# -gt 0 && "$1" =~ ^[0-9]+$ ]]; then seconds="$1"; shift; fi
 targets=()
 while [[ $# -gt 0 && "$1" != "--" ]]; do targets+=("$1"); shift; done
 [[ $# -gt 0 ]] && shift
-[[ ${#targets[@]} -eq 0 ]] && targets=(scene replay store)
+[[ ${#targets[@]} -eq 0 ]] && targets=(scene replay store model)
 
-declare -A binary=([scene]=scene_loader_fuzz [replay]=replay_fuzz [store]=store_fuzz)
-declare -A seeds=([scene]=fuzz/corpus [replay]=fuzz/corpus_replay [store]=fuzz/corpus_store)
-declare -A dict=([scene]=fuzz/scene_format.dict [replay]=fuzz/replay_format.dict [store]=fuzz/store_format.dict)
+declare -A binary=([scene]=scene_loader_fuzz [replay]=replay_fuzz [store]=store_fuzz [model]=model_fuzz)
+declare -A seeds=([scene]=fuzz/corpus [replay]=fuzz/corpus_replay [store]=fuzz/corpus_store [model]=fuzz/corpus_model)
+declare -A dict=([scene]=fuzz/scene_format.dict [replay]=fuzz/replay_format.dict [store]=fuzz/store_format.dict
+                 [model]=fuzz/model_format.dict)
 for t in "${targets[@]}"; do
-  [[ -n "${binary[$t]:-}" ]] || { echo "fuzz.sh: unknown target '$t' (scene, replay, store)" >&2; exit 2; }
+  [[ -n "${binary[$t]:-}" ]] || { echo "fuzz.sh: unknown target '$t' (scene, replay, store, model)" >&2; exit 2; }
 done
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3 clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   python3-glad libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  librecast-dev nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev
+  librecast-dev nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   xvfb libxtst-dev

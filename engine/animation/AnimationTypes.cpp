@@ -30,7 +30,7 @@ void RegisterAnimationTypes() {
     // A controller is the only data file whose top level lists "states".
     RegisterFileCheck(FileCheck{"animator controller",
                                 [](const nlohmann::ordered_json& parsed) { return parsed.contains("states"); },
-                                CheckController});
+                                CheckController, {}});
 }
 
 }  // namespace engine

@@ -229,13 +229,12 @@ void Animator::EnterState(int state, float fade) {
     fadeDuration_ = fade;
     fadeElapsed_ = 0;
     if (!bound_ || channels_.empty()) return;
-    std::fill(keyed_.begin(), keyed_.end(), -1);
-    for (const AnimationCurve& curve : bound_->states()[state].curves) keyed_[curve.channel] = 0;
+    MarkKeyed(bound_->states()[state]);
     for (size_t i = 0; i < channels_.size(); ++i) {
         ChannelPose& pose = channels_[i];
         pose.fading = false;
         // What the old state moved and what the new one will move both fade.
-        if (fade <= 0 || !(pose.driven || keyed_[i] >= 0)) continue;
+        if (fade <= 0 || !(pose.driven || keyed_[i].Any())) continue;
         Transform* t = paths_[bound_->channels()[i].path].transform.Get();
         if (!t) continue;
         switch (bound_->channels()[i].property) {
@@ -249,10 +248,16 @@ void Animator::EnterState(int state, float fade) {
 
 // ---- clips ----
 
+void Animator::MarkKeyed(const AnimatorState& state) {
+    std::fill(keyed_.begin(), keyed_.end(), Keyed{});
+    for (size_t k = 0; k < state.curves.size(); ++k) keyed_[size_t(state.curves[k].channel)].curve = int(k);
+    for (size_t k = 0; k < state.tracks.size(); ++k) keyed_[size_t(state.tracks[k].channel)].track = int(k);
+}
+
 void Animator::BindPaths() {
     paths_.assign(bound_->paths().size(), BoundPath{});
     channels_.assign(bound_->channels().size(), ChannelPose{});
-    keyed_.assign(bound_->channels().size(), -1);
+    keyed_.assign(bound_->channels().size(), Keyed{});
     for (size_t p = 0; p < paths_.size(); ++p) {
         if (ResolvePath(static_cast<int>(p))) continue;
         Log::Warning("Animator on " + gameObject().Path() + ": no object \"" + bound_->paths()[p] +
@@ -321,8 +326,7 @@ const glm::quat& Animator::Convert(ChannelPose& pose, const glm::vec3& euler) {
 void Animator::Sample() {
     if (channels_.empty() || state_ < 0) return;
     const AnimatorState& state = bound_->states()[state_];
-    std::fill(keyed_.begin(), keyed_.end(), -1);
-    for (size_t k = 0; k < state.curves.size(); ++k) keyed_[state.curves[k].channel] = static_cast<int>(k);
+    MarkKeyed(state);
     const float time = state.loop ? static_cast<float>(std::fmod(stateTime_, static_cast<double>(state.length)))
                                   : static_cast<float>(std::min(stateTime_, static_cast<double>(state.length)));
     const float weight =
@@ -330,22 +334,27 @@ void Animator::Sample() {
 
     for (size_t i = 0; i < channels_.size(); ++i) {
         ChannelPose& pose = channels_[i];
-        const int curve = keyed_[i];
-        if (curve < 0 && !pose.driven) continue;
+        const Keyed key = keyed_[i];
+        if (!key.Any() && !pose.driven) continue;
         const AnimatedChannel& channel = bound_->channels()[i];
         Transform* t = PathTransform(channel.path);
         if (!t) continue;
         const bool blend = pose.fading && weight < 1;
+        const ClipChannel* track = key.track >= 0 ? state.tracks[size_t(key.track)].source : nullptr;
         if (channel.property == AnimatedProperty::Rotation) {
-            glm::quat target = curve < 0 ? pose.restRotation : Convert(pose, state.curves[curve].Sample(time));
+            glm::quat target = key.curve >= 0 ? Convert(pose, state.curves[size_t(key.curve)].Sample(time))
+                             : track          ? track->SampleRotation(time)
+                                              : pose.restRotation;
             t->SetLocalRotation(blend ? glm::slerp(pose.fromRotation, target, weight) : target);
         } else {
-            glm::vec3 target = curve < 0 ? pose.rest : state.curves[curve].Sample(time);
+            glm::vec3 target = key.curve >= 0 ? state.curves[size_t(key.curve)].Sample(time)
+                             : track          ? track->SampleVec3(time)
+                                              : pose.rest;
             if (blend) target = glm::mix(pose.from, target, weight);
             if (channel.property == AnimatedProperty::Position) t->SetLocalPosition(target);
             else t->SetLocalScale(target);
         }
-        pose.driven = curve >= 0 || blend;
+        pose.driven = key.Any() || blend;
         if (!blend) pose.fading = false;
     }
 }

@@ -2,8 +2,8 @@
 // Animator: plays an AnimatorController's states on its object. Parameters are set by id
 // (StringToHash, computed once per name) or by name; every Update the current state's clip
 // advances by Time::deltaTime() x `speed`, events on the clip fire, at most one transition
-// is taken, and then the current state's curves are sampled onto the transforms below the
-// animator's object.
+// is taken, and then the current state's curves and model clip are sampled onto the
+// transforms below the animator's object (a skeleton's bones, a facility's moving parts).
 //
 // Poses: a transition fades from the pose the objects had when it was taken to the new
 // state's over the transition's duration (clip time). A property the new state does not key
@@ -136,7 +136,15 @@ private:
     static const glm::quat& Convert(ChannelPose& pose, const glm::vec3& euler);
     std::vector<BoundPath> paths_;        // per AnimatorController::paths()
     std::vector<ChannelPose> channels_;   // per AnimatorController::channels()
-    std::vector<int> keyed_;              // per channel: the current state's curve, or -1
+    // What moves a channel in the current state: one of its curves or one of its clip's
+    // tracks (indices into AnimatorState::curves / tracks), or neither.
+    struct Keyed {
+        int curve = -1;
+        int track = -1;
+        bool Any() const { return curve >= 0 || track >= 0; }
+    };
+    void MarkKeyed(const AnimatorState& state);
+    std::vector<Keyed> keyed_;  // per channel
     float fadeDuration_ = 0;
     double fadeElapsed_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonFieldReader.h"
 #include "engine/assets/LoadError.h"
 #include "engine/core/Fields.h"
@@ -152,12 +153,16 @@ struct EventRow {
 };
 
 struct ControllerFile {
+    std::string model = kAbsent;
+    std::string modelPath = kAbsent;
     std::vector<ParameterRow> parameters;
     std::vector<StateRow> states;
     std::string defaultState = kAbsent;
     std::vector<TransitionRow> transitions;
     std::vector<EventRow> events;
     void Fields(FieldVisitor& v) {
+        v("model", model);
+        v("modelPath", modelPath);
         v("parameters", parameters);
         v("states", states);
         v("defaultState", defaultState);
@@ -321,7 +326,45 @@ bool AnimatorController::BuildCurves(const Reading& in, size_t stateIndex, Anima
         for (const AnimationCurve& other : state.curves)
             if (other.channel == curve.channel)
                 return fail(cat, "a second curve for " + Quoted(c.path) + " " + c.property + " in this state");
+        for (const ClipTrack& track : state.tracks)
+            if (track.channel == curve.channel)
+                return fail(cat, "moves " + Quoted(c.path) + " " + c.property + ", which the state's clip " +
+                                     Quoted(state.clip) + " moves already");
         state.curves.push_back(std::move(curve));
+    }
+    return true;
+}
+
+bool AnimatorController::BuildClip(const Reading& in, size_t stateIndex, AnimatorState& state, std::string& where,
+                                   std::string& error) {
+    auto fail = [&](std::string w, std::string e) {
+        where = std::move(w);
+        error = std::move(e);
+        return false;
+    };
+    if (!model_ || state.clip.empty()) return true;
+    const std::string at = "states[" + std::to_string(stateIndex) + "]";
+    const ModelClip* clip = model_->FindClip(state.clip);
+    if (!clip) {
+        std::string names;
+        for (const ModelClip& c : model_->clips()) names += (names.empty() ? "" : ", ") + c.name;
+        return fail(at + ".clip", "the model " + in.file.model + " has no clip " + Quoted(state.clip) +
+                                      (names.empty() ? " (it has none)" : " (it has " + names + ")"));
+    }
+    const float given = in.file.states[stateIndex].length;
+    // The art and the controller must agree, or events would fire off the clip's beat.
+    constexpr float kLengthTolerance = 0.001f;
+    if (Given(given) && std::abs(given - clip->length) > kLengthTolerance)
+        return fail(at + ".length", Seconds(given) + " s, but clip " + Quoted(clip->name) + " of " + in.file.model +
+                                        " lasts " + Seconds(clip->length) + " s");
+    state.length = clip->length;
+    for (const ClipChannel& channel : clip->channels) {
+        std::string path = model_->NodePath(channel.node);
+        if (!modelPath_.empty()) path = modelPath_ + "/" + path;
+        const AnimatedProperty property = channel.property == ClipProperty::Translation ? AnimatedProperty::Position
+                                        : channel.property == ClipProperty::Rotation  ? AnimatedProperty::Rotation
+                                                                                       : AnimatedProperty::Scale;
+        state.tracks.push_back(ClipTrack{Channel(path, property), &channel});
     }
     return true;
 }
@@ -378,6 +421,21 @@ bool AnimatorController::Build(const Reading& in, std::string& where, std::strin
         parameters_.push_back(std::move(param));
     }
 
+    // The model whose clips the states play.
+    if (in.Refused("model")) return fail("model", "must be the path of a model file");
+    if (in.Refused("modelPath")) return fail("modelPath", "must be a path of child names (\"Body\")");
+    if (Given(file.modelPath)) {
+        if (!Given(file.model)) return fail("modelPath", "is the path to a model: give the \"model\" too");
+        if (!file.modelPath.empty() && !ValidPath(file.modelPath))
+            return fail("modelPath", "must be a path of child names below the animator's object (\"Body\")");
+        modelPath_ = file.modelPath;
+    }
+    if (Given(file.model)) {
+        std::string loadError;
+        model_ = AssetDatabase::Load<Model>(file.model, loadError);
+        if (!model_) return fail("model", loadError);
+    }
+
     // States.
     if (in.Refused("states") || file.states.empty()) return fail("states", "needs a list of at least one state");
     for (size_t i = 0; i < file.states.size(); ++i) {
@@ -390,8 +448,11 @@ bool AnimatorController::Build(const Reading& in, std::string& where, std::strin
         if (FindState(state.name) >= 0) return fail(at, "state " + Quoted(state.name) + " is declared twice");
         if (in.Refused(at + ".clip")) return fail(at + ".clip", "must be text");
         state.clip = Given(s.clip) ? s.clip : state.name;
-        if (!Given(s.length)) return fail(at, "needs a \"length\": the clip's length in seconds");
-        state.length = s.length;
+        if (!BuildClip(in, i, state, where, error)) return false;
+        if (!model_ || state.clip.empty()) {  // otherwise the model's clip gave the length
+            if (!Given(s.length)) return fail(at, "needs a \"length\": the clip's length in seconds");
+            state.length = s.length;
+        }
         if (state.length < 0) return fail(at + ".length", "must not be negative");
         if (in.Refused(at + ".loop")) return fail(at + ".loop", "must be true or false");
         state.loop = s.loop;

@@ -46,12 +46,23 @@
 // "duration": seconds of clip time over which the old pose fades into the new state's
 // [Limits: >= 0; default 0.12; 0 cuts at once].
 // Events: "at" is "end" or seconds into the clip [Limits: 0 <= at <= length].
+//
+// Clips of a model (docs/scene-format.md, "Animator controllers and clips"): with
+//   "model": "models/Warrior.glb", "modelPath": "Body"
+// a state's "clip" names a clip of that model (the state's name by default; "" for none),
+// played onto the model's objects below the animator's: "modelPath" is the path from the
+// animator's object to the model's instance (optional: "" is the object itself), and each
+// channel moves the object at the node's path below it. "length" may then be left out (the
+// clip's); given, it must be the clip's. A clip moves translation, rotation and scale, as
+// curves do, and a state's curves may move other objects beside it, never the same ones.
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
+
+#include "engine/model/Model.h"
 
 namespace engine {
 
@@ -96,12 +107,19 @@ struct AnimationCurve {
     glm::vec3 Sample(float time) const;
 };
 
+// One channel of a model's clip, bound to the controller's channel it moves.
+struct ClipTrack {
+    int channel = 0;                      // index into AnimatorController::channels()
+    const ClipChannel* source = nullptr;  // in the controller's model, which it keeps alive
+};
+
 struct AnimatorState {
     std::string name;
     std::string clip;
     float length = 0;  // [Units: seconds at speed 1] [Limits: >= 0; > 0 when looping]
     bool loop = false;
     std::vector<AnimationCurve> curves;  // at most one per channel
+    std::vector<ClipTrack> tracks;       // the model clip's channels; none share a channel with a curve
 };
 
 struct AnimatorTransition {
@@ -141,6 +159,9 @@ public:
     const std::vector<std::string>& paths() const { return paths_; }
     const std::vector<AnimatedChannel>& channels() const { return channels_; }
     int defaultState() const { return defaultState_; }
+    // The model whose clips the states play, or null; and its path below the animator.
+    const Model* model() const { return model_.get(); }
+    const std::string& modelPath() const { return modelPath_; }
 
     // Index, or -1.
     int FindState(const std::string& name) const;
@@ -154,6 +175,8 @@ private:
     bool Build(const Reading& in, std::string& where, std::string& error);
     bool BuildCurves(const Reading& in, size_t stateIndex, AnimatorState& state, std::string& where,
                      std::string& error);
+    // The model's clip of the state, its length and its tracks.
+    bool BuildClip(const Reading& in, size_t stateIndex, AnimatorState& state, std::string& where, std::string& error);
     int Channel(const std::string& path, AnimatedProperty property);
 
     std::vector<AnimatorParameter> parameters_;
@@ -163,6 +186,8 @@ private:
     std::vector<std::string> paths_;
     std::vector<AnimatedChannel> channels_;
     int defaultState_ = 0;
+    std::shared_ptr<const Model> model_;
+    std::string modelPath_;
 };
 
 }  // namespace engine

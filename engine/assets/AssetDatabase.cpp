@@ -32,6 +32,13 @@ std::optional<std::filesystem::path> AssetDatabase::Resolve(const std::string& a
     return Confine(Root(), assetPath);
 }
 
+std::optional<std::string> AssetDatabase::AssetPathOf(const std::filesystem::path& file) {
+    const std::filesystem::path relative = file.lexically_normal().lexically_relative(Root().lexically_normal());
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") return std::nullopt;
+    if (!Resolve(relative.generic_string())) return std::nullopt;
+    return relative.generic_string();
+}
+
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& AssetDatabase::Cache() {
     static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
     return cache;

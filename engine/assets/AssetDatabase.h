@@ -20,6 +20,9 @@ public:
     static const std::filesystem::path& Root();
     // The file for an asset path, or none when the path would leave the assets folder.
     static std::optional<std::filesystem::path> Resolve(const std::string& assetPath);
+    // The asset path of a file under the assets folder (what Resolve turns back into it), or
+    // none for a file outside it.
+    static std::optional<std::string> AssetPathOf(const std::filesystem::path& file);
     // Confines `relative` to `base`: none for absolute paths and paths that climb out.
     static std::optional<std::filesystem::path> Confine(const std::filesystem::path& base,
                                                         const std::string& relative);

@@ -164,7 +164,7 @@ public:
                         object->AdoptDetached(std::move(child));
             }
         }
-        if (j.contains("template") && j.contains("parts")) ApplyParts(j["parts"], *object, path);
+        if (j.contains("template") && j.contains("parts")) ApplyParts(j["parts"], *object, path, depth);
         // Overrides of a template that did not load would only repeat its error.
         if (j.contains("overrides") && !templateFailed) ReadOverrides(j["overrides"], *object, path);
         return object;
@@ -203,9 +203,10 @@ private:
     // A template instance's changes to its copy's parts. The template's ids stay private, so a
     // file that must wire into a copy (add a component to a pile, target a site from an event
     // list) names the part by its path of child names and gives it an id of its own; it may
-    // also move the part (the members of "transform" given), switch it or add components.
+    // also move the part (the members of "transform" given), switch it, add components or
+    // add children (a sword held at a model's hand socket).
     // Field values go through "overrides", which can also pick the second component of a type.
-    void ApplyParts(const json& parts, GameObject& root, const std::string& rootPath) {
+    void ApplyParts(const json& parts, GameObject& root, const std::string& rootPath, int depth) {
         if (!parts.is_object())
             return Error(rootPath, "", "parts", "expected an object {\"Child/Path\": {...}}, got " +
                                                     JsonFieldReader::Describe(parts));
@@ -238,6 +239,14 @@ private:
                         AddComponent((*m)[i], *part, path, "components[" + std::to_string(i) + "]");
                 } else if (m.key() == "transform") {
                     ReadTransform(*m, part->transform(), path);
+                } else if (m.key() == "children") {
+                    if (!m->is_array()) {
+                        Error(path, "", "children", "expected a list, got " + JsonFieldReader::Describe(*m));
+                        continue;
+                    }
+                    for (size_t i = 0; i < m->size(); ++i)
+                        if (auto child = Build((*m)[i], path, "children[" + std::to_string(i) + "]", depth + 1))
+                            part->AdoptDetached(std::move(child));
                 } else {
                     Error(path, "", m.key(), "unknown member of a part");
                 }

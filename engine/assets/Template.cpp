@@ -1,6 +1,8 @@
 #include "engine/assets/Template.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <mutex>
 #include <unordered_map>
 
@@ -53,6 +55,19 @@ private:
 
 std::atomic<bool> gKeepBaselines{false};
 
+struct RegisteredSource {
+    std::vector<std::string> extensions;
+    TemplateSource source;
+};
+std::vector<RegisteredSource>& Sources() {
+    static std::vector<RegisteredSource> sources;
+    return sources;
+}
+std::mutex& SourcesMutex() {
+    static std::mutex m;
+    return m;
+}
+
 OriginTable& Origins() {
     static OriginTable table;
     return table;
@@ -88,7 +103,22 @@ void Template::SetFile(const std::filesystem::path& file) {
     file_ = file.empty() ? nullptr : std::make_shared<const std::string>(file.string());
 }
 
+void RegisterTemplateSource(std::vector<std::string> extensions, TemplateSource source) {
+    std::lock_guard lock(SourcesMutex());
+    Sources().push_back(RegisteredSource{std::move(extensions), std::move(source)});
+}
+
 std::shared_ptr<Template> Template::LoadAsset(const std::filesystem::path& file, std::string& error) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    TemplateSource source;
+    {
+        std::lock_guard lock(SourcesMutex());
+        for (const RegisteredSource& s : Sources())
+            if (std::find(s.extensions.begin(), s.extensions.end(), extension) != s.extensions.end()) source = s.source;
+    }
+    if (source) return source(file, error);
     TemplateLoadResult result = SceneLoader::LoadTemplate(file);
     if (!result.ok()) error = JoinErrors(result.errors);
     return result.loaded;

@@ -7,6 +7,7 @@
 // tuned values back into it). The record sits in a table beside the objects, keyed by
 // their instance id, so copies carry no extra component and the state dump stays as it is.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,6 +50,13 @@ private:
     // down to each, and its file, so copies of them are recorded too.
     std::vector<std::pair<std::vector<size_t>, std::shared_ptr<const std::string>>> nested_;
 };
+
+// Templates made from files that are not template files (a model's .glb): the module that
+// reads them registers how to build one, and Template::LoadAsset hands it every file whose
+// name ends in one of `extensions` (lower case, with the dot; any case matches). Such a
+// template records no file of its own: there is no JSON to write tuned values back into.
+using TemplateSource = std::function<std::shared_ptr<Template>(const std::filesystem::path& file, std::string& error)>;
+void RegisterTemplateSource(std::vector<std::string> extensions, TemplateSource source);
 
 // Records `instanceRoot` as a copy of the template file `file` (the loader and
 // Template::Instantiate do; an empty file records nothing).

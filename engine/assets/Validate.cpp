@@ -1,6 +1,9 @@
 #include "engine/assets/Validate.h"
 
 #include <iterator>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/JsonFile.h"
@@ -36,6 +39,12 @@ void RegisterFileCheck(FileCheck check) {
 
 LoadErrors ValidateFile(const std::string& file) {
     const std::string label = DisplayPath(file);
+    std::string extension = std::filesystem::path(file).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const FileCheck& check : FileChecks())
+        if (std::find(check.extensions.begin(), check.extensions.end(), extension) != check.extensions.end())
+            return check.check(file, label);
     LoadErrors errors;
     nlohmann::ordered_json parsed;
     if (!ReadJsonFile(file, label, parsed, errors)) return errors;
@@ -64,7 +73,7 @@ LoadErrors ValidateFile(const std::string& file) {
         }
         case DataFileKind::Unknown:
             for (const FileCheck& check : FileChecks())
-                if (check.holds(parsed)) return check.check(file, label);
+                if (check.holds && check.holds(parsed)) return check.check(file, label);
             break;
     }
     errors.push_back(LoadError{label, "", "", "",

@@ -20,13 +20,16 @@ int ValidateFiles(const std::vector<std::string>& files);
 // The errors of one file (empty when it is sound).
 LoadErrors ValidateFile(const std::string& file);
 
-// Files of a kind this module cannot load itself (animator controllers live in a module
-// above it): the owning module registers how to tell them by content and how to check them.
-// Tried in registration order on files that are neither scene, template nor data asset.
+// Files of a kind this module cannot load itself (animator controllers and models live in
+// modules above it): the owning module registers how to tell them and how to check them.
+// A check with `extensions` takes every file whose name ends in one of them (".glb"; any
+// case), before any JSON is read; the others are told by content and tried in registration
+// order on JSON files that are neither scene, template nor data asset.
 struct FileCheck {
     std::string name;  // unique; a second registration of a name is ignored
     std::function<bool(const nlohmann::ordered_json& parsed)> holds;
     std::function<LoadErrors(const std::string& file, const std::string& label)> check;
+    std::vector<std::string> extensions;  // lower case, with the dot
 };
 void RegisterFileCheck(FileCheck check);
 

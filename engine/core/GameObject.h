@@ -101,10 +101,19 @@ private:
 
 // ---- template definitions ----
 
+namespace detail {
+// Where a search for T starts: past the transform (always first) when T cannot be one. A
+// failed dynamic_cast is costly, and a skeleton's bones are objects holding nothing else.
+template <class T>
+constexpr size_t FirstCandidate() {
+    return std::is_base_of_v<T, Transform> ? 0 : 1;
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
-    for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (size_t i = detail::FirstCandidate<T>(); i < components_.size(); ++i)
+        if (auto* t = dynamic_cast<T*>(components_[i].get())) return t;
     return nullptr;
 }
 template <class T>
@@ -118,15 +127,15 @@ T* GameObject::GetComponentExact() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (size_t i = detail::FirstCandidate<T>(); i < components_.size(); ++i)
+        if (auto* t = dynamic_cast<T*>(components_[i].get())) out.push_back(t);
     return out;
 }
 template <class T, class F>
 bool GameObject::WalkComponents(bool includeInactive, F&& fn) const {
     if (!includeInactive && !activeInHierarchy_) return false;
-    for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()))
+    for (size_t i = detail::FirstCandidate<T>(); i < components_.size(); ++i)
+        if (auto* t = dynamic_cast<T*>(components_[i].get()))
             if (fn(t)) return true;
     for (auto& child : children_)
         if (child->WalkComponents<T>(includeInactive, fn)) return true;

@@ -1,7 +1,8 @@
 #pragma once
 // DrawList: everything one frame draws, filled by the scene layer and read by the renderer.
-// It holds plain values only (no GL, no scene objects), so it can be built and checked in
-// tests without a window. The 3D part is drawn first, then the world canvases with it,
+// It holds plain values only (no GL, no scene objects; model meshes by a pointer to their
+// immutable data, which the scene's assets keep alive through the frame), so it can be
+// built and checked in tests without a window. The 3D part is drawn first, then the world canvases with it,
 // depth-tested; the screen canvas is drawn over everything in order.
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include <glm/glm.hpp>
 
 namespace engine {
+
+class MeshData;
 
 // The logical canvas the UI is laid out on; the window shows it letterboxed.
 inline constexpr int kCanvasWidth = 1080;
@@ -44,6 +47,17 @@ struct MeshInstance {
     glm::mat4 world{1.0f};
     glm::vec4 colour{1.0f};  // alpha is ignored: meshes are opaque
     bool castsBlobShadow = false;  // a soft disc on the ground plane y = 0, under the mesh
+};
+
+// One placed copy of a model's mesh. Static meshes are drawn as `world` places them; a
+// skinned mesh's vertices follow its joints instead (their matrices are already in the
+// world), and `world` only places its blob shadow.
+struct ModelMeshInstance {
+    const MeshData* mesh = nullptr;  // must be owned by a std::shared_ptr
+    glm::mat4 world{1.0f};
+    glm::vec4 colour{1.0f};  // multiplies the mesh's own colours; alpha is ignored
+    bool castsBlobShadow = false;
+    std::uint32_t firstJoint = 0;  // skinned: the first of its skin's matrices in DrawList::joints
 };
 
 // A rectangle in logical canvas pixels, from the bottom-left corner.
@@ -112,6 +126,11 @@ struct DrawList {
     DrawCamera camera;
     DirectionalLight light;
     std::vector<MeshInstance> meshes;  // order does not matter: depth-tested, opaque
+    std::vector<ModelMeshInstance> modelMeshes;    // static model meshes, likewise
+    std::vector<ModelMeshInstance> skinnedMeshes;  // skinned model meshes, likewise
+    // Each skinned instance's joint matrices (a joint's world placement times its inverse
+    // bind matrix), one skin after another.
+    std::vector<glm::mat4> joints;
     // Back to front (farthest viewDepth first); within one canvas, later items are drawn on top.
     std::vector<WorldCanvas> worldCanvases;
     std::vector<CanvasItem> worldItems;  // the items of every world canvas, canvas by canvas
@@ -125,6 +144,9 @@ struct DrawList {
     // strings are kept too, for NewQuad and NewLabel to hand out again.
     void Clear() {
         meshes.clear();
+        modelMeshes.clear();
+        skinnedMeshes.clear();
+        joints.clear();
         worldCanvases.clear();
         // Spares are taken from the back, so the first item built next frame gets the
         // strings of the first item of this one: in a frame like the last, each string

@@ -6,6 +6,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/Joystick.h"
+#include "engine/model/ModelRenderer.h"
+#include "engine/model/SkinnedMeshRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -18,8 +20,14 @@ namespace {
 void CollectMeshes(const GameObject& o, DrawList& out, std::vector<const Joystick*>& sticks) {
     if (!o.activeInHierarchy()) return;
     for (auto& c : o.components()) {
+        // Most objects hold nothing but their transform (a skeleton's bones): no casts for it.
+        if (c.get() == &o.transform()) continue;
         if (auto* m = dynamic_cast<const MeshRenderer*>(c.get())) {
             if (m->visible()) out.meshes.push_back(m->ToMeshInstance());
+        } else if (auto* model = dynamic_cast<const ModelRenderer*>(c.get())) {
+            model->AppendTo(out);
+        } else if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(c.get())) {
+            skinned->AppendTo(out);
         } else if (auto* j = dynamic_cast<const Joystick*>(c.get())) {
             if (j->isActiveAndEnabled()) sticks.push_back(j);
         }

@@ -405,13 +405,16 @@ TEST(Game, TheSameReplayGivesTheSameRunTwice) {
     EXPECT_EQ(dumps[0], dumps[1]);
 }
 
-// Every data file the game ships is checked, whatever folder it is in: a new file is
-// covered as soon as it is added.
+// Every data file and model the game ships is checked, whatever folder it is in: a new file
+// is covered as soon as it is added.
 TEST(Game, EveryDataFileUnderAssetsValidates) {
     const std::filesystem::path assets = FORGELAND_SOURCE_ASSETS;
     std::vector<std::string> files;
-    for (auto& entry : std::filesystem::recursive_directory_iterator(assets))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path().string());
+    for (auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".json" || extension == ".glb" || extension == ".gltf"))
+            files.push_back(entry.path().string());
+    }
     std::sort(files.begin(), files.end());
     // Scenes, levels, templates and animators are all in the list.
     for (const char* folder : {"/scenes/", "/levels/", "/templates/", "/animators/"})

@@ -8,7 +8,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/gl/CanvasBatch.h"
+#include "engine/render/gl/ModelBatch.h"
 #include "engine/render/gl/PrimitiveMesh.h"
 #include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/TextCache.h"
@@ -89,12 +91,12 @@ constexpr float kShadowFadeHeight = 4.0f;
 constexpr float kShadowLift = 0.01f;
 
 // The disc under one mesh, or nothing when the mesh is too high for a shadow. Its size is
-// the footprint of the mesh's bounding box turned into the world, seen from above.
-bool ShadowFor(const MeshInstance& mesh, glm::mat4& world, float& strength) {
-    glm::vec3 half = PrimitiveMesh::HalfExtents(mesh.primitive);
-    glm::mat3 m(mesh.world);
+// the footprint of the mesh's bounding box (`localCentre`, `half`) turned into the world,
+// seen from above.
+bool ShadowFor(const glm::mat4& meshWorld, glm::vec3 localCentre, glm::vec3 half, glm::mat4& world, float& strength) {
+    glm::mat3 m(meshWorld);
     glm::vec3 extent = glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
-    glm::vec3 centre(mesh.world[3]);
+    glm::vec3 centre(meshWorld * glm::vec4(localCentre, 1.0f));
     float bottom = centre.y - extent.y;
     strength = kShadowStrength * std::clamp(1.0f - std::max(bottom, 0.0f) / kShadowFadeHeight, 0.0f, 1.0f);
     if (strength <= 0.0f || extent.x <= 0.0f || extent.z <= 0.0f) return false;
@@ -132,7 +134,8 @@ bool Renderer::Init(const RendererConfig& config) {
     meshProgram_ = ShaderProgram::Create("Mesh", kMeshVertexShader, kMeshFragmentShader);
     shadowProgram_ = ShaderProgram::Create("Shadow", kShadowVertexShader, kShadowFragmentShader);
     canvas_ = CanvasBatch::Create();
-    if (!meshProgram_ || !shadowProgram_ || !canvas_) return false;
+    models_ = ModelBatch::Create();
+    if (!meshProgram_ || !shadowProgram_ || !canvas_ || !models_) return false;
 
     for (int p = 0; p < kPrimitiveCount; ++p) meshes_[p] = Upload(PrimitiveMesh::Make(Primitive(p)));
     PrimitiveMesh disc;
@@ -149,6 +152,7 @@ bool Renderer::Init(const RendererConfig& config) {
 
 Renderer::~Renderer() {
     window_.MakeCurrent();
+    models_.reset();
     canvas_.reset();
     text_.reset();
     textures_.reset();
@@ -260,6 +264,7 @@ void Renderer::DrawMeshes(const DrawList& list) {
         }
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
+    drawCalls_ += models_->Draw(list, ModelLight{viewProjection, toLight, list.light, cameraMirrors});
 
     DrawShadows(list, viewProjection);
     glBindVertexArray(0);
@@ -267,14 +272,22 @@ void Renderer::DrawMeshes(const DrawList& list) {
 
 void Renderer::DrawShadows(const DrawList& list, const glm::mat4& viewProjection) {
     shadows_.clear();
-    for (const MeshInstance& mesh : list.meshes) {
+    auto add = [&](const glm::mat4& meshWorld, glm::vec3 localCentre, glm::vec3 half) {
         InstanceData disc;
         float strength = 0.0f;
-        if (mesh.castsBlobShadow && ShadowFor(mesh, disc.world, strength)) {
+        if (ShadowFor(meshWorld, localCentre, half, disc.world, strength)) {
             disc.colour = {0.0f, 0.0f, 0.0f, strength};
             shadows_.push_back(disc);
         }
-    }
+    };
+    for (const MeshInstance& mesh : list.meshes)
+        if (mesh.castsBlobShadow) add(mesh.world, glm::vec3(0.0f), PrimitiveMesh::HalfExtents(mesh.primitive));
+    // A skinned mesh's footprint is its bind pose's, placed by its renderer's object.
+    for (const auto* models : {&list.modelMeshes, &list.skinnedMeshes})
+        for (const ModelMeshInstance& mesh : *models)
+            if (mesh.castsBlobShadow && mesh.mesh)
+                add(mesh.world, (mesh.mesh->boundsMin + mesh.mesh->boundsMax) * 0.5f,
+                    (mesh.mesh->boundsMax - mesh.mesh->boundsMin) * 0.5f);
     if (shadows_.empty()) return;
     // After the opaque meshes, so a mesh standing in its shadow hides the part beneath it;
     // no depth writes, so overlapping discs blend instead of cutting each other.

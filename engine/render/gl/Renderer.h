@@ -2,7 +2,8 @@
 // Renderer: draws a DrawList into a Window's target with OpenGL ES 3.0.
 //
 // The 3D part is drawn instanced: one draw call per primitive kind in use (two when some
-// instances are mirrored), plus one for all blob shadows, however many instances there are.
+// instances are mirrored), one per part of each model mesh in use (ModelBatch: skinned ones
+// too), plus one for all blob shadows, however many instances there are.
 // The world canvases follow, depth-tested against the meshes, back to front; then the screen
 // canvas in list order. Both cost one draw call per run of quads sharing a texture.
 // Lighting is one directional light, lambert plus ambient. Destroy the Renderer before its Window: it owns GL objects that
@@ -22,6 +23,7 @@
 namespace engine {
 
 class CanvasBatch;
+class ModelBatch;
 struct PrimitiveMesh;
 class ShaderProgram;
 class TextCache;
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<CanvasBatch> canvas_;
+    std::unique_ptr<ModelBatch> models_;
     std::set<std::uint32_t> ownTextures_;
     int drawCalls_ = 0;
     bool rendered_ = false;

@@ -290,6 +290,33 @@ TEST_F(TemplateTest, InstancesNamePartsAndChangeTheirFields) {
         EXPECT_EQ(loaded.errors[0].field, expected.field) << object;
     }
 }
+
+// A part may take children of the outer file (a sword hung in a model's hand socket); they
+// come after the part's own, and their ids and references are the outer file's.
+TEST_F(TemplateTest, PartsTakeChildrenOfTheOuterFile) {
+    auto result = engine::SceneLoader::LoadTemplateText(R"({"template": {"name": "Yard", "children": [
+        {"name": "Cart", "template": "templates/Cart.json",
+         "parts": {"Wheel": {"children": [
+             {"name": "Flag", "id": "flag", "components": [{"type": "AssetsTestCrate", "fields": {"target": {"ref": "lamp"}}}]},
+             {"name": "Basket", "template": "templates/Cart.json"}]}}},
+        {"name": "Lamp", "id": "lamp", "components": [{"type": "AssetsTestCrate", "fields": {"target": {"ref": "flag"}}}]}]}})",
+                                                        "Yard.json");
+    ASSERT_TRUE(result.ok()) << engine::JoinErrors(result.errors);
+    const auto& yard = result.loaded->root();
+    const auto* flag = yard.transform().FindPath("Cart/Wheel/Flag");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->GetSiblingIndex(), flag->parent()->childCount() - 2) << "after the part's own children";
+    EXPECT_NE(yard.transform().FindPath("Cart/Wheel/Basket/Wheel"), nullptr) << "an added child may be an instance";
+    EXPECT_EQ(flag->gameObject().GetComponent<Crate>()->target.Get(), yard.children()[1].get());
+    EXPECT_EQ(yard.children()[1]->GetComponent<Crate>()->target.Get(), &flag->gameObject());
+
+    auto bad = engine::SceneLoader::LoadTemplateText(R"({"template": {"name": "Yard", "children": [
+        {"name": "Cart", "template": "templates/Cart.json", "parts": {"Wheel": {"children": {"name": "Flag"}}}}]}})",
+                                                     "Yard.json");
+    ASSERT_FALSE(bad.ok());
+    ASSERT_EQ(bad.errors.size(), 1u);
+    EXPECT_EQ(bad.errors[0].Text(), R"(Yard.json: Yard/Cart/Wheel.children: expected a list, got {"name": "Flag"})");
+}
 }  // namespace
 
 // The level tools write tuned values back into the file an instance came from: every copy,

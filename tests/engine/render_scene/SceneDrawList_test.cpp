@@ -12,9 +12,12 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/loop/Engine.h"
+#include "engine/model/ModelRenderer.h"
+#include "engine/model/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "support/GltfModels.h"
 #include "support/VectorMatchers.h"
 
 using namespace engine;
@@ -273,4 +276,44 @@ TEST(DrawList, ReusedItemsStartFromTheirDefaults) {
     EXPECT_EQ(labelAgain.align, labelDefaults.align);
     EXPECT_EQ(labelAgain.verticalAlign, labelDefaults.verticalAlign);
     EXPECT_EQ(list.canvas.size(), 2u);
+}
+
+// Model renderers join the draw list as primitives do: only when enabled on an active
+// object; a skinned one brings its joint matrices.
+TEST(SceneDrawList, ModelRenderersOnActiveObjectsAreDrawnSkinnedOnesWithTheirJoints) {
+    WorldUi ui;
+    LoadErrors errors;
+    auto triBytes = testing_support::ColouredTriangle().Glb();
+    auto armBytes = testing_support::Arm().Glb();
+    std::shared_ptr<Model> tri = Model::FromBytes(triBytes, true, "tri", "", errors);
+    std::shared_ptr<Model> arm = Model::FromBytes(armBytes, true, "arm", "", errors);
+    ASSERT_TRUE(tri && arm) << JoinErrors(errors);
+
+    auto staticMesh = [&](const char* name, bool active, bool enabled) {
+        auto& o = ui.scene.CreateObject(name);
+        o.transform().SetPosition({1, 2, 3});
+        auto& r = o.AddComponent<ModelRenderer>();
+        r.model.asset = tri;
+        r.SetEnabled(enabled);
+        o.SetActive(active);
+    };
+    staticMesh("Shown", true, true);
+    staticMesh("Inactive", false, true);
+    staticMesh("Disabled", true, false);
+    auto& bone = ui.scene.CreateObject("Bone");
+    bone.transform().SetPosition({0, 3, 0});
+    auto& skinObject = ui.scene.CreateObject("Skin");
+    auto& skinned = skinObject.AddComponent<SkinnedMeshRenderer>();
+    skinned.model.asset = arm;
+    skinned.mesh = 0;
+    skinned.bones = {&bone.transform(), &bone.transform()};
+
+    DrawList list = ui.Build();
+    ASSERT_EQ(list.modelMeshes.size(), 1u);
+    EXPECT_EQ(list.modelMeshes[0].mesh, tri->meshes()[0].get());
+    EXPECT_EQ(glm::vec3(list.modelMeshes[0].world[3]), glm::vec3(1, 2, 3));
+    ASSERT_EQ(list.skinnedMeshes.size(), 1u);
+    ASSERT_EQ(list.joints.size(), 2u);
+    // The elbow's inverse bind takes y = 1 to the joint; the bone stands at y = 3.
+    EXPECT_EQ(glm::vec3(list.joints[1] * glm::vec4(0, 1, 0, 1)), glm::vec3(0, 3, 0));
 }
