@@ -40,6 +40,7 @@
 #include "engine/render/gl/Window.h"
 #include "engine/ui/ButtonClicks.h"
 #include "engine/loop/Engine.h"
+#include "game/bot/BotProfile.h"
 #include "game/bot/InstallAutoplay.h"
 #include "game/core/RunProgress.h"
 #include "game/registry.h"
@@ -99,6 +100,7 @@ int GameRun::Execute() {
     assets_ = FindAssets();
     engine::AssetDatabase::SetRoot(assets_);
     if (!options_.validate.empty()) return engine::ValidateFiles(options_.validate);
+    if (auto code = ChooseProfile()) return *code;
     if (!CheckOutputFolders()) return 1;
     if (!Prepare()) return 1;
     if (!SetUpInput()) return 1;
@@ -131,6 +133,24 @@ bool GameRun::CheckOutputFolders() const {
         ok = false;
     }
     return ok;
+}
+
+std::optional<int> GameRun::ChooseProfile() {
+    if (!options_.autoplay || (options_.profile.empty() && !options_.seed)) return std::nullopt;
+    std::string error;
+    profiles_ = game::BotProfiles::LoadShipped(error);
+    if (!profiles_) {
+        engine::Log::Error(error);
+        return 1;
+    }
+    const std::string name = options_.profile.empty() ? game::BotProfile::kExpert : options_.profile;
+    profile_ = profiles_->Find(name);
+    if (!profile_) {
+        engine::Log::Error("forgeland: --profile " + name + ": no such profile (there are " + profiles_->Names() +
+                           ", in " + game::BotProfiles::kAssetPath + " under the assets folder)");
+        return 2;
+    }
+    return std::nullopt;
 }
 
 bool GameRun::Prepare() {
@@ -181,7 +201,8 @@ bool GameRun::SetUpInput() {
         }
         input.SetSource(std::move(replay));
     } else if (options_.autoplay) {
-        game::InstallAutoplay(*engine_);
+        if (profile_) game::InstallAutoplay(*engine_, *profile_, options_.seed.value_or(0));
+        else game::InstallAutoplay(*engine_);
     } else if (!options_.headless) {
         live_ = &input.UseSource<engine::LiveSource>();
         // A press on a button is a click, not a push of the stick.

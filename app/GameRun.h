@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/Options.h"
@@ -26,6 +27,11 @@ class JavaBackend;
 }
 }  // namespace engine
 
+namespace game {
+struct BotProfile;
+class BotProfiles;
+}  // namespace game
+
 namespace forgeland {
 
 class WindowSession;
@@ -44,6 +50,9 @@ public:
 
 private:
     bool CheckOutputFolders() const;
+    // --profile: the bot's profile from the shipped file. An exit code when the run should
+    // stop: 1 for a broken file, 2 for a name it does not hold.
+    std::optional<int> ChooseProfile();
     bool Prepare();
     bool SetUpInput();
     bool OpenWindow();
@@ -57,6 +66,8 @@ private:
     std::filesystem::path ScenePath() const;
 
     Options options_;
+    std::shared_ptr<const game::BotProfiles> profiles_;
+    const game::BotProfile* profile_ = nullptr;  // in profiles_; none: the bot as it always was
     std::filesystem::path assets_;
     std::unique_ptr<engine::DataDirLock> dataLock_;
     std::unique_ptr<engine::PrefStore> prefs_;
