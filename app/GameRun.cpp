@@ -40,6 +40,7 @@
 #include "engine/render/gl/Window.h"
 #include "engine/ui/ButtonClicks.h"
 #include "engine/loop/Engine.h"
+#include "game/balance/RunRecorder.h"
 #include "game/bot/BotProfile.h"
 #include "game/bot/InstallAutoplay.h"
 #include "game/core/RunProgress.h"
@@ -120,7 +121,8 @@ int GameRun::Execute() {
 bool GameRun::CheckOutputFolders() const {
     // Found out after a whole run, a missing folder would throw the run's result away.
     const std::pair<const char*, const std::string*> outputs[] = {
-        {"--record", &options_.record}, {"--dump-state", &options_.dumpState}, {"--screenshot", &options_.screenshot}};
+        {"--record", &options_.record}, {"--dump-state", &options_.dumpState}, {"--screenshot", &options_.screenshot},
+        {"--records", &options_.records}};
     bool ok = true;
     for (const auto& [flag, file] : outputs) {
         if (file->empty()) continue;
@@ -209,6 +211,14 @@ bool GameRun::SetUpInput() {
         live_->SetUiHitTest([](glm::vec2 p) { return engine::ButtonClicks::ButtonAt(p) != nullptr; });
     }
     if (!options_.record.empty()) recorder_ = std::make_unique<engine::Recorder>(input);
+    if (!options_.records.empty()) {
+        game::RecordsSubject subject;
+        if (options_.autoplay && options_.replay.empty()) {
+            subject.profile = profile_ ? profile_->name : game::BotProfile::kExpert;
+            subject.seed = options_.seed.value_or(0);
+        }
+        game::InstallRunRecords(*engine_, subject);
+    }
     return true;
 }
 
@@ -341,6 +351,7 @@ bool GameRun::Finish() {
         else ok = false;
     }
     if (!options_.dumpState.empty() && !engine::WriteStateDump(engine_->world(), options_.dumpState)) ok = false;
+    if (!options_.records.empty() && !game::WriteRunRecords(*engine_, options_.records)) ok = false;
     if (session_) session_->Remember();
     if (recorder_) {
         std::string error;

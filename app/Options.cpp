@@ -121,6 +121,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "With --autoplay: the player the bot plays as (novice, casual, expert; default expert)");
     app.add_option("--seed", o.seed, "With --autoplay: the seed of the profile's chances (default 0)")
         ->check(WholeSeed());
+    app.add_option("--records", o.records, "Write one JSON line per region and per level (the balance lab's records)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

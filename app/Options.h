@@ -30,6 +30,7 @@ struct Options {
     bool dev = false;                              // the developer overlay starts open
     std::string profile;                 // --autoplay: the bot's player profile; empty: the expert
     std::optional<uint64_t> seed;        // --autoplay: the profile's chances
+    std::string records;                 // one JSON line per region and per level, at exit
 };
 
 // Parses argv. Returns an exit code when the program should stop at once: 0 after --help
