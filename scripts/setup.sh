@@ -15,6 +15,7 @@ packages=(
   openjdk-17-jdk-headless
   xvfb libxtst-dev
   libimgui-dev
+  python3-pandas python3-matplotlib python3-dask python3-distributed python3-tqdm python3-pytest
 )
 
 quiet=0
