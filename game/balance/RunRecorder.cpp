@@ -57,7 +57,7 @@ double RunRecorder::Now() const { return engine.time().time; }
 
 void RunRecorder::Tick() {
     const double now = Now();
-    LevelSurvey::Take(engine.world(), watch, now, index, survey);
+    const LevelSurvey& survey = FrameSurvey::Of(engine);
     if (!seen || survey.region != seenRegion) {
         seen = true;
         seenRegion = survey.region;

@@ -122,9 +122,6 @@ private:
     engine::Engine::HookId hook = 0;
     engine::EventToken levelEndToken = 0;
     RecordsSubject subject;
-    LevelSurvey::ProducerWatch watch;
-    LevelSurvey::Index index;
-    LevelSurvey survey;
     bool seen = false;  // a survey has been taken
     engine::Ref<Core::Region> seenRegion;  // the region in play at the last survey
     std::optional<OpenRegion> region;

@@ -152,8 +152,7 @@ void AutoplayAgent::Tick() {
     if (!input || input->source() != source || failed) return;
 
     const double now = engine.time().time;
-    LevelSurvey::Take(engine.world(), watch, now, surveyIndex, survey);
-    const LevelSurvey& s = survey;
+    const LevelSurvey& s = FrameSurvey::Of(engine);
     if (s.level != level) WatchLevel(s.level.Get());
     if (!regionSeen || s.region != region) EnterRegion(s, now);
 

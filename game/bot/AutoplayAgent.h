@@ -166,10 +166,6 @@ private:
     engine::Engine& engine;
     engine::ScriptedSource* source = nullptr;  // owned by the input service
     engine::Engine::HookId hook = 0;
-    LevelSurvey::ProducerWatch watch;
-    // This frame's survey, filled in place through lists kept while the tree stays the same.
-    LevelSurvey::Index surveyIndex;
-    LevelSurvey survey;
     Demand demand;                // of this frame, refilled in place
     PathPlanner planner;          // its storage kept from frame to frame
     std::vector<FloorRect> avoid;  // the way's obstacles, refilled each frame
