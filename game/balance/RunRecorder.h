@@ -56,6 +56,43 @@ struct RecordsSubject {
     std::optional<uint64_t> seed;
 };
 
+// What the recorder keeps of the region and level going on. At namespace scope: a nested
+// struct with member initialisers cannot be built by std::optional inside its own class.
+namespace recording {
+
+struct Purchase {
+    engine::Ref<Merchant::Merchant> merchant;
+    engine::Ref<Merchant::Upgrade> upgrade;
+    engine::EventToken token = 0;
+    nlohmann::ordered_json line;
+};
+struct Battle {
+    nlohmann::ordered_json line;
+    bool ended = false;
+};
+struct OpenRegion {
+    engine::Ref<Core::Region> region;
+    engine::EventToken token = 0;
+    engine::Ref<Brawl::Battlefield> field;
+    engine::EventToken startedToken = 0, finishedToken = 0;
+    std::string level, name;
+    double start = 0;
+    std::vector<std::pair<std::string, double>> waits;  // by pile, in the order first waited at
+    nlohmann::ordered_json deliveries = nlohmann::ordered_json::array();
+    std::vector<Purchase> purchases;
+    std::vector<Battle> battles;
+    // The delivery going on: the zone the bag gives to, and its entry in `deliveries`.
+    const void* deliveringTo = nullptr;
+};
+struct OpenLevel {
+    std::string name;
+    double start = 0;
+    int regions = 0;
+    double wait = 0;
+};
+
+}  // namespace recording
+
 class RunRecorder {
 public:
     // Engine services are made with the engine: use Install.
@@ -74,36 +111,10 @@ public:
     bool Write(const std::filesystem::path& file) const;
 
 private:
-    struct Purchase {
-        engine::Ref<Merchant::Merchant> merchant;
-        engine::Ref<Merchant::Upgrade> upgrade;
-        engine::EventToken token = 0;
-        nlohmann::ordered_json line;
-    };
-    struct Battle {
-        nlohmann::ordered_json line;
-        bool ended = false;
-    };
-    struct OpenRegion {
-        engine::Ref<Core::Region> region;
-        engine::EventToken token = 0;
-        engine::Ref<Brawl::Battlefield> field;
-        engine::EventToken startedToken = 0, finishedToken = 0;
-        std::string level, name;
-        double start = 0;
-        std::vector<std::pair<std::string, double>> waits;  // by pile, in the order first waited at
-        nlohmann::ordered_json deliveries = nlohmann::ordered_json::array();
-        std::vector<Purchase> purchases;
-        std::vector<Battle> battles;
-        // The delivery going on: the zone the bag gives to, and its entry in `deliveries`.
-        const void* deliveringTo = nullptr;
-    };
-    struct OpenLevel {
-        std::string name;
-        double start = 0;
-        int regions = 0;
-        double wait = 0;
-    };
+    using Purchase = recording::Purchase;
+    using Battle = recording::Battle;
+    using OpenRegion = recording::OpenRegion;
+    using OpenLevel = recording::OpenLevel;
 
     void Tick();
     void Enter(const LevelSurvey& s, double now);
