@@ -202,3 +202,24 @@ TEST(Records, AnUnfinishedRunAndAMissingFolder) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("--records"), std::string::npos) << missing.err;
 }
+
+// A profiles file with a value out of range is unusable data: the run stops before the
+// first frame and says which profile and field.
+TEST(Profiles, ABrokenProfilesFileStopsTheRunAndNamesTheField) {
+    TempDir dir;
+    const auto assets = dir.path() / "assets";
+    std::filesystem::copy(FORGELAND_SOURCE_ASSETS, assets, std::filesystem::copy_options::recursive);
+    std::string text = ReadText(assets / "bot" / "Profiles.json");
+    const std::string from = "\"pauseChance\": 0.35";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), "\"pauseChance\": 2");
+    testing_support::WriteText(assets / "bot" / "Profiles.json", text);
+    std::filesystem::create_directory(dir.path() / "data");
+    auto r = RunGame({"--headless", "--autoplay", "--profile", "casual", "--levels", "1", "--assets", assets.string(),
+                      "--data-dir", (dir.path() / "data").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Profiles.json: profiles[0] (novice).pauseChance: 2 is not a chance from 0 to 1"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "prefs.json"));
+}
