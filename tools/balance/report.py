@@ -187,6 +187,9 @@ def _boxes(ax, groups, profiles, values, ylabel, line=None):
             ax.boxplot([data], positions=[gi * width + pi], widths=0.75, patch_artist=True, manage_ticks=False,
                        boxprops={"facecolor": _colour(p, profiles), "alpha": 0.85},
                        medianprops={"color": "black"}, flierprops={"markersize": 2, "alpha": 0.4})
+            # A profile that plays the same way every time has no box to see: mark its median.
+            ax.plot([gi * width + pi], [pd.Series(data).median()], marker="D", markersize=4,
+                    color=_colour(p, profiles), markeredgecolor="black", markeredgewidth=0.6)
     ax.set_xticks([gi * width + (len(profiles) - 1) / 2 for gi in range(len(groups))])
     ax.set_xticklabels(groups, rotation=30 if len(groups) > 6 else 0, ha="right" if len(groups) > 6 else "center")
     ax.set_xlim(-1, len(groups) * width - 1)
