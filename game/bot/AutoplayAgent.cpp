@@ -33,6 +33,7 @@ constexpr float kSlowest = 0.1f;  // [Units: world units per second] below this,
 // How long items left behind on a pile are counted as carried: they arrive within a
 // hand-over period or two.
 constexpr double kIncomingSeconds = 0.35;
+constexpr int kStrayLoad = 2;  // unwanted items a straying walk may pick up before it takes care
 
 glm::vec2 Floor(const glm::vec3& p) { return {p.x, p.z}; }
 
@@ -203,6 +204,10 @@ void AutoplayAgent::Tick() {
         if (next.kind != GoalKind::Finish) Adopt(std::move(next), s, d, *dude, now);
     }
 
+    // Straying picks up what nobody wants: a couple of such items and the walk goes round
+    // the piles again, so the bag keeps its room.
+    if (goal.stray && dude->Bag().GetTotalCount() - d.UsefulCarry() >= kStrayLoad) goal.stray = false;
+
     if (region && !regionEndSaid && now - progressAt > kStuckSeconds) return GiveUp(s, now);
     Pursue(s, *dude, now);
 }
@@ -295,6 +300,7 @@ bool AutoplayAgent::GoalHolds(const LevelSurvey& s, const Demand& d, const Playe
             if (!zone) return false;
             const size_t index = IndexOf(s, *zone);
             const bool takes = std::any_of(zone->needs.begin(), zone->needs.end(), [&](const NeedView& n) {
+                if (goal.dump) return n.open > 0 && bag.GetItemsCount(n.type) > 0;
                 return d.Takes(index, n.type) > 0 && Expected(d, n.type, now) > 0;
             });
             if (!takes) return false;
@@ -461,6 +467,27 @@ AutoplayAgent::Goal AutoplayAgent::Choose(const LevelSurvey& s, const Demand& d,
     if (useful)
         if (const ZoneView* zone = bestZone(true)) return deliver(*zone);
 
+    // A careless player's bag can fill with what no requirement wants. Where no stash
+    // takes it, it goes to the nearest zone that takes any of it (a facility's input), so
+    // the bag has room again. The expert never carries such a load.
+    if (full && !profile.Perfect() && UsefulExpected(d, now) == 0) {
+        const ZoneView* best = nullptr;
+        for (auto& zone : s.zones) {
+            if (zone.arena) continue;
+            const bool takes = std::any_of(zone.needs.begin(), zone.needs.end(), [&](const NeedView& n) {
+                return n.open > 0 && dude.Bag().GetItemsCount(n.type) > 0;
+            });
+            if (takes && (!best || glm::distance(at, Floor(zone.centre)) < glm::distance(at, Floor(best->centre))))
+                best = &zone;
+        }
+        if (best) {
+            g.kind = GoalKind::Deliver;
+            g.zone = best->zone;
+            g.dump = true;
+            return g;
+        }
+    }
+
     g.kind = GoalKind::Finish;
     g.since = now;
     return g;
@@ -505,6 +532,10 @@ void AutoplayAgent::Adopt(Goal next, const LevelSurvey& s, const Demand& d, cons
         }
         case GoalKind::Deliver: {
             const ZoneView* zone = s.Find(goal.zone.Get());
+            if (goal.dump) {
+                Say("[bot] emptying the bag at " + zone->label);
+                break;
+            }
             const size_t index = IndexOf(s, *zone);
             std::string list;
             std::vector<std::string> listed;

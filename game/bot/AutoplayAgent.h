@@ -14,6 +14,8 @@
 //            idle facility waits for, or after a few seconds without a new item;
 //   stash    the bag holds only what nobody wants and too much of it to fetch what is
 //            wanted: put it all away in a stash, if the region has one;
+//   empty    (a profile's careless bag only) full of what nobody wants, with no stash:
+//            hand it to any zone that takes some of it;
 //   finish   nothing left to do but the region's battle: stand and wait for it to be won,
 //            which finishes the region.
 // A zone or pile that stops giving or taking while it still could (the merchant after a
@@ -108,6 +110,7 @@ private:
         bool viaReached = false;
         glm::vec2 via{0, 0};
         bool stray = false;  // straight across other piles instead of round them
+        bool dump = false;   // Deliver: a clogged bag's load, wherever it is taken
     };
 
     void Tick();

@@ -223,3 +223,15 @@ TEST(Profiles, ABrokenProfilesFileStopsTheRunAndNamesTheField) {
         << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "prefs.json"));
 }
+
+// Seed 2633 once had the novice fill its bag with ingots nobody wanted in Level2/Region2,
+// which has no stash: it stood still until the bot gave up. A careless bag now goes to
+// a zone that takes some of it.
+TEST(Profiles, ANoviceEmptiesABagNobodyWantsRatherThanStickFast) {
+    TempDir dir;
+    auto r = RunGame({"--headless", "--autoplay", "--profile", "novice", "--seed", "2633", "--levels", "2",
+                      "--data-dir", dir.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_NE(r.out.find("[bot] emptying the bag at "), std::string::npos);
+    EXPECT_NE(r.out.find(" s: Level2 ended"), std::string::npos);
+}
