@@ -4,6 +4,7 @@
 # the load average before and after (the machine is shared: the figure needs it quiet).
 #
 #   bench/balance_scale.sh [RUNS] [BUILD_DIR]      (RUNS: 10000, BUILD_DIR: build/release)
+#   OUT=FILE keeps the results (default: a temporary file, removed at the end)
 #
 # Needs Debian's python3-pandas, -matplotlib, -dask, -distributed and -tqdm (scripts/setup.sh).
 set -euo pipefail
@@ -31,5 +32,5 @@ done
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 -m tools.balance run --runs "$RUNS" --profiles novice,casual,expert --binary "$GAME" \
-    --out "$work/results.csv"
+    --out "${OUT:-$work/results.csv}"
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
