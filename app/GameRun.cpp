@@ -42,6 +42,8 @@
 #include "engine/render/gl/Window.h"
 #include "engine/ui/ButtonClicks.h"
 #include "engine/loop/Engine.h"
+#include "game/balance/RunRecorder.h"
+#include "game/bot/BotProfile.h"
 #include "game/bot/InstallAutoplay.h"
 #include "game/core/RunProgress.h"
 #include "game/platform_bridge/QuitDialog.h"
@@ -122,6 +124,7 @@ std::optional<int> GameRun::Start() {
     // Without --assets a copy of the program finds a folder by where it is run from, or the
     // build's source tree: say which one it plays (and the overlay would write to).
     engine::Log::Info("forgeland: assets from " + AssetsFolderText());
+    if (auto code = ChooseProfile()) return *code;
     if (!CheckOutputFolders()) return 1;
     if (!Prepare()) return 1;
     if (!SetUpInput()) return 1;
@@ -145,7 +148,8 @@ int GameRun::End() {
 bool GameRun::CheckOutputFolders() const {
     // Found out after a whole run, a missing folder would throw the run's result away.
     const std::pair<const char*, const std::string*> outputs[] = {
-        {"--record", &options_.record}, {"--dump-state", &options_.dumpState}, {"--screenshot", &options_.screenshot}};
+        {"--record", &options_.record}, {"--dump-state", &options_.dumpState}, {"--screenshot", &options_.screenshot},
+        {"--records", &options_.records}};
     bool ok = true;
     for (const auto& [flag, file] : outputs) {
         if (file->empty()) continue;
@@ -165,6 +169,24 @@ bool GameRun::CheckOutputFolders() const {
         }
     }
     return ok;
+}
+
+std::optional<int> GameRun::ChooseProfile() {
+    if (!options_.autoplay || (options_.profile.empty() && !options_.seed)) return std::nullopt;
+    std::string error;
+    profiles_ = game::BotProfiles::LoadShipped(error);
+    if (!profiles_) {
+        engine::Log::Error(error);
+        return 1;
+    }
+    const std::string name = options_.profile.empty() ? game::BotProfile::kExpert : options_.profile;
+    profile_ = profiles_->Find(name);
+    if (!profile_) {
+        engine::Log::Error("forgeland: --profile " + name + ": no such profile (there are " + profiles_->Names() +
+                           ", in " + game::BotProfiles::kAssetPath + " under the assets folder)");
+        return 2;
+    }
+    return std::nullopt;
 }
 
 bool GameRun::Prepare() {
@@ -222,7 +244,8 @@ bool GameRun::SetUpInput() {
         replayAnswersDialog = game::bridge::QuitDialog::AnswersIn(replay->events());
         input.SetSource(std::move(replay));
     } else if (options_.autoplay) {
-        game::InstallAutoplay(*engine_);
+        if (profile_) game::InstallAutoplay(*engine_, *profile_, options_.seed.value_or(0));
+        else game::InstallAutoplay(*engine_);
     } else if (!options_.headless) {
         live_ = &input.UseSource<engine::LiveSource>();
         // A press on a button is a click, not a push of the stick.
@@ -232,6 +255,14 @@ bool GameRun::SetUpInput() {
     // The quit dialog waits for whoever answers it: a player at the window, or a replay that
     // clicks it (as its recording did). With nobody there, the stand-in says "stay" itself.
     if (quitDialog_) quitDialog_->WaitForAnswers(live_ != nullptr || replayAnswersDialog);
+    if (!options_.records.empty()) {
+        game::RecordsSubject subject;
+        if (options_.autoplay && options_.replay.empty()) {
+            subject.profile = profile_ ? profile_->name : game::BotProfile::kExpert;
+            subject.seed = options_.seed.value_or(0);
+        }
+        game::InstallRunRecords(*engine_, subject);
+    }
     return true;
 }
 
@@ -372,6 +403,7 @@ bool GameRun::Finish() {
         else ok = false;
     }
     if (!options_.dumpState.empty() && !engine::WriteStateDump(engine_->world(), options_.dumpState)) ok = false;
+    if (!options_.records.empty() && !game::WriteRunRecords(*engine_, options_.records)) ok = false;
     if (session_) session_->Remember();
     if (recorder_) {
         std::string error;

@@ -32,6 +32,10 @@ class JavaBackend;
 namespace game::bridge {
 class QuitDialog;
 }
+namespace game {
+struct BotProfile;
+class BotProfiles;
+}  // namespace game
 
 namespace forgeland {
 
@@ -77,6 +81,9 @@ public:
 
 private:
     bool CheckOutputFolders() const;
+    // --profile: the bot's profile from the shipped file. An exit code when the run should
+    // stop: 1 for a broken file, 2 for a name it does not hold.
+    std::optional<int> ChooseProfile();
     bool Prepare();
     bool SetUpInput();
     bool OpenWindow();
@@ -92,6 +99,8 @@ private:
     Options options_;
     RunHost host_;
     double loopStart_ = 0.0;
+    std::shared_ptr<const game::BotProfiles> profiles_;
+    const game::BotProfile* profile_ = nullptr;  // in profiles_; none: the bot as it always was
     std::filesystem::path assets_;
     std::unique_ptr<engine::DataDirLock> dataLock_;
     std::unique_ptr<engine::PrefStore> prefs_;

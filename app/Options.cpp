@@ -77,6 +77,18 @@ CLI::Validator WholeFromTo(int low, int high) {
         high == INT_MAX ? "INT >= " + std::to_string(low) : "INT in " + std::to_string(low) + ".." + std::to_string(high));
 }
 
+CLI::Validator WholeSeed() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (ec != std::errc() || ptr != end) return "\"" + text + "\" is not a whole number from 0 to 18446744073709551615";
+            return {};
+        },
+        "INT >= 0");
+}
+
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
@@ -114,6 +126,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_flag("--dev", o.dev, "Window runs: open the developer overlay at start (F1 toggles it)");
     app.add_option("--validate", o.validate, "Check scene, template and asset files; run nothing")
         ->expected(1, -1);
+    app.add_option("--profile", o.profile,
+                   "With --autoplay: the player the bot plays as (novice, casual, expert; default expert)");
+    app.add_option("--seed", o.seed, "With --autoplay: the seed of the profile's chances (default 0)")
+        ->check(WholeSeed());
+    app.add_option("--records", o.records, "Write one JSON line per region and per level (the balance lab's records)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -127,6 +144,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     if (!windowSize.empty()) o.window = ParseWindowSize(windowSize);
+    // Only the bot has a profile: a run that plays by other means would ignore it silently.
+    for (const auto& [flag, given] : {std::pair{"--profile", !o.profile.empty()}, std::pair{"--seed", o.seed.has_value()}})
+        if (given && !o.autoplay) {
+            std::cerr << "forgeland: " << flag << ": needs --autoplay (it sets how the bot plays)\n"
+                      << "Run 'forgeland --help' for the options.\n";
+            return 2;
+        }
 #if !FORGELAND_DEV_TOOLS
     if (o.dev) {
         std::cerr << "forgeland: --dev: the dev tools are not compiled in (configure with -DFORGELAND_DEV_TOOLS=ON)\n";

@@ -1,5 +1,6 @@
 #pragma once
 // The command line. Keep it exactly as documented in the README: outside tools rely on it.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +28,9 @@ struct Options {
     std::optional<std::pair<int, int>> window;     // start windowed at this size in points
     bool timings = false;  // print where start-up time went and the frame costs at exit
     bool dev = false;                              // the developer overlay starts open
+    std::string profile;                 // --autoplay: the bot's player profile; empty: the expert
+    std::optional<uint64_t> seed;        // --autoplay: the profile's chances
+    std::string records;                 // one JSON line per region and per level, at exit
 };
 
 // Parses argv. Returns an exit code when the program should stop at once: 0 after --help

@@ -48,6 +48,7 @@
 #include "game/view/RotateAround.h"
 // item piles, factories and their animations, resource spots, commit zones and building sites
 #include "game/bag/CollectibleItemStack.h"
+#include "game/bot/BotProfile.h"
 #include "game/bag/StashIntake.h"
 #include "game/bag/StashOutlet.h"
 #include "game/building/AResourcesSpot.h"
@@ -109,6 +110,9 @@ void RegisterGameTypes() {
     r.Register<Tamsky::Leveling::ALevel>("ALevel", FirstPass).Abstract();
     engine::DataAssetTypes::Register<Tamsky::Leveling::Levels>("Levels");
     engine::DataAssetTypes::Register<Tamsky::Leveling::Biome>("Biome");
+
+    // ---- the bot's player profiles (`--profile`) ----
+    engine::DataAssetTypes::Register<game::BotProfiles>("BotProfiles");
 
     // ---- game ----
     // Injectable classes, in this order (each with .Inject(&T::Inject)):

@@ -16,6 +16,7 @@ packages=(
   xvfb libxtst-dev
   libimgui-dev
   desktop-file-utils
+  python3-pandas python3-matplotlib python3-dask python3-distributed python3-tqdm python3-pytest
 )
 
 quiet=0

@@ -33,6 +33,7 @@ constexpr float kSlowest = 0.1f;  // [Units: world units per second] below this,
 // How long items left behind on a pile are counted as carried: they arrive within a
 // hand-over period or two.
 constexpr double kIncomingSeconds = 0.35;
+constexpr int kStrayLoad = 2;  // unwanted items a straying walk may pick up before it takes care
 
 glm::vec2 Floor(const glm::vec3& p) { return {p.x, p.z}; }
 
@@ -73,14 +74,86 @@ AutoplayAgent::~AutoplayAgent() {
 
 AutoplayAgent& AutoplayAgent::Install(engine::Engine& e) { return e.Service<AutoplayAgent>(); }
 
+AutoplayAgent& AutoplayAgent::Install(engine::Engine& e, const BotProfile& profile, uint64_t seed) {
+    AutoplayAgent& agent = Install(e);
+    agent.profile = profile;
+    agent.random = BotRandom(seed);
+    return agent;
+}
+
+void AutoplayAgent::Decide(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now) {
+    // Drawn only when the profile can plan poorly: the expert draws nothing.
+    double pick = 0;
+    const bool poorly = profile.planning < 1 && !random.Chance(profile.planning);
+    if (poorly) pick = random.Uniform();
+    Adopt(Choose(s, d, dude, now, poorly ? &pick : nullptr), s, d, dude, now);
+    PlanWalk(s, d, dude);
+}
+
+double AutoplayAgent::Hesitation(const LevelSurvey& s, const PlayerDude& dude) {
+    if (profile.reactionSeconds.y <= 0 && profile.pauseChance <= 0) return 0;
+    // Standing on a pile keeps the bag filling: a player reacts there at once.
+    const glm::vec2 at = Floor(dude.transform().position());
+    const float halfWidth = HalfWidthOf(dude);
+    for (auto& pile : s.piles)
+        if (pile.touchable && pile.area.Grown(halfWidth).Contains(at)) return 0;
+    double wait = random.Between(profile.reactionSeconds.x, profile.reactionSeconds.y);
+    if (random.Chance(profile.pauseChance)) {
+        const double pause = random.Between(profile.pauseSeconds.x, profile.pauseSeconds.y);
+        char text[64];
+        std::snprintf(text, sizeof text, "[bot] pausing for %.1f s", pause);
+        Say(text);
+        wait += pause;
+    }
+    return wait;
+}
+
+void AutoplayAgent::PlanWalk(const LevelSurvey& s, const Demand& d, const PlayerDude& dude) {
+    if (profile.detourChance <= 0 && profile.strayChance <= 0) return;
+    glm::vec2 target;
+    switch (goal.kind) {
+        case GoalKind::Collect: target = Floor(s.Find(goal.pile.Get())->centre); break;
+        case GoalKind::Deliver: target = Floor(s.Find(goal.zone.Get())->centre); break;
+        case GoalKind::Stash: target = Floor(s.Find(goal.intake.Get())->centre); break;
+        case GoalKind::None:
+        case GoalKind::Finish: return;
+    }
+    const glm::vec2 at = Floor(dude.transform().position());
+    const float length = glm::distance(at, target);
+    const float halfWidth = HalfWidthOf(dude);
+    if (length > 2 * kArriveRadius && random.Chance(profile.detourChance)) {
+        const glm::vec2 along = (target - at) / length;
+        const float side = random.Chance(0.5) ? 1.0f : -1.0f;
+        const float off = static_cast<float>(random.Between(profile.detourDistance.x, profile.detourDistance.y));
+        const glm::vec2 via = (at + target) * 0.5f + glm::vec2(-along.y, along.x) * side * off;
+        // A point on a trigger would be walked onto: no detour then.
+        bool clear = true;
+        for (auto& pile : s.piles)
+            if (pile.touchable && pile.area.Grown(halfWidth + kTouchTolerance).Contains(via)) clear = false;
+        for (auto& area : s.keepClear)
+            if (area.Grown(halfWidth + kTouchTolerance).Contains(via)) clear = false;
+        if (clear) {
+            goal.detour = true;
+            goal.via = via;
+            Say("[bot] going the long way round");
+        }
+    }
+    // Only with an empty, roomy bag: what it picks up on the way must not clog it.
+    const Bag::CharacterBag& bag = dude.Bag();
+    const bool roomy = bag.GetTotalCount() == d.UsefulCarry() && bag.maxCapacity - bag.GetTotalCount() >= 5;
+    if (roomy && random.Chance(profile.strayChance)) {
+        goal.stray = true;
+        Say("[bot] walking straight across the piles");
+    }
+}
+
 void AutoplayAgent::Tick() {
     auto* input = engine.FindService<engine::Input>();
     // Another source drives the input now (a replay took over): hands off.
     if (!input || input->source() != source || failed) return;
 
     const double now = engine.time().time;
-    LevelSurvey::Take(engine.world(), watch, now, surveyIndex, survey);
-    const LevelSurvey& s = survey;
+    const LevelSurvey& s = FrameSurvey::Of(engine);
     if (s.level != level) WatchLevel(s.level.Get());
     if (!regionSeen || s.region != region) EnterRegion(s, now);
 
@@ -90,6 +163,7 @@ void AutoplayAgent::Tick() {
     if (!s.inPlay || !canWalk) {
         // Loading, an intro or a scripted walk: nothing to steer, and no time lost.
         goal = {};
+        thinkingUntil = -1;
         progressAt = now;
         Stand();
         return;
@@ -109,14 +183,30 @@ void AutoplayAgent::Tick() {
         progressAt = now;
     }
 
-    if (!GoalHolds(s, d, *dude, now)) {
+    if (thinkingUntil >= 0) {
+        // The profile stands a moment before its next decision.
+        if (now >= thinkingUntil) {
+            thinkingUntil = -1;
+            Decide(s, d, *dude, now);
+        }
+    } else if (!GoalHolds(s, d, *dude, now)) {
         NoteIncoming(s, d, *dude, now);
-        Adopt(Choose(s, d, *dude, now), s, d, *dude, now);
+        const double wait = Hesitation(s, *dude);
+        if (wait > 0) {
+            goal = {};
+            thinkingUntil = now + wait;
+        } else {
+            Decide(s, d, *dude, now);
+        }
     } else if (goal.kind == GoalKind::Finish) {
         // Something may have come up meanwhile (the merchant's next upgrade, a new pile).
         Goal next = Choose(s, d, *dude, now);
         if (next.kind != GoalKind::Finish) Adopt(std::move(next), s, d, *dude, now);
     }
+
+    // Straying picks up what nobody wants: a couple of such items and the walk goes round
+    // the piles again, so the bag keeps its room.
+    if (goal.stray && dude->Bag().GetTotalCount() - d.UsefulCarry() >= kStrayLoad) goal.stray = false;
 
     if (region && !regionEndSaid && now - progressAt > kStuckSeconds) return GiveUp(s, now);
     Pursue(s, *dude, now);
@@ -128,6 +218,7 @@ void AutoplayAgent::EnterRegion(const LevelSurvey& s, double now) {
     region = s.region;
     regionSeen = true;
     goal = {};
+    thinkingUntil = -1;
     regionEndSaid = !region;
     // The region raises OnComplete while the level moves on, so the line is said there and
     // then: the run may stop before the next frame (--levels).
@@ -209,6 +300,7 @@ bool AutoplayAgent::GoalHolds(const LevelSurvey& s, const Demand& d, const Playe
             if (!zone) return false;
             const size_t index = IndexOf(s, *zone);
             const bool takes = std::any_of(zone->needs.begin(), zone->needs.end(), [&](const NeedView& n) {
+                if (goal.dump) return n.open > 0 && bag.GetItemsCount(n.type) > 0;
                 return d.Takes(index, n.type) > 0 && Expected(d, n.type, now) > 0;
             });
             if (!takes) return false;
@@ -270,26 +362,36 @@ int AutoplayAgent::Coming(const PileView& pile, const PlayerDude& dude, double n
 }
 
 AutoplayAgent::Goal AutoplayAgent::Choose(const LevelSurvey& s, const Demand& d, const PlayerDude& dude,
-                                          double now) const {
+                                          double now, const double* pick) const {
     const glm::vec2 at = Floor(dude.transform().position());
     const bool full = dude.Bag().IsFull();
     Goal g;
 
     // The nearest takeable pile of a wanted type: with items on it, or empty with its
     // facility at work. The first in hierarchy order wins a tie.
+    std::vector<const void*> some;  // a poor plan's candidates
+    auto anyOf = [&]() -> const void* {
+        if (some.empty()) return nullptr;
+        return some[static_cast<size_t>(*pick * static_cast<double>(some.size())) % some.size()];
+    };
     auto nearestPile = [&](bool stocked) -> const PileView* {
         const PileView* best = nullptr;
         float bestDistance = 0;
+        some.clear();
         for (auto& p : s.piles) {
             if (!p.takeable || d.Wanted(p.type) <= Coming(p, dude, now)) continue;
             if (stocked ? p.count <= 0 : (p.count > 0 || (!p.producing && p.arriving == 0))) continue;
+            if (pick) {
+                some.push_back(&p);
+                continue;
+            }
             const float distance = glm::distance(at, Floor(p.centre));
             if (!best || distance < bestDistance) {
                 best = &p;
                 bestDistance = distance;
             }
         }
-        return best;
+        return pick ? static_cast<const PileView*>(anyOf()) : best;
     };
     auto collect = [&](const PileView& p) {
         g.kind = GoalKind::Collect;
@@ -303,6 +405,7 @@ AutoplayAgent::Goal AutoplayAgent::Choose(const LevelSurvey& s, const Demand& d,
         const ZoneView* best = nullptr;
         int bestRank = INT_MAX;
         float bestDistance = 0;
+        some.clear();
         for (auto& zone : s.zones) {
             if (zone.arena && !arenas) continue;
             const size_t index = IndexOf(s, zone);
@@ -311,6 +414,10 @@ AutoplayAgent::Goal AutoplayAgent::Choose(const LevelSurvey& s, const Demand& d,
                 if (d.Takes(index, need.type) > 0 && Expected(d, need.type, now) > 0)
                     rank = std::min(rank, Rank(need.kind));
             if (rank == INT_MAX) continue;
+            if (pick) {
+                some.push_back(&zone);
+                continue;
+            }
             const float distance = glm::distance(at, Floor(zone.centre));
             if (!best || rank < bestRank || (rank == bestRank && distance < bestDistance)) {
                 best = &zone;
@@ -318,7 +425,7 @@ AutoplayAgent::Goal AutoplayAgent::Choose(const LevelSurvey& s, const Demand& d,
                 bestDistance = distance;
             }
         }
-        return best;
+        return pick ? static_cast<const ZoneView*>(anyOf()) : best;
     };
     auto deliver = [&](const ZoneView& zone) {
         g.kind = GoalKind::Deliver;
@@ -359,6 +466,27 @@ AutoplayAgent::Goal AutoplayAgent::Choose(const LevelSurvey& s, const Demand& d,
     // rather than stand idle.
     if (useful)
         if (const ZoneView* zone = bestZone(true)) return deliver(*zone);
+
+    // A careless player's bag can fill with what no requirement wants. Where no stash
+    // takes it, it goes to the nearest zone that takes any of it (a facility's input), so
+    // the bag has room again. The expert never carries such a load.
+    if (full && !profile.Perfect() && UsefulExpected(d, now) == 0) {
+        const ZoneView* best = nullptr;
+        for (auto& zone : s.zones) {
+            if (zone.arena) continue;
+            const bool takes = std::any_of(zone.needs.begin(), zone.needs.end(), [&](const NeedView& n) {
+                return n.open > 0 && dude.Bag().GetItemsCount(n.type) > 0;
+            });
+            if (takes && (!best || glm::distance(at, Floor(zone.centre)) < glm::distance(at, Floor(best->centre))))
+                best = &zone;
+        }
+        if (best) {
+            g.kind = GoalKind::Deliver;
+            g.zone = best->zone;
+            g.dump = true;
+            return g;
+        }
+    }
 
     g.kind = GoalKind::Finish;
     g.since = now;
@@ -404,6 +532,10 @@ void AutoplayAgent::Adopt(Goal next, const LevelSurvey& s, const Demand& d, cons
         }
         case GoalKind::Deliver: {
             const ZoneView* zone = s.Find(goal.zone.Get());
+            if (goal.dump) {
+                Say("[bot] emptying the bag at " + zone->label);
+                break;
+            }
             const size_t index = IndexOf(s, *zone);
             std::string list;
             std::vector<std::string> listed;
@@ -468,8 +600,12 @@ void AutoplayAgent::Pursue(const LevelSurvey& s, const PlayerDude& dude, double 
         }
         return;
     }
+    if (goal.detour) {
+        if (!Approach(s, dude, goal.via, own, goal.viaReached, goal.stray)) return;
+        goal.detour = false;
+    }
     const bool wasThere = goal.arrived;
-    Approach(s, dude, target, own, goal.arrived);
+    Approach(s, dude, target, own, goal.arrived, goal.stray);
     if (goal.arrived && !wasThere) goal.lastProgress = now;
 }
 
@@ -509,7 +645,7 @@ std::string AutoplayAgent::Why(const LevelSurvey& s) const {
 }
 
 bool AutoplayAgent::Approach(const LevelSurvey& s, const PlayerDude& dude, glm::vec2 target, const FloorRect* own,
-                             bool& arrived) {
+                             bool& arrived, bool careless) {
     const glm::vec2 at = Floor(dude.transform().position());
     const float distance = glm::distance(at, target);
     const float step = dude.characterMoveController->CurrentSpeed() * engine.time().deltaTime;
@@ -526,8 +662,9 @@ bool AutoplayAgent::Approach(const LevelSurvey& s, const PlayerDude& dude, glm::
     auto keepOut = [&](const FloorRect& area) {
         if (!own || !(area == *own)) avoid.push_back(area.Grown(halfWidth + kTouchTolerance));
     };
-    for (auto& pile : s.piles)
-        if (pile.touchable) keepOut(pile.area);
+    if (!careless)
+        for (auto& pile : s.piles)
+            if (pile.touchable) keepOut(pile.area);
     for (auto& area : s.keepClear) keepOut(area);
     const std::vector<glm::vec2>& path = planner.Plan(at, target, avoid, kCornerMargin);
     glm::vec2 next = path.front();

@@ -14,6 +14,8 @@
 //            idle facility waits for, or after a few seconds without a new item;
 //   stash    the bag holds only what nobody wants and too much of it to fetch what is
 //            wanted: put it all away in a stash, if the region has one;
+//   empty    (a profile's careless bag only) full of what nobody wants, with no stash:
+//            hand it to any zone that takes some of it;
 //   finish   nothing left to do but the region's battle: stand and wait for it to be won,
 //            which finishes the region.
 // A zone or pile that stops giving or taking while it still could (the merchant after a
@@ -34,6 +36,13 @@
 //   [bot] 75.0 s: Level2/Region1 ended
 //   [bot] 160.3 s: Level2 ended
 // The bot reads only the world and the simulated clock, so the same run gives the same lines.
+//
+// A player profile (BotProfile.h) makes it play like a slower player: after each decision
+// it stands a moment before the next (never on a pile, which would keep handing it items),
+// now and then pauses, walks by a point off the way, walks straight across piles it has no
+// use for, or takes any pile or zone that would do rather than the best. Its chances come
+// from a seeded BotRandom drawn only at decisions, so a profile and seed repeat exactly.
+// The expert profile draws nothing and plays as the bot always has.
 #include <memory>
 #include <tuple>
 #include <string>
@@ -47,6 +56,8 @@
 #include "engine/render/Camera.h"
 #include "engine/loop/Engine.h"
 #include "game/battle/Battlefield.h"
+#include "game/bot/BotProfile.h"
+#include "game/bot/BotRandom.h"
 #include "game/bot/Demand.h"
 #include "game/bot/LevelSurvey.h"
 #include "game/bot/PathPlanner.h"
@@ -70,6 +81,8 @@ public:
 
     // The engine's agent, created on first use; from then on it drives the engine's input.
     static AutoplayAgent& Install(engine::Engine& engine);
+    // The same, playing as `profile` with chances from `seed`; before the first frame.
+    static AutoplayAgent& Install(engine::Engine& engine, const BotProfile& profile, uint64_t seed);
 
     // It got stuck: no progress for kStuckSeconds. The reason has been logged.
     bool Failed() const { return failed; }
@@ -92,6 +105,12 @@ private:
         double poppedAt = -1;     // Collect: when the pile last took an item off for the bag
         int bagCount = -1;
         double since = 0;  // Finish: when there was last something to do
+        // A profile's way of walking there.
+        bool detour = false;  // first by `via`, a point off the straight way
+        bool viaReached = false;
+        glm::vec2 via{0, 0};
+        bool stray = false;  // straight across other piles instead of round them
+        bool dump = false;   // Deliver: a clogged bag's load, wherever it is taken
     };
 
     void Tick();
@@ -114,7 +133,16 @@ private:
     int Expected(const Demand& d, const std::string& type, double now) const;
     // Demand::UsefulCarry, counting those too.
     int UsefulExpected(const Demand& d, double now) const;
-    Goal Choose(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now) const;
+    // `pick` (in [0, 1)), when given, takes any pile or zone that would do, by that number,
+    // instead of the nearest and most urgent: a profile's poor plan.
+    Goal Choose(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now,
+                const double* pick = nullptr) const;
+    // A new decision: chosen (well or, by the profile's chance, poorly) and adopted.
+    void Decide(const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now);
+    // [Units: seconds] How long the profile stands before its next decision; 0 on a pile.
+    double Hesitation(const LevelSurvey& s, const PlayerDude& dude);
+    // The profile's detour and straying for a walk to the adopted goal.
+    void PlanWalk(const LevelSurvey& s, const Demand& d, const PlayerDude& dude);
     void Adopt(Goal next, const LevelSurvey& s, const Demand& d, const PlayerDude& dude, double now);
     void Pursue(const LevelSurvey& s, const PlayerDude& dude, double now);
     // Nothing has moved for too long: say why, fail the run and quit.
@@ -128,7 +156,9 @@ private:
     // Walks towards `target` (world x, z) around every pile and stash but the one whose
     // trigger is `own` (may be null); true (and `arrived` set) once within the arrival
     // radius, and from then on until pushed well away.
-    bool Approach(const LevelSurvey& s, const PlayerDude& dude, glm::vec2 target, const FloorRect* own, bool& arrived);
+    // `careless` walks straight across the other piles.
+    bool Approach(const LevelSurvey& s, const PlayerDude& dude, glm::vec2 target, const FloorRect* own, bool& arrived,
+                  bool careless = false);
     void StepOut(const FloorRect& area, const PlayerDude& dude, const std::string& line);
     void Push(glm::vec2 stick, const PlayerDude& dude);
     // The main camera's heading, as MainCameraHeading reads it.
@@ -139,16 +169,16 @@ private:
     engine::Engine& engine;
     engine::ScriptedSource* source = nullptr;  // owned by the input service
     engine::Engine::HookId hook = 0;
-    LevelSurvey::ProducerWatch watch;
-    // This frame's survey, filled in place through lists kept while the tree stays the same.
-    LevelSurvey::Index surveyIndex;
-    LevelSurvey survey;
     Demand demand;                // of this frame, refilled in place
     PathPlanner planner;          // its storage kept from frame to frame
     std::vector<FloorRect> avoid;  // the way's obstacles, refilled each frame
     engine::Ref<engine::Camera> camera;  // the main camera as last found
     uint64_t cameraVersion = 0;          // the world's tree then
     bool cameraFound = false;
+
+    BotProfile profile;  // the expert's unless Install was given another
+    BotRandom random;
+    double thinkingUntil = -1;  // standing before the next decision until then (game time)
 
     Goal goal;
     // Items left behind on a pile that still reach the bag.

@@ -324,6 +324,17 @@ bool LevelSurvey::ProducerWatch::Working(const Factory::BaseItemsFactory& factor
     return it != lastSeen.end() && now - it->second <= kProducerMemorySeconds;
 }
 
+const LevelSurvey& FrameSurvey::Of(engine::Engine& e) {
+    FrameSurvey& shared = e.Service<FrameSurvey>();
+    const engine::TimeState& t = e.time();
+    if (shared.frame != t.frameCount || shared.time != t.time) {
+        shared.frame = t.frameCount;
+        shared.time = t.time;
+        LevelSurvey::Take(e.world(), shared.watch, t.time, shared.index, shared.survey);
+    }
+    return shared.survey;
+}
+
 LevelSurvey LevelSurvey::Take(engine::World& world, ProducerWatch& watch, double now) {
     Index index;
     LevelSurvey s;

@@ -26,6 +26,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/loop/Engine.h"
 #include "game/bag/CollectibleItemStack.h"
 #include "game/bag/StashIntake.h"
 #include "game/bot/PathPlanner.h"
@@ -158,6 +159,22 @@ public:
     const ZoneView* Find(const Building::CommitZone* zone) const;
     const FactoryView* Find(const Factory::BaseItemsFactory* factory) const;
     const StashView* Find(const Bag::StashIntake* intake) const;
+};
+
+// The survey of the engine's current frame, taken once however many read it: the bot and
+// the run's recorder (--records) both read it in the same phase, before anything in the
+// frame has moved, so they see the same world and it is surveyed once.
+class FrameSurvey {
+public:
+    // Valid until the next frame's first call.
+    static const LevelSurvey& Of(engine::Engine& engine);
+
+private:
+    long frame = -1;
+    double time = -1;
+    LevelSurvey::ProducerWatch watch;
+    LevelSurvey::Index index;
+    LevelSurvey survey;
 };
 
 // "Parent/Object", or the object's name at the root: how the bot names things in its log.

@@ -213,7 +213,13 @@ void Analytics::SendPendingLevelEndEvent() {
     }
 }
 
-void Analytics::EndLevel(const LevelEndEventData&) {
+engine::Event<const Analytics::LevelEndEventData&>& Analytics::LevelEnded() {
+    static engine::Event<const LevelEndEventData&> event;
+    return event;
+}
+
+void Analytics::EndLevel(const LevelEndEventData& data) {
+    LevelEnded().Raise(data);
     try {
         Ads().ShowInterVideoAd();
     } catch (const std::exception& e) {

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Event.h"
+
 class Analytics {
 public:
     Analytics() = delete;
@@ -57,8 +59,11 @@ public:
     static void SetPendingLevelEndEvent(std::optional<LevelEndEventData> data);
     // Logs the pending record, if any, and clears it.
     static void SendPendingLevelEndEvent();
-    // Asks for an interstitial video; the record itself goes nowhere.
+    // Asks for an interstitial video; the record itself goes only to LevelEnded's listeners.
     static void EndLevel(const LevelEndEventData& data);
+    // Raised by EndLevel with each level-end record, before the ad request (the balance
+    // lab's records listen; a listener unsubscribes before it goes).
+    static engine::Event<const LevelEndEventData&>& LevelEnded();
     // Asks the bridge for the rating link and drops it. Needs MyAds::instance.
     static void RateUs(int rate);
 

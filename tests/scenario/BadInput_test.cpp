@@ -288,8 +288,11 @@ TEST(BadInput, EveryOutputPathRefusesWhatItMustNotReplaceAndSurvivesAFullDisk) {
          },
          "File too large", true},
     };
-    for (const char* flag : {"--screenshot", "--record", "--dump-state"}) {
+    for (const char* flag : {"--screenshot", "--record", "--dump-state", "--records"}) {
         for (const auto& t : targets) {
+            // A 0.2 s run ends no region, so its records are empty, and an empty file fits
+            // even a full disk: that write rightly succeeds.
+            if (t.fullDisk && std::string(flag) == "--records") continue;
             SCOPED_TRACE(std::string(flag) + " to " + t.what);
             TempDir dir;
             const fs::path target = t.make(dir.path());

@@ -1,4 +1,5 @@
 #include "game/bot/AutoplayAgent.h"
+#include "game/bot/BotProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,30 @@ TEST(AutoplayAgent, PutsUnwantedItemsAwayWhenTheyLeaveNoRoom) {
     ASSERT_TRUE(w.RunUntil([&] { return complete; }, 20));
     EXPECT_EQ(intake.GetItemsCount("wood"), 4);
     EXPECT_EQ(w.BotLines().front(), "[bot] putting 4 unneeded items away at Intake");
+}
+
+// A careless player's bag full of ore that nothing wants any more (no site takes ingots),
+// no stash, and a site that needs planks: the bag goes to the smeltery's delivery zone, the
+// one zone that takes some of it, so there is room for the planks. The expert never
+// carries such a load, so only a profile's bot does this.
+TEST(AutoplayAgent, ACarelessBagNobodyWantsGoesToAZoneThatTakesIt) {
+    BotWorld w(0, 4);
+    bagtest::Fill(w.scene, *w.player.bag, 4, "ore");
+    auto smeltery = w.Smeltery({4, 0, -4}, "ore", "ingot", 6);
+    w.Pile("PlankPile", "plank", 3, {-5, 0, 0});
+    auto& zone = w.Zone("Site", {0, 0, 5}, {{"plank", 3}});
+    bool complete = false;
+    zone.Complete.Subscribe([&] { complete = true; });
+    game::BotProfile careless;
+    careless.name = "careless";
+    careless.planning = 0.99f;  // not the expert, yet nearly always the nearest and most urgent
+    game::AutoplayAgent::Install(w.eng, careless, 7);
+
+    ASSERT_TRUE(w.RunUntil([&] { return complete; }, 40)) << ::testing::PrintToString(w.BotLines());
+    EXPECT_EQ(w.player.bag->GetItemsCount("ore"), 0);
+    EXPECT_EQ(smeltery.delivery->sites[0]->current + smeltery.output->Count(), 4);  // all of it, some smelted
+    ASSERT_FALSE(w.BotLines().empty());
+    EXPECT_EQ(w.BotLines().front().rfind("[bot] emptying the bag at Delivery", 0), 0u) << w.BotLines().front();
 }
 
 // The same scene played twice gives the same decisions at the same moments.
