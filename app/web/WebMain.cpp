@@ -35,6 +35,7 @@ struct WebRun {
     std::unique_ptr<GameRun> run;
     bool headless = false;
     bool backHeld = false;  // the back gesture's key goes up one frame after it went down
+    bool drawn = false;     // a frame has been drawn
 };
 WebRun* g_web = nullptr;
 
@@ -42,6 +43,8 @@ WebRun* g_web = nullptr;
 EM_JS(void, fl_saves_sync, (), { Module.forgelandSaves.sync(); });
 EM_JS(int, fl_saves_failing, (), { return Module.forgelandSaves.failing() ? 1 : 0; });
 EM_JS(void, fl_run_ended, (int code), { Module.forgelandEnded(code); });
+// When the first frame was drawn, in the page's time (milliseconds since it began to load).
+EM_JS(void, fl_first_frame_drawn, (), { Module.forgelandFirstFrameAt = performance.now(); });
 // clang-format on
 
 std::optional<forgeland::BridgeChoice> MakeWebBridge(const forgeland::Options& options, engine::Engine& engine) {
@@ -80,6 +83,10 @@ void OnFrame() {
         if (going) going = web.run->Frame(true);
     } else {
         going = web.run->Frame();
+    }
+    if (going && !web.drawn) {
+        web.drawn = true;
+        fl_first_frame_drawn();
     }
     if (going) return;
     emscripten_cancel_main_loop();
