@@ -109,7 +109,11 @@
       onRuntimeInitialized: () => status(''),
       onForgelandEnded: (result) => {
         window.forgelandResult = result;
-        if (result.code !== 0) status('The game stopped (exit code ' + result.code + '); see the console.');
+        if (result.code !== 0) return status('The game stopped (exit code ' + result.code + '); see the console.');
+        // A page cannot close itself: after Quit (or the end of a timed run) it says goodbye,
+        // and a tap starts the game again.
+        status('Come back soon!\nTap to play again.');
+        document.addEventListener('pointerup', () => location.reload(), { once: true });
       },
       onAbort: (what) => status('The game stopped: ' + what),
     };
