@@ -22,6 +22,7 @@
 #include "app/Options.h"
 #include "engine/java/web/WebBackend.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 #include "engine/render/gl/WindowEvent.h"
 #include "game/platform_bridge/DesktopBridgeBackend.h"
 
@@ -50,6 +51,9 @@ EM_JS(void, fl_exit_answer, (int quits), { Module.forgelandBridge.answerExit(qui
 EM_JS(void, fl_exit_waits, (int waits), { Module.forgelandBridge.setExitWaitsForAnswer(waits !== 0); });
 // When the first frame was drawn, in the page's time (milliseconds since it began to load).
 EM_JS(void, fl_first_frame_drawn, (), { Module.forgelandFirstFrameAt = performance.now(); });
+// The game's time after each animation frame, for a page or a test that waits for a moment
+// of the game rather than of the wall clock.
+EM_JS(void, fl_game_time, (double seconds), { Module.forgelandGameTime = seconds; });
 // clang-format on
 
 std::optional<forgeland::BridgeChoice> MakeWebBridge(const forgeland::Options& options, engine::Engine& engine) {
@@ -105,7 +109,10 @@ void OnFrame() {
         web.drawn = true;
         fl_first_frame_drawn();
     }
-    if (going) return;
+    if (going) {
+        fl_game_time(engine::Time::time());
+        return;
+    }
     emscripten_cancel_main_loop();
     const int code = web.run->End();
     web.run.reset();  // the last flush is in; the page may now read the folder and the dump

@@ -52,6 +52,23 @@ async function logged(p, text, count = 1, timeoutMs = 10000) {
   assert.fail(`the page did not log "${text}" (${count} times); it logged:\n` + p.lines.map((l) => l.text).join('\n'));
 }
 
+// Two presses of the back key, each held over a few frames (the game counts key-downs frame
+// by frame), and the wait until the quit dialog is up: the `count`th exit request.
+async function askToQuit(p, count = 1) {
+  for (let k = 0; k < 2; k++) {
+    await p.keyboard.press('Escape', { delay: 150 });
+    await sleep(150);
+  }
+  await logged(p, 'ExitApp ... done', count);
+  await sleep(300);  // the dialog is up from the stand-in's next step
+}
+
+// Ends a live run as a player would: the quit dialog, answered with Enter.
+async function quit(p) {
+  await askToQuit(p);
+  await p.keyboard.press('Enter', { delay: 100 });
+}
+
 // Errors and warnings on the console; SDL's audio uses a node type Chromium calls old.
 const troubles = (p) => p.lines.filter((l) => l.type !== 'log' && l.type !== 'info' && l.type !== 'debug' &&
                                               !/ScriptProcessorNode is deprecated/.test(l.text));
@@ -113,21 +130,21 @@ function player(dump) {
 }
 
 test('a touch drag on the lower half walks the character that way; a second finger changes nothing', async (t) => {
-  // Both runs on the browser's own clock, side by side, each with storage of its own: one
-  // left alone, one dragged once the intro has handed the character over (about 5 s in).
-  const INTRO_MS = 6500, RUN_S = 11;
+  // Two runs side by side, each with storage of its own: one left alone, one dragged, both
+  // from the moment the intro has handed the character over (about 5 s of game time in)
+  // to a second after the fingers lift, when the quit dialog ends them.
+  const HANDED_OVER = 6.5;
   async function run(drag) {
     const context = await browser.createBrowserContext();
     try {
       const p = await phonePage(context);
-      await p.goto(page(`?nosw&dump&seconds=${RUN_S}`));
-      await p.waitForFunction(() => window.Module && Module.calledRun, { polling: 50, timeout: 60000 });
+      await p.goto(page('?nosw&dump'));
+      await p.waitForFunction((s) => Module.forgelandGameTime >= s, { polling: 50, timeout: 60000 }, HANDED_OVER);
       let held = 0;
       if (drag) {
         const cdp = await p.createCDPSession();
         const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
         const first = (y) => ({ x: 195, y, id: 1 });
-        await sleep(INTRO_MS);
         const start = Date.now();
         // Up the screen by 100 of its pixels (277 of the game's, past a full push): forward.
         await touch('touchStart', [first(650)]);
@@ -144,7 +161,9 @@ test('a touch drag on the lower half walks the character that way; a second fing
         await touch('touchEnd', []);
         held = (Date.now() - start) / 1000;
       }
-      const result = await ended(p, 60000);
+      await sleep(1000);
+      await quit(p);
+      const result = await ended(p, 20000);
       assert.equal(result.code, 0);
       assert.deepEqual(troubles(p), []);
       return { ...player(result.dump), held };
@@ -210,14 +229,22 @@ test('after the first visit the game starts offline, icons and all', async () =>
 });
 
 test('frames over budget draw below native, and the canvas keeps out of the safe area', async () => {
-  // A notched phone's insets, and its CPU slowed (DevTools' stand-in for a mid-range phone):
-  // the page must lower its pixel ratio from 3 within a few seconds of play.
+  // A notched phone's insets, and frames that take 40 ms whatever the renderer does (the
+  // page busy in each animation frame, as a slow phone's would be; a slowed CPU alone may
+  // or may not push SwiftShader's frames past the budget): the page must lower its pixel
+  // ratio from 3 within a few seconds of play.
   const INSETS = { top: 47, bottom: 34, left: 0, right: 0 };
   const context = await browser.createBrowserContext();
   const p = await phonePage(context);
   const cdp = await p.createCDPSession();
   await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: INSETS });
-  await p.emulateCPUThrottling(4);
+  await p.evaluateOnNewDocument(() => {
+    const busy = () => {
+      for (const end = performance.now() + 40; performance.now() < end;);
+      requestAnimationFrame(busy);
+    };
+    requestAnimationFrame(busy);
+  });
   await p.goto(page('?nosw&seconds=30'));
   await p.waitForFunction(() => window.Module && Module.calledRun, { polling: 50, timeout: 60000 });
   const startRatio = await p.evaluate(() => devicePixelRatio);
@@ -247,20 +274,11 @@ test('two presses of Escape ask whether to quit; the mouse answers, Stay plays o
   const scale = PHONE.width / 1080, top = (PHONE.height - 1920 * scale) / 2;
   const at = (x, y) => [x * scale, top + (1920 - y) * scale];
   const STAY = at(340, 895), QUIT = at(740, 895);
-  const asked = async (n) => {
-    // Held and let go over a few frames each: the game counts key-downs frame by frame.
-    for (let k = 0; k < 2; k++) {
-      await p.keyboard.press('Escape', { delay: 150 });
-      await sleep(150);
-    }
-    await logged(p, 'ExitApp ... done', n);
-    await sleep(300);  // the dialog is up from the stand-in's next step
-  };
-  await asked(1);
+  await askToQuit(p, 1);
   await p.mouse.click(...STAY);
   await logged(p, 'ExitCallback onExit ...exitapp False');
   await sleep(1200);  // past the back key's one-second window
-  await asked(2);
+  await askToQuit(p, 2);
   await p.mouse.click(...QUIT);
   const result = await ended(p, 10000);
   await context.close();
