@@ -1,6 +1,7 @@
 // The browser build in Debian's headless Chromium with a phone's viewport (390x844, pixel
 // ratio 3, touch). Run by scripts/test.sh and CI when build/web exists: `node --test`
-// here. The browser starts once; tests that need storage of their own take a context.
+// here. The browser starts once; each test takes a context of its own, so it starts with no
+// saves, whatever an earlier test stored.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -77,10 +78,11 @@ test('a replay gives the same state dump in the browser as on the desktop, byte 
   const want = desktopRun(t, ['--replay', join(root, REPLAY)], { '--dump-state': 'dump.json' });
   if (!want) return;
   const expected = want['--dump-state'].toString('utf8');
-  const p = await phonePage(browser);
+  const context = await browser.createBrowserContext();  // no saves, as the desktop's fresh folder
+  const p = await phonePage(context);
   await p.goto(page('?replay=' + encodeURIComponent('/' + REPLAY) + '&dump'));
   const result = await ended(p, 240000);
-  await p.close();
+  await context.close();
   assert.equal(result.code, 0);
   assert.ok(result.dump, 'the page printed no state dump');
   if (result.dump !== expected) {
@@ -105,11 +107,12 @@ const TOLERANCE = { meanDifference: 0.25, threshold: 16, farShare: 0.0025 };
 test('the first frames show the level as the desktop draws it, and the run warns of nothing', async (t) => {
   const want = desktopRun(t, ['--seconds', String(FRAME_AT)], { '--screenshot': 'frame.png' });
   if (!want) return;
-  const p = await phonePage(browser);
+  const context = await browser.createBrowserContext();
+  const p = await phonePage(context);
   await p.goto(page(`?headless&seconds=${FRAME_AT}&screenshot&scale=${FRAME_SCALE}`));
   const result = await ended(p, 60000);
   const firstFrame = await p.evaluate(() => Module.forgelandFirstFrameAt);
-  await p.close();
+  await context.close();
   assert.equal(result.code, 0);
   assert.ok(firstFrame > 0, 'the page never drew a frame');
   assert.deepEqual(troubles(p), []);
