@@ -104,7 +104,7 @@ void WindowSession::Pause(const char* why) {
     if (paused_) return;
     paused_ = true;
     // A drag in progress ends here: the finger or button may be up before focus returns.
-    if (live_) live_->OnPointerUp(lastPointer_.x, lastPointer_.y);
+    if (live_) live_->CancelPress();
     engine_.SetApplicationPaused(true);
     engine::Log::Info(std::string("forgeland: paused (") + why + ")");
 }
@@ -199,15 +199,9 @@ void WindowSession::RouteToLive(const engine::WindowEvent& e) {
         case T::KeyUp:
             if (auto key = engine::KeyForWindowKey(e.key)) live_->OnKey(*key, e.type == T::KeyDown);
             break;
-        case T::PointerDown:
-            lastPointer_ = e.position;
-            live_->OnPointerDown(e.position.x, e.position.y);
-            break;
-        case T::PointerMove:
-            lastPointer_ = e.position;
-            live_->OnPointerMove(e.position.x, e.position.y);
-            break;
-        case T::PointerUp: live_->OnPointerUp(e.position.x, e.position.y); break;
+        case T::PointerDown: live_->OnPointerDown(e.position.x, e.position.y, e.pointer); break;
+        case T::PointerMove: live_->OnPointerMove(e.position.x, e.position.y, e.pointer); break;
+        case T::PointerUp: live_->OnPointerUp(e.position.x, e.position.y, e.pointer); break;
         case T::PadAdded: live_->OnPadAdded(e.pointer); break;
         case T::PadRemoved: live_->OnPadRemoved(e.pointer); break;
         case T::PadStick: live_->OnPadStick(e.pointer, e.stick.x, e.stick.y); break;

@@ -100,7 +100,6 @@ private:
     const char* dialogPressed_ = nullptr;        // the dialog's button it began on, if any
     bool paused_ = false;
     bool swallowPointer_ = false;  // the press that continued is still down
-    glm::vec2 lastPointer_{0.0f};
 };
 
 }  // namespace forgeland

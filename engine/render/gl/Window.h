@@ -5,7 +5,8 @@
 // frame letterboxed. Offscreen (for screenshots without a display) the window stays hidden
 // and frames go to a framebuffer object of frameWidth x frameHeight, which is read back
 // after rendering; with no display the SDL offscreen driver on Mesa's software renderer
-// provides the context.
+// provides the context. In the browser it is the page's canvas, at the size the page
+// gives it.
 //
 // Game controllers (when asked for) are opened as they are plugged in and closed as they
 // are pulled out, so a pad works without a restart.
@@ -73,7 +74,8 @@ public:
     // Shows the frame just rendered; offscreen it finishes it. Read pixels before this.
     // Never more than two frames are in flight: each swap waits until the GPU is done with
     // the frame before, so a driver that queues frames faster than it draws them (the
-    // threaded software rasteriser does) cannot pile them up in memory.
+    // threaded software rasteriser does) cannot pile them up in memory. In the browser
+    // the page's animation frames pace the swaps instead (WebGL has no blocking wait).
     void Swap();
     // Waits until every command given so far has been carried out.
     void Finish();
