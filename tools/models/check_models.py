@@ -54,9 +54,10 @@ MODELS = {
     "Player": dict(kind="character", box=CHARACTER_BOX, controller="Character.json",
                    clips={"CarryRun": (0.44, True), "Cheer": (1.2, True)}, nodes=["BagSocket"]),
     "IntroMock": dict(kind="character", box=CHARACTER_BOX, controller="IntroMock.json"),
-    "Warrior": dict(kind="character", box=CHARACTER_BOX, controller="Fighter.json",
+    # Both armies share one armature name, so Fighter.json's clip paths fit either.
+    "Warrior": dict(kind="character", box=CHARACTER_BOX, controller="Fighter.json", armature="Fighter",
                     clips={"Cheer": (1.2, True)}, nodes=["SwordSocket"]),
-    "Enemy": dict(kind="character", box=CHARACTER_BOX, controller="Fighter.json",
+    "Enemy": dict(kind="character", box=CHARACTER_BOX, controller="Fighter.json", armature="Fighter",
                   clips={"Cheer": (1.2, True)}, nodes=["SwordSocket"]),
     # Facilities, in their templates' frames (boxes from today's primitives).
     "Mine": dict(kind="facility", box=near((-1.8, 0, -1.55), (1.8, 2.2, 2.5), 0.25),
@@ -319,6 +320,11 @@ def check(name, entry, glb):
                     if max(js) >= len(joints):
                         fail("a vertex names a joint past the skin's %d" % len(joints))
                         break
+    if entry["kind"] == "character" and "Root" in names:
+        root = names.index("Root")
+        armature = names[parents[root]] if root in parents else None
+        if armature != entry.get("armature", name):
+            fail("the armature is %r, not %r" % (armature, entry.get("armature", name)))
     for n in entry.get("nodes", []):
         if n not in names:
             fail("no node %r" % n)
