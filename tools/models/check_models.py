@@ -61,7 +61,7 @@ MODELS = {
                   clips={"Cheer": (1.2, True)}, nodes=["SwordSocket"]),
     # Facilities, in their templates' frames (boxes from today's primitives).
     "Mine": dict(kind="facility", box=near((-1.8, 0, -1.55), (1.8, 2.2, 2.5), 0.25),
-                 clips={"WheelTurn": (1.0, True)}, nodes=["Wheel"]),
+                 controller="Mine.json", nodes=["Wheel"]),
     "Sawmill": dict(kind="facility", box=near((-1.65, 0, -0.75), (1.65, 2.35, 1.95), 0.3),
                     controller="Sawmill.json", nodes=["Blade"]),
     "Smeltery": dict(kind="facility", box=near((-0.48, 0, -0.65), (1.27, 3.0, 1.88), 0.25),
