@@ -70,7 +70,7 @@ MODELS = {
                   controller="Forge.json", nodes=["Hammer"]),
     # The buildings sites reveal.
     "House": dict(kind="structure", box=BUILDING_BOX(3.4)),
-    "Mill": dict(kind="structure", box=BUILDING_BOX(5.0), clips={"SailsTurn": (4.0, True)}, nodes=["Sails"]),
+    "Mill": dict(kind="structure", box=BUILDING_BOX(5.0), controller="Mill.json", nodes=["Sails"]),
     "Farmhouse": dict(kind="structure", box=BUILDING_BOX(3.6)),
     "Barn": dict(kind="structure", box=BUILDING_BOX(3.4)),
     "Watchtower": dict(kind="structure", box=BUILDING_BOX(5.6)),
