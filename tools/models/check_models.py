@@ -107,7 +107,7 @@ MODELS = {
     "Cloud": dict(kind="prop", ground=False, box=near((-2.0, -0.55, -0.8), (2.2, 0.75, 0.85), 0.25)),
     "Bird": dict(kind="prop", ground=False,
                  box=envelope((-0.6, -0.15, -0.4), (0.6, 0.2, 0.4), (-0.45, -0.05, -0.15), (0.45, 0.05, 0.15)),
-                 clips={"Fly": (0.5, True)}, nodes=["WingL", "WingR"]),
+                 controller="Bird.json", nodes=["WingL", "WingR"]),
     # Items: centred, the size the piles lay them out by (the templates' dimensions).
     "Ore": dict(kind="item", ground=False, box=near((-0.175, -0.125, -0.175), (0.175, 0.125, 0.175), 0.035)),
     "Plank": dict(kind="item", ground=False, box=near((-0.3, -0.04, -0.125), (0.3, 0.04, 0.125), 0.01)),
