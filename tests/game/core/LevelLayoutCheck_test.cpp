@@ -109,7 +109,11 @@ protected:
     void SetUp() override {
         engine::RegisterEngineTypes();
         game::RegisterGameTypes();
+        savedRoot = engine::AssetDatabase::Root();
+        engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);  // for the models a case plants
     }
+    void TearDown() override { engine::AssetDatabase::SetRoot(savedRoot); }
+    std::filesystem::path savedRoot;
 
     // What --validate says of the level, written to a file.
     engine::LoadErrors Validate(const Json& level) {
@@ -150,6 +154,12 @@ TEST_F(LevelLayoutCheckTest, EachPlantedFaultIsFoundOnItsObject) {
          "the player cannot walk to it from the start of Region1 (Planted/Region1/Start)"},
         {"a zone off the ground",
          [](Json& root) { Child(Child(root, "Region1"), "Zone")["transform"]["position"] = At(30, 0, -3); },
+         "Planted/Region1/Zone", "CommitZone", "the player cannot walk to it from the start of Region1"},
+        {"a zone under a model: its bounds stand in the way as a primitive's do",
+         [](Json& root) {
+             Child(root, "Region1")["children"].push_back(
+                 {{"name", "Mesa"}, {"template", "models/Mesa.glb"}, {"transform", {{"position", At(3, 0, -3)}, {"scale", 1.2f}}}});
+         },
          "Planted/Region1/Zone", "CommitZone", "the player cannot walk to it from the start of Region1"},
         {"a start fenced in all round",
          [](Json& root) { Child(root, "Region1")["children"].push_back(Ring("Pen", At(0, 0, -6), 0.5f)); },
