@@ -115,9 +115,15 @@ protected:
     void TearDown() override { engine::AssetDatabase::SetRoot(savedRoot); }
     std::filesystem::path savedRoot;
 
-    // What --validate says of the level, written to a file.
+    // What --validate says of the level, written to a file of this test's own: ctest runs
+    // the tests of this file side by side, and one file for all let one read another's.
+    static std::filesystem::path PlantedFile() {
+        return std::filesystem::path(::testing::TempDir()) /
+               ("forgeland_planted_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                ".json");
+    }
     engine::LoadErrors Validate(const Json& level) {
-        const auto file = std::filesystem::path(::testing::TempDir()) / "forgeland_planted_level.json";
+        const auto file = PlantedFile();
         std::ofstream(file) << level.dump(2);
         return engine::ValidateFile(file.string());
     }
@@ -171,7 +177,7 @@ TEST_F(LevelLayoutCheckTest, EachPlantedFaultIsFoundOnItsObject) {
         c.plant(level["template"]);
         const engine::LoadErrors errors = Validate(level);
         ASSERT_EQ(errors.size(), 1u) << engine::JoinErrors(errors);
-        EXPECT_EQ(errors[0].file, engine::DisplayPath(std::filesystem::path(::testing::TempDir()) / "forgeland_planted_level.json"));
+        EXPECT_EQ(errors[0].file, engine::DisplayPath(PlantedFile()));
         EXPECT_EQ(errors[0].object, c.object);
         EXPECT_EQ(errors[0].component, c.component);
         EXPECT_NE(errors[0].message.find(c.says), std::string::npos) << errors[0].Text();
