@@ -125,6 +125,10 @@ away = os.path.join(tempfile.mkdtemp(), "away.json")
 with open(away, "w") as f:
     json.dump({"events": [{"t": 5.0, "stick": [1, -1]}, {"t": 6.4, "stick": [0, 0]}]}, f)
 walk = ["--replay", away]
+# Sent to the background five seconds in: the panel a window shows when it loses focus.
+background = os.path.join(tempfile.mkdtemp(), "background.json")
+with open(background, "w") as f:
+    json.dump({"events": [{"t": 5.0, "pause": True}]}, f)
 shots = [
     # The mock character plays the intro; the real one waits, the bag panel is away.
     ("intro.png", [], 2.7),
@@ -145,6 +149,7 @@ shots = [
      first_time(bot, lambda d: active(d, "Level1/Region2/Arena/AttackingShip/Pov/Balls"), 20, 200, 0.5)),
     # The first battle won: the banner has popped in, the warriors cheer under the confetti.
     ("win_banner.png", bot, first_time(bot, banner_shown, 30, 120, 0.1) + 0.4),
+    ("pause.png", ["--replay", background], 6.0),
 ]
 for name, extra, seconds in shots:
     path = os.path.join(out, name)
