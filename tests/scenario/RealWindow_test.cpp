@@ -357,9 +357,12 @@ TEST_F(RealWindow, KeysMoveTheCharacterAndFocusPausesAndResumes) {
     ASSERT_NE(window, 0u) << "no mapped window titled Forgeland";
 
     server->Focus(window);
-    game.Pass(5.5);  // the intro holds the character for its first 4.9 s
-    server->Key(XK_d, true);  // walk right for a while
-    game.Pass(4.0);
+    game.Pass(5.5);  // the intro holds the character for its first 4.9 s of game time
+    // Walk right for a while. Held long: a loaded machine under a sanitizer draws frames
+    // slower than a third of a second, the longest step the clock takes, so game time (and
+    // the intro) runs behind the wall clock, and a short push could end inside the intro.
+    server->Key(XK_d, true);
+    game.Pass(10.0);
     server->Key(XK_d, false);
     game.Pass(0.3);
 
