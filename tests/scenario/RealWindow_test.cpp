@@ -340,6 +340,14 @@ protected:
 };
 
 TEST_F(RealWindow, KeysMoveTheCharacterAndFocusPausesAndResumes) {
+    // Both runs start in Level 2, which has no intro: the intro holds the character for a
+    // stretch of game time, and under a sanitizer on a loaded machine the software renderer
+    // draws so slowly that game time falls far behind the wall clock this test waits by.
+    const std::string level2 = R"({"p": "{\"cl\": 1, \"gl\": 2, \"gameCount\": 0}"})";
+    for (const char* folder : {"idle", "data"}) {
+        std::filesystem::create_directories(dir.path() / folder);
+        testing_support::WriteText(dir.path() / folder / "prefs.json", level2);
+    }
     // Where the character stands when nobody steers.
     auto idleDump = dir.path() / "idle.json";
     auto idle = testing_support::RunGame({"--headless", "--seconds", "6", "--data-dir", (dir.path() / "idle").string(),
@@ -357,12 +365,9 @@ TEST_F(RealWindow, KeysMoveTheCharacterAndFocusPausesAndResumes) {
     ASSERT_NE(window, 0u) << "no mapped window titled Forgeland";
 
     server->Focus(window);
-    game.Pass(5.5);  // the intro holds the character for its first 4.9 s of game time
-    // Walk right for a while. Held long: a loaded machine under a sanitizer draws frames
-    // slower than a third of a second, the longest step the clock takes, so game time (and
-    // the intro) runs behind the wall clock, and a short push could end inside the intro.
-    server->Key(XK_d, true);
-    game.Pass(10.0);
+    game.Pass(3.0);  // the level comes 1.5 s after start, behind the load screen
+    server->Key(XK_d, true);  // walk right for a while
+    game.Pass(5.0);
     server->Key(XK_d, false);
     game.Pass(0.3);
 
