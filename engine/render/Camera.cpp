@@ -1,9 +1,12 @@
 #include "engine/render/Camera.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -48,8 +51,18 @@ glm::mat4 Camera::viewMatrix() const {
     return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
 }
 
+float Camera::verticalFieldOfView() const {
+    constexpr float kReferenceAspect = float(kCanvasWidth) / float(kCanvasHeight);
+    const float a = aspect();
+    // 9:16 or wider as set; the 9:16 frame itself takes this path, so its projection is
+    // the one it always had, to the bit.
+    if (a >= kReferenceAspect) return fieldOfView;
+    const float halfTan = std::tan(glm::radians(fieldOfView) * 0.5f) * kReferenceAspect / a;
+    return glm::degrees(2.0f * std::atan(halfTan));
+}
+
 glm::mat4 Camera::projectionMatrix() const {
-    return glm::perspective(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+    return glm::perspective(glm::radians(verticalFieldOfView()), aspect(), nearClipPlane, farClipPlane);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {

@@ -507,6 +507,20 @@ TEST_F(RealWindow, TheWindowShowsTheOffscreenPictureLetterboxedAndRemembersItsSh
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(wide.At(600, 15)[c], sky[c], 16) << "the picture is not in the middle";
     EXPECT_NE(wide.At(bar + 4, 15), barColour) << "the picture does not reach the bar";
 
+    // Resized to a phone's shape, 9:19.5: the frame takes it and fills the window, sky to
+    // its top row and picture to its bottom one, no bars.
+    XMoveResizeWindow(server->display(), window, 0, 0, 720, 1560);
+    XFlush(server->display());
+    engine::RgbaImage tall;
+    for (auto until = After(20); tall.width != 720 && SteadyClock::now() < until;)
+        tall = server->SettledPicture(window, game, 5);
+    ASSERT_EQ(tall.width, 720);
+    ASSERT_EQ(tall.height, 1560);
+    for (int x : {1, 360, 718}) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(tall.At(x, 1)[c], sky[c], 16) << "no sky in the top row at x " << x;
+        EXPECT_NE(tall.At(x, 1558), barColour) << "a bar at the foot, x " << x;
+    }
+
     server->Key(XK_F11, true);
     server->Key(XK_F11, false);
     EXPECT_TRUE(game.WaitFor("Window: fullscreen", 10)) << game.output() << Errors();
@@ -515,8 +529,8 @@ TEST_F(RealWindow, TheWindowShowsTheOffscreenPictureLetterboxedAndRemembersItsSh
     // Left in fullscreen: remembered so, with the windowed size to come back to.
     auto prefs = testing_support::ReadJson(dir.path() / "data" / "prefs.json");
     EXPECT_EQ(prefs["fullscreen"], 1);
-    EXPECT_EQ(prefs["windowWidth"], 1200);
-    EXPECT_EQ(prefs["windowHeight"], 1600);
+    EXPECT_EQ(prefs["windowWidth"], 720);
+    EXPECT_EQ(prefs["windowHeight"], 1560);
 }
 
 #else

@@ -268,14 +268,38 @@ test('frames over budget draw below native, and the canvas keeps out of the safe
   assert.deepEqual([seen.width, seen.height], [Math.floor(PHONE.width * seen.ratio), Math.floor(height * seen.ratio)]);
 });
 
+test('on a phone the game fills the page: no black bars above, below or beside it', async () => {
+  const context = await browser.createBrowserContext();
+  const p = await phonePage(context);
+  await p.goto(page('?nosw&scale=3'));
+  // The level in view, the load screen gone.
+  await p.waitForFunction(() => Module.forgelandGameTime >= 4, { polling: 50, timeout: 60000 });
+  const shot = decodePng(Buffer.from(await p.screenshot({ type: 'png' })));
+  await context.close();
+  assert.deepEqual([shot.width, shot.height], [PHONE.width * 3, PHONE.height * 3]);
+  // The share of black pixels along each edge of the page: a bar makes it all of them.
+  const black = (x, y) => {
+    const i = (y * shot.width + x) * 4;
+    return shot.rgba[i] < 8 && shot.rgba[i + 1] < 8 && shot.rgba[i + 2] < 8;
+  };
+  const share = (points) => points.filter(([x, y]) => black(x, y)).length / points.length;
+  const row = (y) => Array.from({ length: shot.width }, (_, x) => [x, y]);
+  const column = (x) => Array.from({ length: shot.height }, (_, y) => [x, y]);
+  for (const [edge, points] of [['top', row(0)], ['bottom', row(shot.height - 1)],
+                                ['left', column(0)], ['right', column(shot.width - 1)]])
+    assert.ok(share(points) < 0.05, `the ${edge} edge is ${(share(points) * 100).toFixed(0)}% black: a bar`);
+});
+
 test('two presses of Escape ask whether to quit; the mouse answers, Stay plays on and Quit ends the run', async () => {
   const context = await browser.createBrowserContext();
   const p = await phonePage(context);
   await p.goto(page('?nosw'));
   await p.waitForFunction(() => window.Module && Module.calledRun, { polling: 50, timeout: 60000 });
-  // The dialog's buttons, from the game's 1080 x 1920 frame letterboxed into the page.
-  const scale = PHONE.width / 1080, top = (PHONE.height - 1920 * scale) / 2;
-  const at = (x, y) => [x * scale, top + (1920 - y) * scale];
+  // The dialog's buttons: its 1080 x 1920 layout sits in the middle of the game's frame,
+  // which has the page's shape and fills it.
+  const scale = PHONE.width / 1080, frameHeight = Math.round(1080 * PHONE.height / PHONE.width);
+  const up = (frameHeight - 1920) / 2;
+  const at = (x, y) => [x * scale, (frameHeight - y - up) * scale];
   const STAY = at(340, 895), QUIT = at(740, 895);
   await askToQuit(p, 1);
   await p.mouse.click(...STAY);

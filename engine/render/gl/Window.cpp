@@ -261,23 +261,39 @@ glm::ivec2 Window::Size() const {
     return {w, h};
 }
 
+glm::ivec2 Window::DrawableSize() const {
+    if (config_.offscreen) return {config_.frameWidth, config_.frameHeight};
+    // On high-density screens the drawable has more pixels than the window has points.
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 Window::FrameSize() const {
+    if (!config_.frameFollowsShape) return {kCanvasWidth, kCanvasHeight};
+    // From the pixels, not the points: the frame's whole pixels must fill what is drawn,
+    // and a pixel ratio that rounds the drawable down changes its shape a little.
+    const glm::ivec2 drawable = DrawableSize();
+    return Letterbox::FrameFor(drawable.x, drawable.y);
+}
+
 RenderTarget Window::Target() const {
     RenderTarget target;
-    if (config_.offscreen) {
-        target.framebuffer = framebuffer_;
-        target.width = config_.frameWidth;
-        target.height = config_.frameHeight;
-    } else {
-        // On high-density screens the drawable has more pixels than the window has points.
-        SDL_GL_GetDrawableSize(window_, &target.width, &target.height);
-    }
-    target.letterbox = Letterbox::Fit(target.width, target.height);
+    if (config_.offscreen) target.framebuffer = framebuffer_;
+    const glm::ivec2 drawable = DrawableSize();
+    target.width = drawable.x;
+    target.height = drawable.y;
+    target.letterbox = Letterbox::Fit(target.width, target.height, FrameSize());
     return target;
 }
 
 glm::vec2 Window::WindowToLogical(glm::vec2 windowPoint) const {
-    glm::ivec2 size = Size();
-    return Letterbox::Fit(size.x, size.y).WindowToLogical(windowPoint);
+    const glm::ivec2 points = Size();
+    const RenderTarget target = Target();
+    if (points.x <= 0 || points.y <= 0) return {0.0f, 0.0f};
+    // Points to the drawable's pixels, where the frame was fitted.
+    const glm::vec2 pixel = windowPoint * glm::vec2(float(target.width), float(target.height)) / glm::vec2(points);
+    return target.letterbox.WindowToLogical(pixel);
 }
 
 void Window::PollEvents(std::vector<WindowEvent>& out) {
