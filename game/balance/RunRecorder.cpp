@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/OutputFile.h"
 #include "engine/log/Log.h"
-#include "engine/physics/Collider.h"
 #include "game/bag/CharacterBag.h"
 #include "game/core/Level.h"
 #include "game/core/Region.h"
@@ -17,21 +16,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr float kDefaultHalfWidth = 0.5f;
-
 // Seconds to the millisecond: the lines stay short and read the same on every machine.
 double Ms(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
-
-// Half the room the character takes on the floor (its solid collider), as the bot reckons
-// touching a trigger.
-float HalfWidthOf(const PlayerDude& dude) {
-    for (auto& c : dude.gameObject().components())
-        if (auto* col = dynamic_cast<engine::Collider*>(c.get()); col && !col->isTrigger && col->enabled()) {
-            const engine::Aabb b = col->bounds();
-            return std::max(b.max.x - b.min.x, b.max.z - b.min.z) * 0.5f;
-        }
-    return kDefaultHalfWidth;
-}
 
 }  // namespace
 
@@ -134,7 +120,7 @@ void RunRecorder::Watch(const LevelSurvey& s, double now) {
     if (!dude || !dude->bag) return;
     const Bag::CharacterBag& bag = dude->Bag();
     const glm::vec2 at{dude->transform().position().x, dude->transform().position().z};
-    const float halfWidth = HalfWidthOf(*dude);
+    const float halfWidth = dude->HalfWidth();
 
     // Standing on an empty pile: waiting for what its facility makes.
     if (dude->characterMoveController && !dude->IsMoving())

@@ -7,7 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
-#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "game/bag/CharacterBag.h"
 #include "game/bot/PathPlanner.h"
@@ -21,7 +20,6 @@ constexpr float kTouchTolerance = 0.1f;  // kept between the character and a tri
 constexpr float kCornerMargin = 0.3f;    // how wide the way round a trigger's corner swings
 constexpr float kExitMargin = 0.3f;      // how far beyond a trigger's edge stepping out goes
 constexpr float kWaypointReached = 0.05f;
-constexpr float kDefaultHalfWidth = 0.5f;
 // The arrival radius also covers the distance walked in one frame, so a fast walker (or a
 // low frame rate) cannot step over the disc around the centre.
 constexpr float kArriveStepShare = 0.75f;
@@ -36,16 +34,6 @@ constexpr double kIncomingSeconds = 0.35;
 constexpr int kStrayLoad = 2;  // unwanted items a straying walk may pick up before it takes care
 
 glm::vec2 Floor(const glm::vec3& p) { return {p.x, p.z}; }
-
-// Half the room the character takes on the floor: that of its own solid collider.
-float HalfWidthOf(const PlayerDude& dude) {
-    for (auto& c : dude.gameObject().components())
-        if (auto* col = dynamic_cast<engine::Collider*>(c.get()); col && !col->isTrigger && col->enabled()) {
-            const engine::Aabb b = col->bounds();
-            return std::max(b.max.x - b.min.x, b.max.z - b.min.z) * 0.5f;
-        }
-    return kDefaultHalfWidth;
-}
 
 // Facilities first: they take their time over what they are given, and the bot can do
 // the rest meanwhile. Then buildings, then the arena.
@@ -94,7 +82,7 @@ double AutoplayAgent::Hesitation(const LevelSurvey& s, const PlayerDude& dude) {
     if (profile.reactionSeconds.y <= 0 && profile.pauseChance <= 0) return 0;
     // Standing on a pile keeps the bag filling: a player reacts there at once.
     const glm::vec2 at = Floor(dude.transform().position());
-    const float halfWidth = HalfWidthOf(dude);
+    const float halfWidth = dude.HalfWidth();
     for (auto& pile : s.piles)
         if (pile.touchable && pile.area.Grown(halfWidth).Contains(at)) return 0;
     double wait = random.Between(profile.reactionSeconds.x, profile.reactionSeconds.y);
@@ -120,7 +108,7 @@ void AutoplayAgent::PlanWalk(const LevelSurvey& s, const Demand& d, const Player
     }
     const glm::vec2 at = Floor(dude.transform().position());
     const float length = glm::distance(at, target);
-    const float halfWidth = HalfWidthOf(dude);
+    const float halfWidth = dude.HalfWidth();
     if (length > 2 * kArriveRadius && random.Chance(profile.detourChance)) {
         const glm::vec2 along = (target - at) / length;
         const float side = random.Chance(0.5) ? 1.0f : -1.0f;
@@ -351,7 +339,7 @@ int AutoplayAgent::Coming(const PileView& pile, const PlayerDude& dude, double n
     // comes for each period that ends before the character is out of the trigger.
     if (goal.poppedAt < 0 || goal.poppedAt < goal.lastGain) return 0;
     const glm::vec2 at = Floor(dude.transform().position());
-    const FloorRect touch = pile.area.Grown(HalfWidthOf(dude));
+    const FloorRect touch = pile.area.Grown(dude.HalfWidth());
     if (!touch.Contains(at)) return 1;
     const float toEdge = std::min({at.x - touch.min.x, touch.max.x - at.x, at.y - touch.min.y, touch.max.y - at.y});
     const float speed = std::max(dude.characterMoveController->CurrentSpeed(), kSlowest);
@@ -657,7 +645,7 @@ bool AutoplayAgent::Approach(const LevelSurvey& s, const PlayerDude& dude, glm::
     }
     arrived = false;
 
-    const float halfWidth = HalfWidthOf(dude);
+    const float halfWidth = dude.HalfWidth();
     avoid.clear();
     auto keepOut = [&](const FloorRect& area) {
         if (!own || !(area == *own)) avoid.push_back(area.Grown(halfWidth + kTouchTolerance));
@@ -688,7 +676,7 @@ float AutoplayAgent::CameraHeading() {
 
 void AutoplayAgent::StepOut(const FloorRect& area, const PlayerDude& dude, const std::string& line) {
     const glm::vec2 at = Floor(dude.transform().position());
-    const float off = HalfWidthOf(dude) + kExitMargin;
+    const float off = dude.HalfWidth() + kExitMargin;
     // Out over the nearest edge; the first of equals wins.
     const glm::vec2 exits[] = {
         {area.min.x - off, at.y}, {area.max.x + off, at.y}, {at.x, area.min.y - off}, {at.x, area.max.y + off}};

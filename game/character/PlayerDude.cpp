@@ -1,5 +1,7 @@
 #include "game/character/PlayerDude.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "game/character/IPlayerInteractable.h"
@@ -37,4 +39,13 @@ void PlayerDude::OnTriggerExit(engine::Collider& other) {
     if (!other.isTrigger) return;
     if (auto* stopable = other.gameObject().GetComponent<IPlayerInteractableStopable>())
         stopable->StopInteraction(*this);
+}
+
+float PlayerDude::HalfWidth() const {
+    for (auto& c : gameObject().components())
+        if (auto* col = dynamic_cast<engine::Collider*>(c.get()); col && !col->isTrigger && col->enabled()) {
+            const engine::Aabb b = col->bounds();
+            return std::max(b.max.x - b.min.x, b.max.z - b.min.z) * 0.5f;
+        }
+    return 0.5f;
 }

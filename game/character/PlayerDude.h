@@ -29,6 +29,9 @@ public:
     void Clear() { bag->Clear(); }
     // A won battle: the character cheers (its animator's "Cheer" trigger).
     void Cheer();
+    // Half the room the character takes on the floor: that of its own solid collider, or
+    // half a metre without one. [Units: world units]
+    float HalfWidth() const;
 
     void Awake() override;
     void OnTriggerEnter(engine::Collider& other) override;
