@@ -68,7 +68,8 @@ struct Arena200 {
                 }
             }
             animator.SetFloat("Speed", 1);
-            animator.Advance(i * 0.013);  // into Walk, each at its own phase
+            animator.Advance(0);  // into Walk
+            animator.Advance(i * 0.013);  // each at its own phase
             animators.push_back(&animator);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -40,6 +41,11 @@ std::string NameOf(int id) {
     return unknown;
 }
 
+// Bits, not ==: -0 and 0 differ in what a later step makes of them, and NaN never equals.
+bool SameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 const char* TypeWord(AnimatorParameterType t) {
     switch (t) {
         case AnimatorParameterType::Float: return "float";
@@ -75,7 +81,8 @@ void Animator::Bind() {
     state_ = -1;
     paths_.clear();
     channels_.clear();
-    keyed_.clear();
+    replan_ = true;
+    ownPoses_.reset();
     if (!c) return;
     for (const AnimatorParameter& p : c->parameters()) {
         Value* v = FindValue(p.id);
@@ -126,6 +133,7 @@ Animator::Value* Animator::ValueFor(int id, AnimatorParameterType type) {
         nv.id = id;
         nv.type = type;
         values_.push_back(nv);
+        recheck_ = true;
         return &values_.back();
     }
     if (v->type != type) {
@@ -156,32 +164,49 @@ float Animator::Default(int id, AnimatorParameterType type) const {
     return 0;
 }
 
+// A value that changes sends the transitions to be looked at again; one set to what it
+// already was (the move controller's speed, every frame) does not.
 void Animator::SetFloat(int id, float value) {
-    if (Value* v = ValueFor(id, AnimatorParameterType::Float)) v->f = value;
+    Value* v = ValueFor(id, AnimatorParameterType::Float);
+    if (!v || SameBits(v->f, value)) return;
+    v->f = value;
+    recheck_ = true;
 }
 float Animator::GetFloat(int id) const {
     const Value* v = Read(id, AnimatorParameterType::Float);
     return v ? v->f : Default(id, AnimatorParameterType::Float);
 }
 void Animator::SetBool(int id, bool value) {
-    if (Value* v = ValueFor(id, AnimatorParameterType::Bool)) v->b = value;
+    Value* v = ValueFor(id, AnimatorParameterType::Bool);
+    if (!v || v->b == value) return;
+    v->b = value;
+    recheck_ = true;
 }
 bool Animator::GetBool(int id) const {
     const Value* v = Read(id, AnimatorParameterType::Bool);
     return v ? v->b : Default(id, AnimatorParameterType::Bool) != 0;
 }
 void Animator::SetInteger(int id, int value) {
-    if (Value* v = ValueFor(id, AnimatorParameterType::Int)) v->i = value;
+    Value* v = ValueFor(id, AnimatorParameterType::Int);
+    if (!v || v->i == value) return;
+    v->i = value;
+    recheck_ = true;
 }
 int Animator::GetInteger(int id) const {
     const Value* v = Read(id, AnimatorParameterType::Int);
     return v ? v->i : static_cast<int>(Default(id, AnimatorParameterType::Int));
 }
 void Animator::SetTrigger(int id) {
-    if (Value* v = ValueFor(id, AnimatorParameterType::Trigger)) v->b = true;
+    Value* v = ValueFor(id, AnimatorParameterType::Trigger);
+    if (!v || v->b) return;
+    v->b = true;
+    recheck_ = true;
 }
 void Animator::ResetTrigger(int id) {
-    if (Value* v = ValueFor(id, AnimatorParameterType::Trigger)) v->b = false;
+    Value* v = ValueFor(id, AnimatorParameterType::Trigger);
+    if (!v || !v->b) return;
+    v->b = false;
+    recheck_ = true;
 }
 bool Animator::IsTriggerSet(int id) const {
     const Value* v = Read(id, AnimatorParameterType::Trigger);
@@ -223,21 +248,24 @@ void Animator::Play(const std::string& stateName) {
 void Animator::EnterState(int state, float fade) {
     state_ = state;
     stateTime_ = 0;
+    loopTime_.Restart();
     justEntered_ = true;
+    recheck_ = true;
     ++entries_;
     // The pose as it stands, mid-fade or not, is where the next fade starts.
     fadeDuration_ = fade;
     fadeElapsed_ = 0;
+    replan_ = true;
     if (!bound_ || channels_.empty()) return;
     MarkKeyed(bound_->states()[state]);
     for (size_t i = 0; i < channels_.size(); ++i) {
         ChannelPose& pose = channels_[i];
         pose.fading = false;
         // What the old state moved and what the new one will move both fade.
-        if (fade <= 0 || !(pose.driven || keyed_[i].Any())) continue;
-        Transform* t = paths_[bound_->channels()[i].path].transform.Get();
+        if (fade <= 0 || !(pose.driven || pose.value >= 0)) continue;
+        Transform* t = paths_[size_t(pose.path)].transform.Get();
         if (!t) continue;
-        switch (bound_->channels()[i].property) {
+        switch (pose.property) {
             case AnimatedProperty::Position: pose.from = t->localPosition(); break;
             case AnimatedProperty::Rotation: pose.fromRotation = t->localRotation(); break;
             case AnimatedProperty::Scale: pose.from = t->localScale(); break;
@@ -249,20 +277,27 @@ void Animator::EnterState(int state, float fade) {
 // ---- clips ----
 
 void Animator::MarkKeyed(const AnimatorState& state) {
-    std::fill(keyed_.begin(), keyed_.end(), Keyed{});
-    for (size_t k = 0; k < state.curves.size(); ++k) keyed_[size_t(state.curves[k].channel)].curve = int(k);
-    for (size_t k = 0; k < state.tracks.size(); ++k) keyed_[size_t(state.tracks[k].channel)].track = int(k);
+    replan_ = true;
+    for (ChannelPose& pose : channels_) pose.value = -1;
+    for (size_t k = 0; k < state.curves.size(); ++k) channels_[size_t(state.curves[k].channel)].value = int(k);
+    for (size_t k = 0; k < state.tracks.size(); ++k)
+        channels_[size_t(state.tracks[k].channel)].value = int(state.curves.size() + k);
 }
 
 void Animator::BindPaths() {
+    replan_ = true;
     paths_.assign(bound_->paths().size(), BoundPath{});
     channels_.assign(bound_->channels().size(), ChannelPose{});
-    keyed_.assign(bound_->channels().size(), Keyed{});
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        channels_[i].path = bound_->channels()[i].path;
+        channels_[i].property = bound_->channels()[i].property;
+    }
     for (size_t p = 0; p < paths_.size(); ++p) {
         if (ResolvePath(static_cast<int>(p))) continue;
         Log::Warning("Animator on " + gameObject().Path() + ": no object \"" + bound_->paths()[p] +
                      "\" below it for the clips of controller " + controller.path + "; its curves wait for it");
     }
+    if (state_ >= 0) MarkKeyed(bound_->states()[size_t(state_)]);  // the state was entered before the channels existed
 }
 
 bool Animator::ResolvePath(int path) {
@@ -273,13 +308,18 @@ bool Animator::ResolvePath(int path) {
     if (!t) return false;
     const bool same = bound.transform.Get() == t;
     bound.transform = t;
+    replan_ = true;
     if (same) return true;
     // A new object: its authored values are its rest pose.
-    for (size_t i = 0; i < channels_.size(); ++i) {
-        if (bound_->channels()[i].path != path) continue;
-        ChannelPose& pose = channels_[i];
-        pose = ChannelPose{};
-        switch (bound_->channels()[i].property) {
+    for (ChannelPose& pose : channels_) {
+        if (pose.path != path) continue;
+        pose.driven = false;
+        pose.fading = false;
+        pose.rest = glm::vec3(0);
+        pose.restRotation = glm::quat(1, 0, 0, 0);
+        pose.from = glm::vec3(0);
+        pose.fromRotation = glm::quat(1, 0, 0, 0);
+        switch (pose.property) {
             case AnimatedProperty::Position: pose.rest = t->localPosition(); break;
             case AnimatedProperty::Rotation: pose.restRotation = t->localRotation(); break;
             case AnimatedProperty::Scale: pose.rest = t->localScale(); break;
@@ -289,19 +329,22 @@ bool Animator::ResolvePath(int path) {
 }
 
 Transform* Animator::PathTransform(int path) {
-    BoundPath& bound = paths_[path];
-    if (Transform* t = bound.transform.Get()) return t;
+    if (Transform* t = paths_[size_t(path)].transform.Get()) return t;
+    return FindMissing(path);
+}
+
+Transform* Animator::FindMissing(int path) {
+    BoundPath& bound = paths_[size_t(path)];
     if (bound.triedAtEntry == entries_ || !ResolvePath(path)) return nullptr;
     return bound.transform.Get();
 }
 
 void Animator::RestoreDriven() {
     if (!bound_) return;
-    for (size_t i = 0; i < channels_.size(); ++i) {
-        ChannelPose& pose = channels_[i];
-        Transform* t = pose.driven ? paths_[bound_->channels()[i].path].transform.Get() : nullptr;
+    for (ChannelPose& pose : channels_) {
+        Transform* t = pose.driven ? paths_[size_t(pose.path)].transform.Get() : nullptr;
         if (!t) continue;
-        switch (bound_->channels()[i].property) {
+        switch (pose.property) {
             case AnimatedProperty::Position: t->SetLocalPosition(pose.rest); break;
             case AnimatedProperty::Rotation: t->SetLocalRotation(pose.restRotation); break;
             case AnimatedProperty::Scale: t->SetLocalScale(pose.rest); break;
@@ -310,52 +353,79 @@ void Animator::RestoreDriven() {
     }
 }
 
-const glm::quat& Animator::Convert(ChannelPose& pose, const glm::vec3& euler) {
-    // Bits, not ==: -0 and 0 turn to different quaternions' signs, and NaN never equals.
-    auto same = [](float a, float b) { return engine::compat::bit_cast<uint32_t>(a) == engine::compat::bit_cast<uint32_t>(b); };
-    if (pose.converted && same(euler.x, pose.euler.x) && same(euler.y, pose.euler.y) && same(euler.z, pose.euler.z))
-        return pose.rotation;
-    for (int axis = 0; axis < 3; ++axis)
-        if (!pose.converted || !same(euler[axis], pose.euler[axis])) pose.turns[axis] = EulerAxisTurn(euler[axis], axis);
-    pose.converted = true;
-    pose.euler = euler;
-    pose.rotation = QuatFromTurns(pose.turns[0], pose.turns[1], pose.turns[2]);
-    return pose.rotation;
+PoseCache& Animator::Poses() {
+    if (PoseCache* shared = bound_->SharedPoses()) return *shared;
+    if (!ownPoses_) ownPoses_ = std::make_unique<PoseCache>();
+    return *ownPoses_;
 }
 
 void Animator::Sample() {
     if (channels_.empty() || state_ < 0) return;
-    const AnimatorState& state = bound_->states()[state_];
-    MarkKeyed(state);
-    const float time = state.loop ? static_cast<float>(std::fmod(stateTime_, static_cast<double>(state.length)))
+    const AnimatorState& state = bound_->states()[size_t(state_)];
+    const float time = state.loop ? static_cast<float>(loopTime_.Wrap(stateTime_, static_cast<double>(state.length)))
                                   : static_cast<float>(std::min(stateTime_, static_cast<double>(state.length)));
     const float weight =
         fadeDuration_ > 0 ? static_cast<float>(std::min(1.0, fadeElapsed_ / static_cast<double>(fadeDuration_))) : 1.0f;
-
-    for (size_t i = 0; i < channels_.size(); ++i) {
-        ChannelPose& pose = channels_[i];
-        const Keyed key = keyed_[i];
-        if (!key.Any() && !pose.driven) continue;
-        const AnimatedChannel& channel = bound_->channels()[i];
-        Transform* t = PathTransform(channel.path);
-        if (!t) continue;
-        const bool blend = pose.fading && weight < 1;
-        const ClipChannel* track = key.track >= 0 ? state.tracks[size_t(key.track)].source : nullptr;
-        if (channel.property == AnimatedProperty::Rotation) {
-            glm::quat target = key.curve >= 0 ? Convert(pose, state.curves[size_t(key.curve)].Sample(time))
-                             : track          ? track->SampleRotation(time)
-                                              : pose.restRotation;
-            t->SetLocalRotation(blend ? glm::slerp(pose.fromRotation, target, weight) : target);
-        } else {
-            glm::vec3 target = key.curve >= 0 ? state.curves[size_t(key.curve)].Sample(time)
-                             : track          ? track->SampleVec3(time)
-                                              : pose.rest;
-            if (blend) target = glm::mix(pose.from, target, weight);
-            if (channel.property == AnimatedProperty::Position) t->SetLocalPosition(target);
-            else t->SetLocalScale(target);
+    // Sampling has no side effects, so the state's whole pose is taken at once, whichever of
+    // its objects exist.
+    const PoseCache::Value* values = Poses().At(*bound_, state_, time).data();
+    if (replan_) return SampleAll(values, weight);
+    // The order of the writes is not the order of the channels: no write reads another.
+    for (const Write& w : rotationWrites_) {
+        if (!w.alive->alive.load(std::memory_order_relaxed)) return SampleAll(values, weight);  // redoing a write changes nothing
+        const glm::quat& q = values[w.value].normalized;
+        if (!SameBits(w.transform->localRotation(), q)) w.transform->SetLocalRotationNormalized(q);
+    }
+    for (const Write& w : vectorWrites_) {
+        if (!w.alive->alive.load(std::memory_order_relaxed)) return SampleAll(values, weight);
+        const glm::vec3& v = values[w.value].vector;
+        Transform& t = *w.transform;
+        if (w.scale) {
+            if (!SameBits(t.localScale(), v)) t.SetLocalScale(v);
+        } else if (!SameBits(t.localPosition(), v)) {
+            t.SetLocalPosition(v);
         }
-        pose.driven = key.Any() || blend;
+    }
+}
+
+void Animator::SampleAll(const PoseCache::Value* values, float weight) {
+    rotationWrites_.clear();
+    vectorWrites_.clear();
+    replan_ = false;
+    for (ChannelPose& pose : channels_) {
+        if (pose.value < 0 && !pose.driven) continue;
+        Transform* t = PathTransform(pose.path);  // may reset the pose of an object found anew
+        if (!t) {
+            replan_ = true;  // looked for again at the next entry; until then nothing to plan
+            continue;
+        }
+        const bool blend = pose.fading && weight < 1;
+        const PoseCache::Value* value = pose.value >= 0 ? &values[pose.value] : nullptr;
+        // A value the transform holds already is not written again: its world placement
+        // stays valid.
+        if (pose.property == AnimatedProperty::Rotation) {
+            if (value && !blend) {
+                if (!SameBits(t->localRotation(), value->normalized)) t->SetLocalRotationNormalized(value->normalized);
+            } else {
+                const glm::quat target = value ? value->rotation : pose.restRotation;
+                t->SetLocalRotation(blend ? glm::slerp(pose.fromRotation, target, weight) : target);
+            }
+        } else {
+            glm::vec3 target = value ? value->vector : pose.rest;
+            if (blend) target = glm::mix(pose.from, target, weight);
+            if (pose.property == AnimatedProperty::Position) {
+                if (!SameBits(t->localPosition(), target)) t->SetLocalPosition(target);
+            } else if (!SameBits(t->localScale(), target)) {
+                t->SetLocalScale(target);
+            }
+        }
+        pose.driven = value || blend;
         if (!blend) pose.fading = false;
+        // Fading or going back to rest: the next frame has more to do than copy.
+        if (blend || !value) replan_ = true;
+        const Write write{t, paths_[size_t(pose.path)].transform.TokenPtr().get(), uint32_t(pose.value),
+                          pose.property == AnimatedProperty::Scale};
+        (pose.property == AnimatedProperty::Rotation ? rotationWrites_ : vectorWrites_).push_back(write);
     }
 }
 
@@ -401,18 +471,28 @@ void Animator::AdvanceState(double clipSeconds) {
     justEntered_ = false;
     stateTime_ += std::max(0.0, clipSeconds);
     const uint64_t entry = entries_;
-    FireEvents(from, stateTime_);
-    if (entries_ != entry || !bound_ || controller.get() != bound_) return;  // an event changed the state
+    if (!bound_->events().empty()) {
+        FireEvents(from, stateTime_);
+        if (entries_ != entry || !bound_ || controller.get() != bound_) return;  // an event changed the state
+    }
 
     const AnimatorController& c = *bound_;
     const AnimatorState& current = c.states()[state_];
     const float normalized = current.length > 0 ? static_cast<float>(stateTime_ / current.length) : 1.0f;
+    // What the transitions test is as it was when none held, and no exit time has come:
+    // none holds now either. (The normalized time never goes back within a state.)
+    if (!recheck_ && normalized + kTimeEpsilon < nextExitTime_) return;
+    recheck_ = false;
+    nextExitTime_ = std::numeric_limits<float>::infinity();
     // "any" transitions first, then the current state's, each in file order.
     for (int pass = 0; pass < 2; ++pass) {
         for (const AnimatorTransition& t : c.transitions()) {
             if (pass == 0 ? t.from != AnimatorTransition::kAnyState : t.from != state_) continue;
             if (pass == 0 && t.to == state_ && !t.canTransitionToSelf) continue;
-            if (t.hasExitTime && normalized + kTimeEpsilon < t.exitTime) continue;
+            if (t.hasExitTime && normalized + kTimeEpsilon < t.exitTime) {
+                nextExitTime_ = std::min(nextExitTime_, t.exitTime);
+                continue;
+            }
             if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const AnimatorCondition& k) { return Holds(k); }))
                 continue;
             for (const AnimatorCondition& k : t.conditions) {
@@ -438,8 +518,10 @@ void Animator::FireEvents(double from, double to) {
             if (!s.loop) return 1;
             return static_cast<int64_t>(std::floor((t + kTimeEpsilon - e.at) / s.length)) + 1;
         };
+        int64_t n = passes(to) - passes(from);
+        if (n <= 0) continue;
         const std::string operation = e.operation;  // the controller may be swapped by a call
-        for (int64_t n = passes(to) - passes(from); n > 0; --n) {
+        for (; n > 0; --n) {
             CallOperation(operation);
             if (entries_ != entry || controller.get() != &c) return;
         }

@@ -18,6 +18,8 @@
 // Parameters not declared by the controller are still stored (so code and tests can read
 // back what was set) and a warning is logged once per name when a controller is assigned.
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/LoopTime.h"
+#include "engine/animation/PoseCache.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -102,8 +106,13 @@ private:
     void BindPaths();
     void RestoreDriven();
     Transform* PathTransform(int path);  // looks for a missing object again once per entry
+    Transform* FindMissing(int path);
     bool ResolvePath(int path);
+    PoseCache& Poses();
     void Sample();
+    // Poses every channel: fades, rest values, objects looked for again; then plans the
+    // writes that the frames after it repeat, when they need nothing of that.
+    void SampleAll(const PoseCache::Value* values, float weight);
 
     const AnimatorController* bound_ = nullptr;
     std::vector<Value> values_;  // few: a linear search beats a map
@@ -112,41 +121,53 @@ private:
     int state_ = -1;
     uint64_t entries_ = 0;  // counts state entries: tells when a call changed the state
     double stateTime_ = 0;
+    LoopTime loopTime_;  // stateTime_ within a looping clip
     bool justEntered_ = false;  // events at 0 fire on the first advance after entering
+    // Transitions are looked at again only when what they test may have changed: a
+    // parameter's value, the state, or the state's time reaching the earliest exit time
+    // that held one back (normalized; infinite when none did).
+    bool recheck_ = true;
+    float nextExitTime_ = std::numeric_limits<float>::infinity();
 
     struct BoundPath {
         Ref<Transform> transform;
         uint64_t triedAtEntry = 0;  // a missing object is looked for once per state entry
     };
     struct ChannelPose {
+        // The controller's channel, copied here so that posing reads one array.
+        int path = 0;
+        AnimatedProperty property = AnimatedProperty::Position;
+        // What moves it in the current state: an index into the state's pose values (its
+        // curves' in order, then its clip's tracks'), or -1 for nothing.
+        int value = -1;
+        bool driven = false;  // moved off its rest value by this animator
+        bool fading = false;
         glm::vec3 rest{0};  // position or scale
         glm::quat restRotation{1, 0, 0, 0};
         glm::vec3 from{0};  // where the fade started
         glm::quat fromRotation{1, 0, 0, 0};
-        bool driven = false;  // moved off its rest value by this animator
-        bool fading = false;
-        // The last Euler value a rotation curve gave and its turns: converting is the
-        // costly part of sampling, and most keys turn about one axis or hold still.
-        // Keyed on the value's bits, so a changed clip can never be answered from it.
-        bool converted = false;
-        glm::vec3 euler{0};
-        glm::quat turns[3];
-        glm::quat rotation{1, 0, 0, 0};
     };
-    static const glm::quat& Convert(ChannelPose& pose, const glm::vec3& euler);
     std::vector<BoundPath> paths_;        // per AnimatorController::paths()
     std::vector<ChannelPose> channels_;   // per AnimatorController::channels()
-    // What moves a channel in the current state: one of its curves or one of its clip's
-    // tracks (indices into AnimatorState::curves / tracks), or neither.
-    struct Keyed {
-        int curve = -1;
-        int track = -1;
-        bool Any() const { return curve >= 0 || track >= 0; }
-    };
     void MarkKeyed(const AnimatorState& state);
-    std::vector<Keyed> keyed_;  // per channel
+    // What a frame does once no channel fades or goes back to rest and every object moved
+    // is there: each keyed channel's value copied onto its object. Replanned after anything
+    // that changes a channel or a path; a destroyed object sends the frame back to
+    // SampleAll.
+    struct Write {
+        Transform* transform = nullptr;
+        const LifeToken* alive = nullptr;  // the transform's, kept by paths_
+        uint32_t value = 0;
+        bool scale = false;  // for a vector: a scale, not a position
+    };
+    std::vector<Write> rotationWrites_;
+    std::vector<Write> vectorWrites_;
+    bool replan_ = true;
     float fadeDuration_ = 0;
     double fadeElapsed_ = 0;
+    // The poses sampled for this animator alone, on a thread other than the one that shares
+    // the controller's (made when first needed).
+    std::unique_ptr<PoseCache> ownPoses_;
 };
 
 }  // namespace engine

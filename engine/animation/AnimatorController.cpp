@@ -202,13 +202,25 @@ struct AnimatorController::Reading {
 };
 
 glm::vec3 AnimationCurve::Sample(float time) const {
+    size_t cursor = 0;
+    return Sample(time, cursor);
+}
+
+glm::vec3 AnimationCurve::Sample(float time, size_t& cursor) const {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    // The first key after `time`; there is one before it.
-    auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                 [](float t, const AnimationKey& k) { return t < k.time; });
-    const AnimationKey& b = *next;
-    const AnimationKey& a = *(next - 1);
+    // The first key after `time`; there is one before it. Times strictly increase, so when
+    // the key before the cursor is not after `time`, the first later one is found walking on.
+    size_t next = cursor;
+    if (next == 0 || next >= keys.size() || keys[next - 1].time > time)
+        next = size_t(std::upper_bound(keys.begin(), keys.end(), time,
+                                       [](float t, const AnimationKey& k) { return t < k.time; }) -
+                      keys.begin());
+    else
+        while (keys[next].time <= time) ++next;  // stops: the last key is after `time`
+    cursor = next;
+    const AnimationKey& b = keys[next];
+    const AnimationKey& a = keys[next - 1];
     float u = (time - a.time) / (b.time - a.time);
     if (smooth) u = u * u * (3 - 2 * u);
     return glm::mix(a.value, b.value, u);
@@ -256,6 +268,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromText(const std::stri
         error = source + ": " + (where.empty() ? "" : where + ": ") + what;
         return nullptr;
     }
+    controller->poses_.Reset(*controller);  // room made at load, not in a frame
     return controller;
 }
 
@@ -367,6 +380,11 @@ bool AnimatorController::BuildClip(const Reading& in, size_t stateIndex, Animato
         state.tracks.push_back(ClipTrack{Channel(path, property), &channel});
     }
     return true;
+}
+
+PoseCache* AnimatorController::ClaimPoses(std::thread::id self) const {
+    std::thread::id none;
+    return posesThread_.compare_exchange_strong(none, self) ? &poses_ : nullptr;
 }
 
 int AnimatorController::FindParameter(int id) const {

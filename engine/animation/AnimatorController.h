@@ -55,13 +55,17 @@
 // channel moves the object at the node's path below it. "length" may then be left out (the
 // clip's); given, it must be the clip's. A clip moves translation, rotation and scale, as
 // curves do, and a state's curves may move other objects beside it, never the same ones.
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "engine/animation/PoseCache.h"
 #include "engine/model/Model.h"
 
 namespace engine {
@@ -105,6 +109,9 @@ struct AnimationCurve {
 
     // The value at `time` seconds into the clip; held flat outside the keys.
     glm::vec3 Sample(float time) const;
+    // The same, bit for bit, starting the key search at `cursor` (any value; it is left at
+    // the key found): a clip played forward finds its key there or a step further.
+    glm::vec3 Sample(float time, size_t& cursor) const;
 };
 
 // One channel of a model's clip, bound to the controller's channel it moves.
@@ -167,6 +174,14 @@ public:
     int FindState(const std::string& name) const;
     int FindParameter(int id) const;
 
+    // The poses of this controller's states that its animators share, for the one thread
+    // that samples them (the first to ask); null on any other, which keeps its own. Sharing
+    // never changes a pose, only how often it is computed.
+    PoseCache* SharedPoses() const {
+        const std::thread::id self = std::this_thread::get_id();
+        return posesThread_.load(std::memory_order_relaxed) == self ? &poses_ : ClaimPoses(self);
+    }
+
 private:
     // The file's members as the field reader left them, with the reader's complaints.
     struct Reading;
@@ -178,6 +193,7 @@ private:
     // The model's clip of the state, its length and its tracks.
     bool BuildClip(const Reading& in, size_t stateIndex, AnimatorState& state, std::string& where, std::string& error);
     int Channel(const std::string& path, AnimatedProperty property);
+    PoseCache* ClaimPoses(std::thread::id self) const;
 
     std::vector<AnimatorParameter> parameters_;
     std::vector<AnimatorState> states_;
@@ -188,6 +204,8 @@ private:
     int defaultState_ = 0;
     std::shared_ptr<const Model> model_;
     std::string modelPath_;
+    mutable PoseCache poses_;
+    mutable std::atomic<std::thread::id> posesThread_{};
 };
 
 }  // namespace engine

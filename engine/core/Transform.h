@@ -30,6 +30,9 @@ public:
     void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; Touch(); }
     glm::quat localRotation() const { return localRotation_; }
     void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); Touch(); }
+    // Keeps `q` as it is, for a caller that has normalized it already as SetLocalRotation
+    // would (the animator normalizes a pose that many skeletons share once for all of them).
+    void SetLocalRotationNormalized(const glm::quat& q) { localRotation_ = q; Touch(); }
     glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
     void SetLocalEulerAngles(const glm::vec3& e) { localRotation_ = QuatFromEuler(e); Touch(); }
     glm::vec3 localScale() const { return localScale_; }

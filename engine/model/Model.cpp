@@ -751,6 +751,7 @@ private:
                     channel.values[k] = v;
                 }
                 if (!keysOk) break;
+                channel.Prepare();
                 clip.length = std::max(clip.length, channel.times.back());
                 clip.channels.push_back(std::move(channel));
                 ok = true;

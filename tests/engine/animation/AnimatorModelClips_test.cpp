@@ -4,7 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,6 +22,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/log/Log.h"
+#include "engine/loop/Time.h"
 #include "engine/loop/Engine.h"
 #include "engine/model/ModelTypes.h"
 #include "support/GltfModels.h"
@@ -166,6 +171,127 @@ TEST_F(AnimatorModelClipsTest, EventsFireOnTheClipsBeat) {
     EXPECT_EQ(frames, 60);
     EXPECT_EQ(counter.half, 1);
     EXPECT_THAT(Elbow(), SameTurn(TurnZ(90), kEps)) << "the clip's last pose holds";
+}
+
+// Arms that share one controller, in and out of step, each compared every frame, to the bit,
+// with its pose worked out from scratch: the clip's keys searched afresh and slerped by glm,
+// the curve's Euler angles converted whole, the loop wrapped by fmod. Sharing a sampled pose,
+// converting only what changed, walking on from the last key and skipping unchanged writes
+// must all give exactly that.
+constexpr const char* kSharedController = R"({
+  "model": "models/Arm.glb", "modelPath": "Body",
+  "parameters": [ {"name": "Bend", "type": "trigger"} ],
+  "states": [
+    {"name": "Wave", "loop": true, "curves": [
+      {"path": "Body/Rig/Shoulder", "property": "rotation",
+       "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.7, "value": [10, 0, 30]}, {"time": 2, "value": [10, 20, 0]}]}]},
+    {"name": "Bend", "length": 1.0}
+  ],
+  "transitions": [ {"from": "any", "to": "Bend", "conditions": [{"parameter": "Bend"}], "duration": 0.2} ]
+})";
+
+bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// What the animator of one arm should have done so far, kept the plain way.
+struct ArmModel {
+    GameObject* hero = nullptr;
+    Animator* animator = nullptr;
+    Transform* elbow = nullptr;
+    Transform* shoulder = nullptr;
+    int state = 0;  // 0 Wave, 1 Bend
+    double time = 0;
+    double fade = 0;
+    bool fading = false;
+    glm::quat elbowFrom{1, 0, 0, 0}, shoulderFrom{1, 0, 0, 0};
+    glm::quat shoulderRest{1, 0, 0, 0};
+};
+
+TEST_F(AnimatorModelClipsTest, SharedAndSkippedPosesAreTheFreshlySampledOnesToTheBit) {
+    std::string error;
+    std::shared_ptr<AnimatorController> controller = AnimatorController::FromText(kSharedController, "shared", error);
+    ASSERT_TRUE(controller) << error;
+    animator.SetEnabled(false);
+    auto arm = AssetDatabase::Load<Template>("models/Arm.glb", error);
+    ASSERT_TRUE(arm) << error;
+    // Unprepared copies of the clips' tracks: sampled the long way.
+    auto fresh = [&](int state) {
+        ClipChannel c = *controller->states()[size_t(state)].tracks.at(0).source;
+        ClipChannel plain;
+        plain.property = c.property;
+        plain.interpolation = c.interpolation;
+        plain.times = c.times;
+        plain.values = c.values;
+        return plain;
+    };
+    const ClipChannel waveElbow = fresh(0), bendElbow = fresh(1);
+    const AnimationCurve& waveShoulder = controller->states()[0].curves.at(0);
+
+    // Six arms: 0, 1 and 2 in step; 3, 4 and 5 each a phase of their own, more phases than a
+    // state keeps poses for.
+    std::vector<ArmModel> arms(6);
+    for (size_t i = 0; i < arms.size(); ++i) {
+        ArmModel& a = arms[i];
+        a.hero = &scene.CreateObject("Arm" + std::to_string(i));
+        GameObject& body = arm->Instantiate(&a.hero->transform());
+        body.SetName("Body");
+        a.elbow = body.transform().FindPath("Rig/Shoulder/Elbow");
+        a.shoulder = body.transform().FindPath("Rig/Shoulder");
+        a.shoulderRest = a.shoulder->localRotation();
+        a.animator = &a.hero->AddComponent<Animator>();
+        a.animator->controller.asset = controller;
+        if (i >= 3) a.animator->speed = 0.5f + 0.2f * float(i - 3);
+    }
+    for (int frame = 0; frame < 420; ++frame) {
+        // Arm 1 bends at 2.5 s (mid-loop of Wave, mid-fade afterwards, then Bend's end holds);
+        // arm 2 is inactive from 1 s to 3 s; arm 4 bends at 3.9 s. At 5 s code turns arm 1's
+        // elbow away: the held pose is put back.
+        if (frame == 150) arms[1].animator->SetTrigger("Bend");
+        if (frame == 234) arms[4].animator->SetTrigger("Bend");
+        if (frame == 60) arms[2].hero->SetActive(false);
+        if (frame == 180) arms[2].hero->SetActive(true);
+        if (frame == 300) arms[1].elbow->SetLocalRotation(TurnZ(5));
+        std::vector<std::pair<glm::quat, glm::quat>> before;
+        for (const ArmModel& a : arms) before.emplace_back(a.elbow->localRotation(), a.shoulder->localRotation());
+        eng.Tick();
+        const double dt = static_cast<double>(Time::deltaTime());
+        for (size_t i = 0; i < arms.size(); ++i) {
+            ArmModel& a = arms[i];
+            if (!a.hero->activeInHierarchy()) continue;
+            const double clip = dt * static_cast<double>(a.animator->speed);
+            a.time += clip;
+            a.fade += clip;
+            if ((frame == 150 && i == 1) || (frame == 234 && i == 4)) {
+                a.state = 1;
+                a.time = 0;
+                a.fade = 0;
+                a.fading = true;
+                a.elbowFrom = before[i].first;
+                a.shoulderFrom = before[i].second;
+            }
+            glm::quat elbowPose, shoulderPose;
+            if (a.state == 0) {
+                const float t = static_cast<float>(std::fmod(a.time, 2.0));
+                elbowPose = waveElbow.SampleRotation(t);
+                shoulderPose = QuatFromEuler(waveShoulder.Sample(t));
+            } else {
+                elbowPose = bendElbow.SampleRotation(static_cast<float>(std::min(a.time, 1.0)));
+                shoulderPose = a.shoulderRest;  // Bend leaves it: back to its rest
+            }
+            const float w = a.fading ? static_cast<float>(std::min(1.0, a.fade / static_cast<double>(0.2f))) : 1.0f;
+            if (w < 1) {
+                elbowPose = glm::slerp(a.elbowFrom, elbowPose, w);
+                shoulderPose = glm::slerp(a.shoulderFrom, shoulderPose, w);
+            } else {
+                a.fading = false;
+            }
+            const std::string where = "arm " + std::to_string(i) + ", frame " + std::to_string(frame);
+            ASSERT_EQ(a.animator->CurrentStateName(), a.state == 0 ? "Wave" : "Bend") << where;
+            ASSERT_TRUE(SameBits(a.elbow->localRotation(), glm::normalize(elbowPose))) << where;
+            ASSERT_TRUE(SameBits(a.shoulder->localRotation(), glm::normalize(shoulderPose))) << where;
+        }
+    }
+    EXPECT_GT(arms[0].time, 6.0) << "Wave looped over its end three times";
+    EXPECT_THAT(arms[1].elbow->localRotation(), SameTurn(TurnZ(90), kEps)) << "Bend's end holds";
 }
 
 TEST(AnimatorModelClips, AControllerThatDoesNotFitItsModelSaysWhere) {

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/model/Model.h"
 #include "support/GltfModels.h"
 #include "support/VectorMatchers.h"
@@ -58,6 +61,49 @@ TEST_F(ModelClipTest, AStepHoldsEachKeyUntilTheNext) {
     EXPECT_THAT(hop.SampleVec3(0.5f), Near(glm::vec3(0, 0.5f, 0), 1e-6f));
     EXPECT_THAT(hop.SampleVec3(0.99f), Near(glm::vec3(0, 0.5f, 0), 1e-6f));
     EXPECT_THAT(hop.SampleVec3(1.0f), Near(glm::vec3(0), 1e-6f));
+}
+
+TEST_F(ModelClipTest, APreparedChannelSampledOnFromItsLastKeyGivesThePlainSampleToTheBit) {
+    // Keys that slerp works out by its arc, keys so close it blends them linearly, keys
+    // pointing apart, and steps; times played forward, repeated, jumping back and outside.
+    auto quatKey = [](const glm::quat& q) { return glm::vec4(q.x, q.y, q.z, q.w); };
+    const glm::quat nearly = glm::normalize(glm::quat(1, 0, 0, 1e-5f));
+    const struct {
+        const char* name;
+        ClipProperty property;
+        ClipInterpolation interpolation;
+        std::vector<float> times;
+        std::vector<glm::vec4> values;
+    } cases[] = {
+        {"arc", ClipProperty::Rotation, ClipInterpolation::Linear, {0, 0.4f, 1, 1, 2},
+         {quatKey(TurnZ(-45)), quatKey(TurnZ(30)), quatKey(TurnZ(45)), quatKey(TurnZ(60)), quatKey(TurnZ(-45))}},
+        {"nearly the same keys", ClipProperty::Rotation, ClipInterpolation::Linear, {0, 1},
+         {quatKey(glm::quat(1, 0, 0, 0)), quatKey(nearly)}},
+        {"keys two degrees apart", ClipProperty::Rotation, ClipInterpolation::Linear, {0, 1},
+         {quatKey(TurnZ(0)), quatKey(TurnZ(2))}},
+        {"keys pointing apart", ClipProperty::Rotation, ClipInterpolation::Linear, {0, 1},
+         {quatKey(TurnZ(170)), quatKey(-TurnZ(-170))}},
+        {"steps", ClipProperty::Rotation, ClipInterpolation::Step, {0, 0.5f, 1}, {quatKey(TurnZ(10)), quatKey(TurnZ(20)), quatKey(TurnZ(30))}},
+        {"positions", ClipProperty::Translation, ClipInterpolation::Linear, {0, 0.3f, 1}, {{0, 0, 0, 0}, {1, 2, 3, 0}, {-1, 0.5f, 2, 0}}},
+    };
+    const float times[] = {-1, 0, 0.01f, 0.3f, 0.3f, 0.41f, 0.99f, 1, 1.5f, 0.2f, 0.7f, 1.99f, 2, 5, 0.05f};
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const auto& c : cases) {
+        ClipChannel plain;
+        plain.property = c.property;
+        plain.interpolation = c.interpolation;
+        plain.times = c.times;
+        plain.values = c.values;
+        ClipChannel prepared = plain;
+        prepared.Prepare();
+        size_t cursor = 0;
+        for (float t : times) {
+            if (c.property == ClipProperty::Rotation)
+                EXPECT_TRUE(same(prepared.SampleRotation(t, cursor), plain.SampleRotation(t))) << c.name << " at " << t;
+            else
+                EXPECT_TRUE(same(prepared.SampleVec3(t, cursor), plain.SampleVec3(t))) << c.name << " at " << t;
+        }
+    }
 }
 
 }  // namespace
