@@ -5,6 +5,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/SceneLoader.h"

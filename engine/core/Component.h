@@ -3,7 +3,7 @@
 // enabled flag and the lifecycle hooks; plain components (Transform) have neither.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Object.h"

@@ -2,6 +2,7 @@
 #include "engine/assets/DataAsset.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "AssetTestTypes.h"
 

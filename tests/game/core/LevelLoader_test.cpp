@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
