@@ -73,6 +73,7 @@ void Transform::Refresh() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
+    ++worldStamp_;
     dirty_ = false;
     inverseDirty_ = true;
 }

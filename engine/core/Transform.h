@@ -5,6 +5,7 @@
 // recomputes only what is dirty (parents first).
 // y is up; a positive turn about y turns +z towards +x; Euler angles are degrees, applied
 // as roll (z), then pitch (x), then yaw (y).
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,9 @@ public:
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    // Counts the times the world placement was worked out again. While it reads the same,
+    // nothing here or above has moved, so whatever was derived from the placement holds.
+    uint64_t worldStamp() const { return Clean().worldStamp_; }
     // Turns so that forward points at `target`, keeping `worldUp` as up.
     void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
 
@@ -103,6 +107,7 @@ private:
     mutable glm::mat4 worldInverse_{1};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable glm::vec3 worldScale_{1, 1, 1};
+    mutable uint64_t worldStamp_ = 0;
     mutable bool dirty_ = true;
     mutable bool inverseDirty_ = true;
 };
