@@ -102,8 +102,8 @@ private:
 // ---- template definitions ----
 
 namespace detail {
-// Where a search for T starts: past the transform (always first) when T cannot be one. A
-// failed dynamic_cast is costly, and a skeleton's bones are objects holding nothing else.
+// Where a search for T starts: past the transform (always first) when T cannot be one: a
+// skeleton's bones are objects holding nothing else.
 template <class T>
 constexpr size_t FirstCandidate() {
     return std::is_base_of_v<T, Transform> ? 0 : 1;
@@ -113,7 +113,7 @@ constexpr size_t FirstCandidate() {
 template <class T>
 T* GameObject::GetComponent() const {
     for (size_t i = detail::FirstCandidate<T>(); i < components_.size(); ++i)
-        if (auto* t = dynamic_cast<T*>(components_[i].get())) return t;
+        if (auto* t = components_[i]->template As<T>()) return t;
     return nullptr;
 }
 template <class T>
@@ -128,14 +128,14 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (size_t i = detail::FirstCandidate<T>(); i < components_.size(); ++i)
-        if (auto* t = dynamic_cast<T*>(components_[i].get())) out.push_back(t);
+        if (auto* t = components_[i]->template As<T>()) out.push_back(t);
     return out;
 }
 template <class T, class F>
 bool GameObject::WalkComponents(bool includeInactive, F&& fn) const {
     if (!includeInactive && !activeInHierarchy_) return false;
     for (size_t i = detail::FirstCandidate<T>(); i < components_.size(); ++i)
-        if (auto* t = dynamic_cast<T*>(components_[i].get()))
+        if (auto* t = components_[i]->template As<T>())
             if (fn(t)) return true;
     for (auto& child : children_)
         if (child->WalkComponents<T>(includeInactive, fn)) return true;
