@@ -49,6 +49,12 @@ public:
         if (!FL_CHECK(progressHolder, "LevelLoader needs a ProgressHolder to know which level to load")) return;
         LoadLevel(progressHolder->GetCurrentLevel());
     }
+    // Reads the template of the level the progress holder names, if it has not been read,
+    // so that loading it later only copies it; nothing for an index outside the catalogue
+    // (LoadLevel reports that).
+    void ReadAhead() const {
+        if (roomsData && progressHolder) roomsData->GetLevelByInd(progressHolder->GetCurrentLevel());
+    }
     // Destroys the current level's object with its hierarchy (at the end of the frame);
     // nothing when no level is loaded or it is already gone.
     void UnloadCurrentLevel() {
