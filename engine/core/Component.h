@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Object.h"
+#include "engine/tasks/BlockPool.h"
 
 namespace engine {
 
@@ -51,6 +53,11 @@ size_t CastSlot() {
 class Component : public Object {
 public:
     ~Component() override = default;
+    // Made and freed all through play (items, effects): from the block pool, not the heap.
+    static void* operator new(std::size_t size) { return blockpool::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { blockpool::Give(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
 
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;

@@ -24,6 +24,11 @@ public:
     // size is known fills its list without growing it.
     GameObject(std::string name, size_t componentSlots);
     ~GameObject() override;
+    // Made and freed all through play (items, effects): from the block pool, not the heap.
+    static void* operator new(std::size_t size) { return blockpool::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { blockpool::Give(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }

@@ -10,6 +10,7 @@
 // A task started with Behaviour::StartCoroutine runs at once up to its first wait. It ends
 // when it returns, when stopped by id, when its behaviour's object is deactivated, or when
 // the behaviour is destroyed. A task never resumes after its owner is gone.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/compat/Coroutine.h"
+#include "engine/tasks/BlockPool.h"
 #include "engine/tasks/LifeToken.h"
 
 namespace engine {
@@ -43,6 +45,10 @@ public:
         std::coroutine_handle<> parent;  // the task awaiting this one
         Root* root = nullptr;
         std::exception_ptr error;
+
+        // Frames come from the block pool: coroutines start all through play.
+        static void* operator new(std::size_t size) { return blockpool::Take(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { blockpool::Give(p, size); }
 
         FrameTask get_return_object() { return FrameTask(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
