@@ -34,7 +34,7 @@ Sequence Sequence::Append(Tween tween) const {
     return *this;
 }
 
-Sequence Sequence::AppendCallback(std::function<void()> callback) const {
+Sequence Sequence::AppendCallback(InlineFunction<void()> callback) const {
     auto* s = Service();
     if (!s || s->Find(*this) < 0) return *this;
     Tween step = s->Start(TweenDef{});
