@@ -16,6 +16,12 @@
 namespace engine {
 
 class Scene;
+class GameObject;
+
+// An object's components and children, and a scene's roots: small lists made and dropped
+// with every item, so from the block pool.
+using ComponentList = std::vector<std::unique_ptr<Component>, blockpool::Allocator<std::unique_ptr<Component>>>;
+using ObjectList = std::vector<std::unique_ptr<GameObject>, blockpool::Allocator<std::unique_ptr<GameObject>>>;
 
 class GameObject : public Object {
 public:
@@ -67,7 +73,7 @@ public:
     // This object, then its parents.
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     // Building blocks for loaders and copies: add without running any hook. The caller
     // brings the hierarchy into a scene afterwards.
     void AttachDetached(std::unique_ptr<Component> component);
@@ -80,7 +86,7 @@ public:
     static void Reattach(GameObject& o, Scene* scene, bool fresh = false);
     // Entered a loaded scene but not yet the world's behaviour lists.
     bool listPending() const { return listPending_; }
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    const ObjectList& children() const { return children_; }
     GameObject* parent() const { return parent_; }
 
 private:
@@ -100,8 +106,8 @@ private:
     Transform* transform_ = nullptr;
     uint32_t removeOrder_ = 0;  // place in the current destroy pass; 0 outside one
     bool listPending_ = false;
-    std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<GameObject>> children_;
+    ComponentList components_;
+    ObjectList children_;
 };
 
 // ---- template definitions ----

@@ -141,10 +141,10 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 namespace {
-std::vector<std::unique_ptr<GameObject>>& Siblings(GameObject& o) {
-    if (o.parent()) return const_cast<std::vector<std::unique_ptr<GameObject>>&>(o.parent()->children());
+ObjectList& Siblings(GameObject& o) {
+    if (o.parent()) return const_cast<ObjectList&>(o.parent()->children());
     FL_ASSERT(o.scene(), "a root object outside a scene has no siblings");
-    return const_cast<std::vector<std::unique_ptr<GameObject>>&>(o.scene()->roots());
+    return const_cast<ObjectList&>(o.scene()->roots());
 }
 }  // namespace
 
@@ -220,7 +220,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     // Take ownership out of the old place.
     std::unique_ptr<GameObject> owned;
-    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+    auto take = [&](ObjectList& list) {
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == &go) { owned = std::move(*it); list.erase(it); return; }
     };

@@ -123,8 +123,8 @@ private:
     std::vector<Ref<Object>> flushing_;
     std::vector<Ref<Behaviour>> starting_;
     std::vector<GameObject*> removing_;
-    std::vector<std::vector<std::unique_ptr<GameObject>>*> compacting_;
-    std::vector<std::unique_ptr<GameObject>> freeing_;
+    std::vector<ObjectList*> compacting_;
+    ObjectList freeing_;
     std::vector<Component*> removingComponents_;
     struct Arrival {
         Ref<GameObject> root;

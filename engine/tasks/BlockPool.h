@@ -20,4 +20,24 @@ void* Take(std::size_t size);
 // `size` must be the size Take was asked for.
 void Give(void* block, std::size_t size) noexcept;
 
+// A standard allocator over the pool, for the small lists play grows and drops all the time
+// (an object's components and children).
+template <class T>
+struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (alignof(T) > alignof(std::max_align_t)) return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(Take(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (alignof(T) > alignof(std::max_align_t)) ::operator delete(p);
+        else Give(p, n * sizeof(T));
+    }
+    template <class U>
+    bool operator==(const Allocator<U>&) const noexcept { return true; }
+};
+
 }  // namespace engine::blockpool

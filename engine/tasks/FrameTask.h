@@ -20,6 +20,7 @@
 
 #include "engine/compat/Coroutine.h"
 #include "engine/tasks/BlockPool.h"
+#include "engine/tasks/InlineFunction.h"
 #include "engine/tasks/LifeToken.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ public:
     struct Wait {
         WaitKind kind = WaitKind::None;
         double until = 0;
-        std::function<bool()> predicate;
+        InlineFunction<bool()> predicate;
     };
     struct Root;  // one running task tree, owned by the scheduler
 
@@ -106,16 +107,19 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 // Suspends while the predicate holds (checked once per frame; not at all if false now).
+// Hazard: GCC 12 destroys a lambda written inside the co_await expression twice, so such a
+// lambda may capture by reference (or trivial values) only; name it first when it must hold
+// a Ref or a shared_ptr. The same holds for WaitUntil.
 struct WaitWhile {
-    explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
-    std::function<bool()> predicate;
+    explicit WaitWhile(InlineFunction<bool()> p) : predicate(std::move(p)) {}
+    InlineFunction<bool()> predicate;
     bool await_ready() const { return !predicate(); }
     void await_suspend(FrameTask::Handle h);
     void await_resume() const noexcept {}
 };
 struct WaitUntil {
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
-    std::function<bool()> predicate;
+    explicit WaitUntil(InlineFunction<bool()> p) : predicate(std::move(p)) {}
+    InlineFunction<bool()> predicate;
     bool await_ready() const { return predicate(); }
     void await_suspend(FrameTask::Handle h);
     void await_resume() const noexcept {}

@@ -23,17 +23,17 @@ public:
 
     InlineFunction() noexcept = default;
     InlineFunction(std::nullptr_t) noexcept {}
-    template <class F, class D = std::decay_t<F>,
-              class = std::enable_if_t<!std::is_same_v<D, InlineFunction> && std::is_invocable_r_v<R, D&, Args...>>>
-    InlineFunction(F&& f) {  // NOLINT: converts like std::function
+    // By value, as std::function takes it.
+    template <class D, class = std::enable_if_t<!std::is_same_v<D, InlineFunction> && std::is_invocable_r_v<R, D&, Args...>>>
+    InlineFunction(D f) {  // NOLINT: converts like std::function
         if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D> || IsStdFunction<D>::value) {
             if (!f) return;  // an empty std::function or a null pointer makes an empty one
         }
         if constexpr (Fits<D>()) {
-            ::new (static_cast<void*>(storage_)) D(std::forward<F>(f));
+            ::new (static_cast<void*>(storage_)) D(std::move(f));
             ops_ = &kInlineOps<D>;
         } else {
-            *reinterpret_cast<D**>(storage_) = new D(std::forward<F>(f));
+            *reinterpret_cast<D**>(storage_) = new D(std::move(f));
             ops_ = &kHeapOps<D>;
         }
     }

@@ -30,7 +30,10 @@ Sequence Sequence::Append(Tween tween) const {
                   "append a tween before it starts, and to one sequence only"))
         return *this;
     child.flags |= TweenService::kInSequence;
-    s->extras_[i]->steps.push_back(tween);
+    // Room for a typical sequence at once; recycled tweens keep it, so appends stop allocating.
+    auto& steps = s->extras_[i]->steps;
+    if (steps.capacity() == 0) steps.reserve(8);
+    steps.push_back(tween);
     return *this;
 }
 

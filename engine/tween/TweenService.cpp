@@ -46,6 +46,18 @@ float Eased(Ease ease, float t) { return ease == Ease::OutQuad ? t * (2.0f - t) 
 }  // namespace
 
 TweenService::TweenService(Engine& engine) : engine_(engine) {
+    // Room for the tweens a busy level runs at once, so the lists do not grow during play.
+    constexpr size_t kTypicalMost = 256;
+    records_.reserve(kTypicalMost);
+    extras_.reserve(kTypicalMost);
+    spareExtras_.reserve(kTypicalMost);
+    slots_.reserve(kTypicalMost);
+    freeSlots_.reserve(kTypicalMost);
+    // And a pool of boxes made now, each with room for a sequence's steps.
+    for (size_t i = 0; i < kTypicalMost / 2; ++i) {
+        spareExtras_.push_back(std::make_unique<Extra>());
+        spareExtras_.back()->steps.reserve(8);
+    }
     hook_ = engine_.AddHook(Phase::Tweens, [this] {
         const TimeState& t = engine_.time();
         Step(t.deltaTime, t.unscaledDeltaTime, t.frameCount);
