@@ -284,6 +284,9 @@ bool GameRun::OpenWindow() {
         config.height = state.height;
         config.fullscreen = state.fullscreen;
         config.gamepads = true;
+        // A player's window: a phone's tall screen is filled. Headless runs keep the 9:16
+        // frame, so their pictures and results never depend on the page or window.
+        config.frameFollowsShape = true;
     }
     auto phaseStart = std::chrono::steady_clock::now();
     window_ = engine::Window::Create(config);
@@ -340,6 +343,7 @@ void GameRun::PumpWindow() {
     if (session_->Paused()) window_->WaitEvents(windowEvents_, 100);
     else window_->PollEvents(windowEvents_);
     for (auto& e : windowEvents_) session_->Handle(e);
+    session_->FollowFrame();
 }
 
 void GameRun::RenderFrame() {

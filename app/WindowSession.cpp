@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Screen.h"
 #include "engine/render/gl/Window.h"
 #include "engine/loop/Engine.h"
 #include "game/platform_bridge/QuitDialog.h"
@@ -54,26 +55,28 @@ void AppendPausePanel(engine::DrawList& list) {
     // The game's own panel look: the panel sprite in its dark tint, white text.
     // Items from the list's spares: a paused window redraws this every frame.
     CanvasQuad& dim = list.NewQuad(list.canvas);
-    dim.rect = {0, 0, float(engine::kCanvasWidth), float(engine::kCanvasHeight)};
+    dim.rect = {0, 0, float(list.frameSize.x), float(list.frameSize.y)};
     dim.colour = {0.05f, 0.06f, 0.09f, 0.6f};
+    // Laid out on the 9:16 frame; a taller one has it in its middle.
+    const float up = float(list.frameSize.y - engine::kCanvasHeight) * 0.5f;
 
     CanvasQuad& panel = list.NewQuad(list.canvas);
-    panel.rect = {110, 720, 860, 480};
+    panel.rect = {110, 720 + up, 860, 480};
     panel.sprite = "Resources/UI/panel.png";
     panel.colour = {0x2b / 255.0f, 0x2d / 255.0f, 0x42 / 255.0f, 0.95f};
 
     CanvasLabel& title = list.NewLabel(list.canvas);
     title.text = kPauseTitle;
-    title.rect = {110, 1030, 860, 130};
+    title.rect = {110, 1030 + up, 860, 130};
     title.fontSize = 110;
 
     CanvasQuad& rule = list.NewQuad(list.canvas);  // a thin line between the title and how to go on
-    rule.rect = {260, 1000, 560, 6};
+    rule.rect = {260, 1000 + up, 560, 6};
     rule.colour = {1, 1, 1, 0.35f};
 
     CanvasLabel& hint = list.NewLabel(list.canvas);
     hint.text = kPauseHint;
-    hint.rect = {110, 760, 860, 220};
+    hint.rect = {110, 760 + up, 860, 220};
     hint.fontSize = 52;
     hint.colour = {0.92f, 0.93f, 0.96f, 1.0f};
 }
@@ -92,7 +95,17 @@ void AppendNotSavingNotice(engine::DrawList& list) {
 
 WindowSession::WindowSession(engine::Engine& engine, engine::Window& window, engine::LiveSource* live,
                              engine::PrefStore* prefs)
-    : engine_(engine), window_(window), live_(live), prefs_(prefs) {}
+    : engine_(engine), window_(window), live_(live), prefs_(prefs) {
+    // Before the scene loads: what lays itself out once at creation sees the real frame.
+    FollowFrame();
+}
+
+void WindowSession::FollowFrame() {
+    const glm::ivec2 frame = window_.FrameSize();
+    if (live_) live_->settings().screenSize = frame;
+    if (frame == glm::ivec2(engine::Screen::width(), engine::Screen::height())) return;
+    engine::Screen::SetResolution(frame.x, frame.y);
+}
 
 void WindowSession::Remember() {
     if (!prefs_ || window_.IsOffscreen()) return;
@@ -104,7 +117,7 @@ void WindowSession::Pause(const char* why) {
     if (paused_) return;
     paused_ = true;
     // A drag in progress ends here: the finger or button may be up before focus returns.
-    if (live_) live_->OnPointerUp(lastPointer_.x, lastPointer_.y);
+    if (live_) live_->CancelPress();
     engine_.SetApplicationPaused(true);
     engine::Log::Info(std::string("forgeland: paused (") + why + ")");
 }
@@ -199,15 +212,9 @@ void WindowSession::RouteToLive(const engine::WindowEvent& e) {
         case T::KeyUp:
             if (auto key = engine::KeyForWindowKey(e.key)) live_->OnKey(*key, e.type == T::KeyDown);
             break;
-        case T::PointerDown:
-            lastPointer_ = e.position;
-            live_->OnPointerDown(e.position.x, e.position.y);
-            break;
-        case T::PointerMove:
-            lastPointer_ = e.position;
-            live_->OnPointerMove(e.position.x, e.position.y);
-            break;
-        case T::PointerUp: live_->OnPointerUp(e.position.x, e.position.y); break;
+        case T::PointerDown: live_->OnPointerDown(e.position.x, e.position.y, e.pointer); break;
+        case T::PointerMove: live_->OnPointerMove(e.position.x, e.position.y, e.pointer); break;
+        case T::PointerUp: live_->OnPointerUp(e.position.x, e.position.y, e.pointer); break;
         case T::PadAdded: live_->OnPadAdded(e.pointer); break;
         case T::PadRemoved: live_->OnPadRemoved(e.pointer); break;
         case T::PadStick: live_->OnPadStick(e.pointer, e.stick.x, e.stick.y); break;

@@ -9,6 +9,10 @@
 // on: a click that continues is no tap on the stick or a button, and Esc that continues
 // is no back press. Coming back to the window alone does not continue.
 //
+// The frame: the game's frame takes the window's shape (a portrait window taller than 9:16
+// gets a taller frame, Letterbox::FrameFor), and the Screen and the stick's area follow it
+// whenever the window changes.
+//
 // The quit dialog of the bridge's stand-in is modal while it is up, as a phone's dialog is:
 // Enter or the pad's A quits, Esc (the back key) or B or Back stays, a tap on a button
 // presses it, and no other press reaches the game. Releases still do, so nothing held before
@@ -56,7 +60,8 @@ WindowState LoadWindowState(const engine::PrefStore& prefs);
 // Sets the keys in memory; the store's next flush writes them.
 void StoreWindowState(engine::PrefStore& prefs, const WindowState& state);
 
-// The pause panel over whatever the list holds: a dimmed screen and the game's panel.
+// The pause panel over whatever the list holds: a dimmed screen and the game's panel, in
+// the middle of the list's frame.
 void AppendPausePanel(engine::DrawList& list);
 // A strip at the foot of the screen while the store cannot save: the game goes on, but the
 // player must know that progress made now is lost at exit.
@@ -78,6 +83,8 @@ public:
     bool Paused() const { return paused_; }
     // Stores the window's current size and mode (in memory).
     void Remember();
+    // Gives the Screen and the live stick the window's frame, when it changed.
+    void FollowFrame();
     // The developer overlay, when there is one: it sees every event first, and what it
     // takes (a click on its panels, typing into them) goes no further.
     void SetOverlay(dev::DevTools* overlay) { overlay_ = overlay; }
@@ -100,7 +107,6 @@ private:
     const char* dialogPressed_ = nullptr;        // the dialog's button it began on, if any
     bool paused_ = false;
     bool swallowPointer_ = false;  // the press that continued is still down
-    glm::vec2 lastPointer_{0.0f};
 };
 
 }  // namespace forgeland

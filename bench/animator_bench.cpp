@@ -1,5 +1,7 @@
-// Posing 200 walking fighters per frame with the shipped fighter controller, against a plain
-// loop that samples the same curves onto the same transforms.
+// Posing 200 walking fighters per frame with the primitive fighter's controller (its curves
+// turn the pivots of a body of primitives), against a plain loop that samples the same
+// curves onto the same transforms. The game's fighters play model clips now; the
+// skinned-crowd benchmark measures those.
 // Goal: the animator costs at most twice the plain loop, and the 200 stay far inside the
 // frame's 0.5 ms game-logic budget (an arena holds seven). The animator also pays for what
 // the loop lacks: parameters, transitions, events, alive checks on its parts and the
@@ -44,7 +46,7 @@ struct Arena200 {
             GameObject& root = scene.CreateObject("Fighter");
             Animator& animator = root.AddComponent<Animator>();
             std::string error;
-            if (!animator.controller.Load("animators/Fighter.json", error)) {
+            if (!animator.controller.Load("animators/placeholders/PrimitiveFighter.json", error)) {
                 std::fprintf(stderr, "%s\n", error.c_str());
                 std::exit(1);
             }

@@ -1,5 +1,6 @@
-// 120 fighters walking, drawn as the shipped primitive fighter (Warrior.json's body: five
-// meshes on pivots, posed by animators/Fighter.json's curves) and as the skinned model
+// 120 fighters walking, drawn as the primitive fighter the game had before its models
+// (templates/placeholders/PrimitiveWarrior.json's body: five meshes on pivots, posed by
+// animators/placeholders/PrimitiveFighter.json's curves) and as the skinned model
 // (models/Warrior.glb, posed by its Walk clip), in the same run: the CPU cost of a frame
 // (every animator advanced, then the frame's draw list built, which for the model includes
 // every joint's matrix) and, through the real renderer offscreen, the draw calls and the
@@ -60,11 +61,11 @@ constexpr const char* kModelController = R"({
     std::exit(1);
 }
 
-// The shipped warrior's body without its game components: the primitives the game draws.
+// The primitive warrior's body without its game components.
 std::shared_ptr<Template> PrimitiveFighter() {
     json file;
     LoadErrors errors;
-    const auto path = AssetDatabase::Root() / "templates/battle/Warrior.json";
+    const auto path = AssetDatabase::Root() / "templates/placeholders/PrimitiveWarrior.json";
     if (!ReadJsonFile(path, path.string(), file, errors)) Fail(JoinErrors(errors));
     std::function<void(json&)> keepMeshes = [&](json& object) {
         json kept = json::array();
@@ -76,7 +77,8 @@ std::shared_ptr<Template> PrimitiveFighter() {
     };
     json body = file["template"];
     keepMeshes(body);
-    body["components"] = json::array({{{"type", "Animator"}, {"fields", {{"controller", "animators/Fighter.json"}}}}});
+    body["components"] = json::array(
+        {{{"type", "Animator"}, {"fields", {{"controller", "animators/placeholders/PrimitiveFighter.json"}}}}});
     TemplateLoadResult loaded = SceneLoader::LoadTemplateJson(json{{"template", body}}, "PrimitiveFighter");
     if (!loaded.ok()) Fail(JoinErrors(loaded.errors));
     return loaded.loaded;

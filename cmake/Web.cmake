@@ -23,11 +23,20 @@ foreach(lib SDL2_mixer SDL2_ttf)
   endif()
 endforeach()
 
-# Header-only libraries, copied into the prefix from the desktop's Debian packages.
 set(_web_include "${FORGELAND_WEB_PREFIX}/include")
+# Header-only libraries: the desktop's Debian packages' headers, copied into the build
+# folder at each configure (a package's update reaches this build too), so that the wasm
+# build never puts the host's /usr/include on its path.
+set(_web_headers "${CMAKE_BINARY_DIR}/headers")
+foreach(item nlohmann glm CLI stb fast_float tiny_gltf.h)
+  if(NOT EXISTS "/usr/include/${item}")
+    message(FATAL_ERROR "The web build needs /usr/include/${item}: scripts/web.sh installs its package")
+  endif()
+  file(COPY "/usr/include/${item}" DESTINATION "${_web_headers}")
+endforeach()
 foreach(pair "nlohmann_json::nlohmann_json" "glm::glm" "CLI11::CLI11")
   add_library(${pair} INTERFACE IMPORTED)
-  set_target_properties(${pair} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_web_include}")
+  set_target_properties(${pair} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_web_headers}")
 endforeach()
 # Threads: none. The pool runs its jobs on the main thread there (engine/tasks/ThreadPool).
 add_library(Threads::Threads INTERFACE IMPORTED)
@@ -38,10 +47,15 @@ target_link_libraries(forgeland_recast INTERFACE
   "${FORGELAND_WEB_PREFIX}/lib/libDetourCrowd.a" "${FORGELAND_WEB_PREFIX}/lib/libDetour.a"
   "${FORGELAND_WEB_PREFIX}/lib/libRecast.a")
 add_library(forgeland_stb INTERFACE)
-target_include_directories(forgeland_stb SYSTEM INTERFACE "${_web_include}/stb")
+target_include_directories(forgeland_stb SYSTEM INTERFACE "${_web_headers}/stb")
 # fast_float: the floating-point from_chars the browser's libc++ lacks (engine/compat).
 add_library(forgeland_fast_float INTERFACE)
-target_include_directories(forgeland_fast_float SYSTEM INTERFACE "${_web_include}")
+target_include_directories(forgeland_fast_float SYSTEM INTERFACE "${_web_headers}")
+# glTF models (libtinygltf-dev), compiled by the module that loads them, as on the desktop.
+add_library(forgeland_tinygltf INTERFACE)
+target_include_directories(forgeland_tinygltf SYSTEM INTERFACE "${_web_headers}")
+target_link_libraries(forgeland_tinygltf INTERFACE forgeland_stb nlohmann_json::nlohmann_json)
+target_compile_definitions(forgeland_tinygltf INTERFACE TINYGLTF_NO_STB_IMAGE_WRITE)
 
 # GL: Emscripten's WebGL 2 functions, called directly; a stand-in of the loader's header
 # keeps the renderer's code as it is on the desktop (platform/web/include/glad/gles2.h).

@@ -8,7 +8,9 @@
 # fixed length; the other moments depend on how the bot plays, so they are found by
 # stepping a run's state dump forward until the thing is there (the pointer at the edge,
 # the battle begun, the cannonballs out, the win banner up) and then taking the picture at
-# that time. The
+# that time. Each level is shown 12 s after it starts (level1.png to level6.png), and one
+# frame is shown twice for docs/art.md, with the models and with the primitives they
+# replaced (art_models.png, art_primitives.png; the latter needs the git history). The
 # same build gives the same pictures every time.
 set -euo pipefail
 
@@ -21,22 +23,29 @@ if [ ! -x "$bin" ]; then
 fi
 mkdir -p "$out"
 
-python3 - "$bin" "$out" <<'EOF'
+python3 - "$bin" "$out" "$repo" <<'EOF'
 import json
 import os
 import subprocess
 import sys
 import tempfile
 
-game, out = sys.argv[1], sys.argv[2]
+game, out, repo = sys.argv[1], sys.argv[2], sys.argv[3]
 env = dict(os.environ, SDL_VIDEODRIVER="offscreen", LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
 
 
-def run(seconds, extra, shot=None):
-    """Runs the game for `seconds` from a fresh install; returns the state dump."""
+def run(seconds, extra, shot=None, level=None, assets=None):
+    """Runs the game for `seconds` from a fresh install (or one whose progress stands at
+    the start of catalogue level `level`, counted from 0); returns the state dump."""
     with tempfile.TemporaryDirectory() as data:
+        if level is not None:
+            progress = json.dumps({"cl": level, "gl": level + 1, "gameCount": 0})
+            with open(os.path.join(data, "prefs.json"), "w") as f:
+                json.dump({"p": progress}, f)
         dump = os.path.join(data, "dump.json")
         args = [game, "--headless", "--seconds", f"{seconds:.2f}", "--data-dir", data, "--dump-state", dump] + extra
+        if assets:
+            args += ["--assets", assets]
         if shot:
             args += ["--screenshot", shot]
         subprocess.run(args, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -116,6 +125,10 @@ away = os.path.join(tempfile.mkdtemp(), "away.json")
 with open(away, "w") as f:
     json.dump({"events": [{"t": 5.0, "stick": [1, -1]}, {"t": 6.4, "stick": [0, 0]}]}, f)
 walk = ["--replay", away]
+# Sent to the background five seconds in: the panel a window shows when it loses focus.
+background = os.path.join(tempfile.mkdtemp(), "background.json")
+with open(background, "w") as f:
+    json.dump({"events": [{"t": 5.0, "pause": True}]}, f)
 shots = [
     # The mock character plays the intro; the real one waits, the bag panel is away.
     ("intro.png", [], 2.7),
@@ -136,9 +149,33 @@ shots = [
      first_time(bot, lambda d: active(d, "Level1/Region2/Arena/AttackingShip/Pov/Balls"), 20, 200, 0.5)),
     # The first battle won: the banner has popped in, the warriors cheer under the confetti.
     ("win_banner.png", bot, first_time(bot, banner_shown, 30, 120, 0.1) + 0.4),
+    ("pause.png", ["--replay", background], 6.0),
 ]
 for name, extra, seconds in shots:
     path = os.path.join(out, name)
     run(seconds, extra, shot=path)
     print(f"wrote {os.path.relpath(path)} ({seconds:.2f} s)")
+
+# Each level 12 s after it starts, the bot playing (docs/levels.md, "Look at it").
+for level in range(6):
+    path = os.path.join(out, f"level{level + 1}.png")
+    run(12, bot, shot=path, level=level)
+    print(f"wrote {os.path.relpath(path)} (level {level + 1}, 12 s)")
+
+# docs/art.md's side-by-side: one frame of the first region, with the models and with the
+# primitives the game drew before them (the assets of the commit before the models came
+# in, taken from git; skipped outside a git checkout).
+SIDE_BY_SIDE_SECONDS = 22.0
+PRIMITIVES_COMMIT = "6884dee"
+with tempfile.TemporaryDirectory() as old:
+    archive = subprocess.run(["git", "-C", repo, "archive", PRIMITIVES_COMMIT, "assets"],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    if archive.returncode != 0:
+        print("skipped art_models.png and art_primitives.png: no git history here")
+    else:
+        subprocess.run(["tar", "-x", "-C", old], input=archive.stdout, check=True)
+        for name, assets in (("art_models.png", None), ("art_primitives.png", os.path.join(old, "assets"))):
+            path = os.path.join(out, name)
+            run(SIDE_BY_SIDE_SECONDS, bot, shot=path, assets=assets)
+            print(f"wrote {os.path.relpath(path)} ({SIDE_BY_SIDE_SECONDS:.2f} s)")
 EOF

@@ -29,7 +29,7 @@ failed() {
 }
 
 packages=(emscripten node-acorn chromium libfast-float-dev dpkg-dev cmake ninja-build python3-glad
-          nlohmann-json3-dev libglm-dev libcli11-dev libstb-dev)
+          nlohmann-json3-dev libglm-dev libcli11-dev libstb-dev libtinygltf-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Writes the item icons (assets/Resources/Icons) and the interface sprites
-(assets/Resources/UI) as 128x128 RGBA PNG files.
+(assets/Resources/UI) as 128x128 RGBA PNG files, and the game's own icon for the web
+page's manifest (platform/web/icons: 192 and 512 pixels, and a maskable 512).
 
 Shapes are signed distance functions in pixels (negative inside); a pixel's coverage is
 how far its centre lies inside the edge, which anti-aliases every outline for free.
 Standard library only; the same script gives the same files every run.
 
-    python3 tools/gen_icons.py [--out DIR]    (DIR is the Resources folder)
+    python3 tools/gen_icons.py [--out DIR] [--web-out DIR]
+        (DIR is the Resources folder; the web icons' folder is platform/web/icons)
 """
 import argparse
 import math
@@ -126,16 +128,22 @@ def vertical(top, bottom, y0, y1):
 
 
 class Canvas:
-    def __init__(self):
-        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(SIZE * SIZE)]
+    """Shapes are given in a SIZE-unit square whatever the canvas's size in pixels."""
+
+    def __init__(self, size=SIZE):
+        self.size = size
+        self.unit = size / SIZE  # pixels per unit
+        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(size * size)]
 
     def fill(self, shape, colour, alpha=1.0, soft=0.0):
         """Paints `shape` over what is there. `colour` is a colour or a function of the
         point; `soft` spreads the edge over that many pixels (shadows and glows)."""
-        for y in range(SIZE):
-            for x in range(SIZE):
-                px, py = x + 0.5, y + 0.5
-                d = shape(px, py)
+        n, unit = self.size, self.unit
+        soft *= unit
+        for y in range(n):
+            for x in range(n):
+                px, py = (x + 0.5) / unit, (y + 0.5) / unit
+                d = shape(px, py) * unit
                 if soft > 0.0:
                     t = max(0.0, min(1.0, 0.5 - d / (2.0 * soft)))
                     cover = t * t * (3.0 - 2.0 * t)
@@ -145,7 +153,7 @@ class Canvas:
                     continue
                 c = colour(px, py) if callable(colour) else colour
                 a = cover * alpha * (c[3] if len(c) > 3 else 1.0)
-                dst = self.px[y * SIZE + x]
+                dst = self.px[y * n + x]
                 out_a = a + dst[3] * (1.0 - a)
                 if out_a <= 0.0:
                     continue
@@ -162,17 +170,18 @@ class Canvas:
         self.fill(lambda x, y: shape(x - dx, y - dy), (0, 0, 0), alpha=alpha, soft=4.0)
 
     def png(self):
+        n = self.size
         rows = bytearray()
-        for y in range(SIZE):
+        for y in range(n):
             rows.append(0)  # no filter
-            for x in range(SIZE):
-                r, g, b, a = self.px[y * SIZE + x]
+            for x in range(n):
+                r, g, b, a = self.px[y * n + x]
                 rows.extend(int(round(max(0.0, min(1.0, v)) * 255)) for v in (r, g, b, a))
 
         def chunk(tag, data):
             return (struct.pack(">I", len(data)) + tag + data +
                     struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF))
-        header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
+        header = struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0)  # 8-bit RGBA
         return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
                 chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
 
@@ -468,10 +477,52 @@ UI = {"sound_on": sound_on, "sound_off": sound_off, "joystick_base": joystick_ba
       "button": button, "water": water, "tick": tick}
 
 
+# The game's icon, for a phone's home screen: an anvil under a raised hammer, sparks
+# flying, on the game's dark slate. The "any" icon is a rounded square; the maskable one
+# fills its square and keeps the picture inside the middle circle that every mask shape
+# leaves whole (80% of the side), smaller by that much.
+
+def scaled(shape, k):
+    """`shape` shrunk by k about the centre."""
+    h = SIZE / 2
+    return lambda x, y: shape(h + (x - h) / k, h + (y - h) / k) * k
+
+
+def app_icon(size, maskable):
+    c = Canvas(size)
+    slate = vertical((64, 68, 100), (36, 38, 58), 0, SIZE)
+    if maskable:
+        c.fill(box(64, 64, 80, 80), slate)
+    else:
+        c.fill(box(64, 64, 62, 62, 26), slate)
+    k = 0.8 if maskable else 1.0
+
+    def draw(shape, colour, **kw):
+        c.fill(scaled(shape, k), colour, **kw)
+
+    draw(circle(60, 66, 34), (255, 150, 60), alpha=0.55, soft=16)  # the forge's glow
+    anvil = polygon([(14, 60), (100, 60), (100, 73), (86, 76), (78, 88), (94, 92), (96, 104), (32, 104),
+                     (34, 92), (50, 88), (42, 76), (30, 71)])
+    draw(lambda x, y: anvil(x - 2, y - 4), (0, 0, 0), alpha=0.35, soft=4)
+    draw(grow(anvil, 4), (26, 26, 36))
+    draw(anvil, vertical((104, 110, 132), (62, 66, 84), 60, 104))
+    draw(intersect(anvil, box(57, 63, 43, 3)), (168, 176, 198))  # the lit face
+    # The hammer, its handle down to the left, its head across the top right.
+    handle = segment(54, 56, 84, 26, 3.6)
+    head = box(88, 22, 17, 8, 2.5, angle=45)
+    draw(grow(union(handle, head), 3.5), (26, 26, 36))
+    draw(handle, (150, 96, 48))
+    draw(head, vertical((200, 206, 220), (132, 138, 156), 8, 36))
+    for cx, cy, r in ((34, 40, 7), (48, 30, 4.5), (22, 50, 4), (66, 42, 3.5)):  # sparks
+        draw(star(cx, cy, r, r * 0.4, 4), (255, 226, 130))
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(here, "..", "assets", "Resources"))
+    parser.add_argument("--web-out", default=os.path.join(here, "..", "platform", "web", "icons"))
     args = parser.parse_args()
     for folder, sprites in (("Icons", ICONS), ("UI", UI)):
         os.makedirs(os.path.join(args.out, folder), exist_ok=True)
@@ -480,6 +531,13 @@ def main():
             with open(path, "wb") as out:
                 out.write(draw().png())
             print("wrote", os.path.relpath(path))
+    os.makedirs(args.web_out, exist_ok=True)
+    for name, size, maskable in (("icon-192", 192, False), ("icon-512", 512, False),
+                                 ("icon-maskable-512", 512, True)):
+        path = os.path.join(args.web_out, name + ".png")
+        with open(path, "wb") as out:
+            out.write(app_icon(size, maskable).png())
+        print("wrote", os.path.relpath(path))
 
 
 if __name__ == "__main__":

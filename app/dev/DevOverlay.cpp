@@ -358,7 +358,7 @@ private:
         }
         const glm::mat4 viewProjection = list.camera.projection * list.camera.view;
         const glm::ivec2 size = window_.Size();
-        const engine::Letterbox box = engine::Letterbox::Fit(size.x, size.y);
+        const engine::Letterbox box = engine::Letterbox::Fit(size.x, size.y, window_.FrameSize());
         auto toScreen = [&](glm::vec3 p, ImVec2& out) {
             glm::vec4 clip = viewProjection * glm::vec4(p, 1.0f);
             if (clip.w <= 1e-4f) return false;

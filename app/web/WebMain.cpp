@@ -7,7 +7,8 @@
 //   replay or the bot uses for the desktop's results) steps as many frames as fit in a
 //   budget and draws the last;
 // - saves: /data lives in IndexedDB; every write of the store is copied there (WebSaves);
-// - bridge: engine/java/web's WebBackend over the page's stand-in;
+// - bridge: engine/java/web's WebBackend over the page's stand-in, whose exit flow asks
+//   the player through the quit dialog, as the desktop's stand-in does;
 // - back key: Escape, and the browser's back gesture (forgeland_back).
 #include <emscripten.h>
 
@@ -21,6 +22,7 @@
 #include "app/Options.h"
 #include "engine/java/web/WebBackend.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 #include "engine/render/gl/WindowEvent.h"
 #include "game/platform_bridge/DesktopBridgeBackend.h"
 
@@ -35,6 +37,7 @@ struct WebRun {
     std::unique_ptr<GameRun> run;
     bool headless = false;
     bool backHeld = false;  // the back gesture's key goes up one frame after it went down
+    bool drawn = false;     // a frame has been drawn
 };
 WebRun* g_web = nullptr;
 
@@ -42,6 +45,15 @@ WebRun* g_web = nullptr;
 EM_JS(void, fl_saves_sync, (), { Module.forgelandSaves.sync(); });
 EM_JS(int, fl_saves_failing, (), { return Module.forgelandSaves.failing() ? 1 : 0; });
 EM_JS(void, fl_run_ended, (int code), { Module.forgelandEnded(code); });
+// The stand-in's exit flow, for the quit dialog.
+EM_JS(int, fl_exit_asking, (), { return Module.forgelandBridge.exitAsking() ? 1 : 0; });
+EM_JS(void, fl_exit_answer, (int quits), { Module.forgelandBridge.answerExit(quits !== 0); });
+EM_JS(void, fl_exit_waits, (int waits), { Module.forgelandBridge.setExitWaitsForAnswer(waits !== 0); });
+// When the first frame was drawn, in the page's time (milliseconds since it began to load).
+EM_JS(void, fl_first_frame_drawn, (), { Module.forgelandFirstFrameAt = performance.now(); });
+// The game's time after each animation frame, for a page or a test that waits for a moment
+// of the game rather than of the wall clock.
+EM_JS(void, fl_game_time, (double seconds), { Module.forgelandGameTime = seconds; });
 // clang-format on
 
 std::optional<forgeland::BridgeChoice> MakeWebBridge(const forgeland::Options& options, engine::Engine& engine) {
@@ -54,7 +66,19 @@ std::optional<forgeland::BridgeChoice> MakeWebBridge(const forgeland::Options& o
                                      {"shareInfo", s.shareInfo},   {"scoreUrl", s.scoreUrl}};
     auto web = std::make_shared<engine::java::WebBackend>(engine.dispatcher());
     web->Configure(settings.dump());
-    return forgeland::BridgeChoice{web, [web](double now) { web->Update(now); }};
+    // Asked once a frame, after the stand-in's time moved on: the dialog reads it many times.
+    auto asking = std::make_shared<bool>(false);
+    return forgeland::BridgeChoice{web,
+                                   [web, asking](double now) {
+                                       web->Update(now);
+                                       *asking = fl_exit_asking() != 0;
+                                   },
+                                   {[asking] { return *asking; },
+                                    [asking](bool quits) {
+                                        fl_exit_answer(quits ? 1 : 0);
+                                        *asking = false;
+                                    },
+                                    [](bool waits) { fl_exit_waits(waits ? 1 : 0); }}};
 }
 
 void SendBack(bool down) {
@@ -81,7 +105,14 @@ void OnFrame() {
     } else {
         going = web.run->Frame();
     }
-    if (going) return;
+    if (going && !web.drawn) {
+        web.drawn = true;
+        fl_first_frame_drawn();
+    }
+    if (going) {
+        fl_game_time(engine::Time::time());
+        return;
+    }
     emscripten_cancel_main_loop();
     const int code = web.run->End();
     web.run.reset();  // the last flush is in; the page may now read the folder and the dump

@@ -91,9 +91,11 @@ void LiveSource::OnPadButton(std::int64_t pad, PadControl control, bool down) {
     RefreshStick();
 }
 
-void LiveSource::OnPointerDown(float x, float y) {
+void LiveSource::OnPointerDown(float x, float y, std::int64_t pointer) {
+    if (press_ != Press::None) return;  // a second finger: the first keeps the press
     glm::vec2 p{x, y};
-    if (press_ != Press::None) OnPointerUp(x, y);  // a second finger replaces the first
+    pressPointer_ = pointer;
+    pressAt_ = p;
     bool onStickArea = y <= settings_.screenSize.y * settings_.stickAreaHeight;
     if (onStickArea && !(uiHitTest_ && uiHitTest_(p))) {
         press_ = Press::Stick;
@@ -106,9 +108,10 @@ void LiveSource::OnPointerDown(float x, float y) {
     }
 }
 
-void LiveSource::OnPointerMove(float x, float y) {
+void LiveSource::OnPointerMove(float x, float y, std::int64_t pointer) {
+    if (press_ == Press::None || pointer != pressPointer_) return;
     glm::vec2 p{x, y};
-    if (press_ == Press::None) return;
+    pressAt_ = p;
     queue_.push_back(InputEvent::Pointer(PointerPhase::Move, p, press_ == Press::Stick));
     if (press_ != Press::Stick) return;
     glm::vec2 v = (p - base_) / std::max(settings_.stickRadius, 1e-3f);
@@ -116,12 +119,16 @@ void LiveSource::OnPointerMove(float x, float y) {
     PushStick(len > 1 ? v / len : v);
 }
 
-void LiveSource::OnPointerUp(float x, float y) {
-    if (press_ == Press::None) return;
+void LiveSource::OnPointerUp(float x, float y, std::int64_t pointer) {
+    if (press_ == Press::None || pointer != pressPointer_) return;
     bool wasStick = press_ == Press::Stick;
     press_ = Press::None;
     queue_.push_back(InputEvent::Pointer(PointerPhase::Up, {x, y}, wasStick));
     if (wasStick) PushStick(RestingVector());
+}
+
+void LiveSource::CancelPress() {
+    if (press_ != Press::None) OnPointerUp(pressAt_.x, pressAt_.y, pressPointer_);
 }
 
 void LiveSource::OnPause(bool paused) { queue_.push_back(InputEvent::Pause(paused)); }

@@ -8,6 +8,10 @@
 // direction would give (diagonals have length 1) while no finger is on it. Presses
 // elsewhere, or on a widget the ui claims, are plain pointer events.
 //
+// One press at a time: while a finger (or the mouse button) is down, every other pointer is
+// ignored, its moves and release too, so a pinch or a second finger neither moves the
+// stick's base nor takes the stick over; when the first finger lifts, the stick lets go.
+//
 // Game controllers: a pad's left stick, or its d-pad while one is pressed, pushes the stick
 // when no finger is on it, and wins over the keys while it is pushed past the dead zone.
 // With several pads the one pushed furthest counts. A pad's back buttons are the back key
@@ -41,10 +45,14 @@ public:
     explicit LiveSource(LiveSourceSettings settings = {});
 
     void OnKey(Key key, bool down);
-    // [Units: logical pixels from the bottom-left]
-    void OnPointerDown(float x, float y);
-    void OnPointerMove(float x, float y);
-    void OnPointerUp(float x, float y);
+    // [Units: logical pixels from the bottom-left] `pointer` tells fingers and the mouse
+    // apart (any ids, as long as each held pointer keeps its own).
+    void OnPointerDown(float x, float y, std::int64_t pointer = 0);
+    void OnPointerMove(float x, float y, std::int64_t pointer = 0);
+    void OnPointerUp(float x, float y, std::int64_t pointer = 0);
+    // Ends the press held, if any, where it last was: the window lost focus mid-drag, and
+    // its release may never arrive.
+    void CancelPress();
     // A game controller, by the id the window gave it. A pad that was not added is added
     // by its first event; a removed pad lets go of everything it held.
     void OnPadAdded(std::int64_t pad);
@@ -82,6 +90,8 @@ private:
     std::vector<InputEvent> queue_;
     bool keys_[kKeyCount] = {};
     enum class Press { None, Stick, Plain } press_ = Press::None;
+    std::int64_t pressPointer_ = 0;  // the pointer of the press held
+    glm::vec2 pressAt_{0, 0};        // where it last was
     glm::vec2 base_{0, 0};
     glm::vec2 lastStick_{0, 0};
     std::map<std::int64_t, Pad> pads_;  // ordered: ties between pads go the same way every run

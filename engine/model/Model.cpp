@@ -20,6 +20,7 @@
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/io/JsonParse.h"
 
 namespace engine {
 namespace {
@@ -825,10 +826,8 @@ void AddLibraryErrors(const std::string& text, const std::string& label, LoadErr
 }
 
 // The glTF library recurses once per level of its JSON, so a file nested thousands deep
-// would run the stack out: such a file is refused before the library sees it. The same
-// limit as every other JSON document the engine reads [Limits: 256 levels].
-constexpr int kMaxJsonDepth = 256;
-
+// would run the stack out: such a file is refused before the library sees it, at the
+// limit every other JSON document the engine reads has (kMaxJsonDepth, engine/io).
 bool NestsTooDeep(std::string_view text) {
     int depth = 0;
     bool inString = false;

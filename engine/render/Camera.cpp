@@ -1,11 +1,13 @@
 #include "engine/render/Camera.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -55,6 +57,16 @@ glm::mat4 Camera::viewMatrix() const {
     return view_.matrix;
 }
 
+float Camera::verticalFieldOfView() const {
+    constexpr float kReferenceAspect = float(kCanvasWidth) / float(kCanvasHeight);
+    const float a = aspect();
+    // 9:16 or wider as set; the 9:16 frame itself takes this path, so its projection is
+    // the one it always had, to the bit.
+    if (a >= kReferenceAspect) return fieldOfView;
+    const float halfTan = std::tan(glm::radians(fieldOfView) * 0.5f) * kReferenceAspect / a;
+    return glm::degrees(2.0f * std::atan(halfTan));
+}
+
 glm::mat4 Camera::projectionMatrix() const {
     const int width = Screen::width(), height = Screen::height();
     ProjectionCache& p = projection_;
@@ -64,7 +76,7 @@ glm::mat4 Camera::projectionMatrix() const {
                       std::memcmp(&p.farClipPlane, &farClipPlane, sizeof(float)) == 0 && p.width == width &&
                       p.height == height;
     if (same) return p.matrix;
-    p.matrix = glm::perspective(glm::radians(fieldOfView), float(width) / float(height), nearClipPlane, farClipPlane);
+    p.matrix = glm::perspective(glm::radians(verticalFieldOfView()), aspect(), nearClipPlane, farClipPlane);
     p.fieldOfView = fieldOfView;
     p.nearClipPlane = nearClipPlane;
     p.farClipPlane = farClipPlane;

@@ -4,6 +4,11 @@
 // Screen frame; a screen point's z is the depth along the camera's forward (negative
 // behind the camera).
 //
+// The view's width is the 9:16 frame's on every taller frame: fieldOfView is the vertical
+// angle of a frame 9:16 or wider, and a taller one (a phone's screen) widens the vertical
+// angle to keep the horizontal one, so it shows the same world at the same size with more
+// above and below, rather than cutting off the sides.
+//
 // Hazard for renderers: a transform's right (+x) must show on the right of the screen
 // while the camera looks along +z, so viewMatrix() mirrors z (view space looks along -z,
 // as glm::perspective expects). The view-projection therefore flips triangle winding:
@@ -24,7 +29,7 @@ struct Ray {
 
 class Camera : public Behaviour {
 public:
-    float fieldOfView = 60.0f;      // vertical [Limits: 0 < value < 180] [Units: Degrees]
+    float fieldOfView = 60.0f;      // vertical, on a 9:16 frame [Limits: 0 < value < 180] [Units: Degrees]
     float nearClipPlane = 0.3f;     // [Limits: 0 < value < farClipPlane] [Units: world]
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.55f, 0.75f, 0.92f, 1.0f};
@@ -44,6 +49,8 @@ public:
     float aspect() const;
     glm::mat4 viewMatrix() const;        // world to view (view space looks along -z)
     glm::mat4 projectionMatrix() const;  // view to clip, OpenGL depth range
+    // The vertical angle the projection uses on the current frame. [Units: Degrees]
+    float verticalFieldOfView() const;
 
     // (x, y) pixels from the bottom-left, z depth in front of the camera. A point behind
     // the camera gets negative z, and its x and y are mirrored through the screen centre.

@@ -17,7 +17,9 @@ namespace engine {
 
 class MeshData;
 
-// The logical canvas the UI is laid out on; the window shows it letterboxed.
+// The logical 9:16 canvas the UI is laid out on. A portrait screen taller than 9:16 gets a
+// frame as wide and taller (Letterbox::FrameFor; the Screen has its size); the window shows
+// any other shape letterboxed.
 inline constexpr int kCanvasWidth = 1080;
 inline constexpr int kCanvasHeight = 1920;
 
@@ -33,7 +35,7 @@ inline constexpr int kPrimitiveCount = 6;
 
 struct DrawCamera {
     glm::mat4 view{1.0f};
-    glm::mat4 projection{1.0f};  // the frame is always 9:16, so use that aspect
+    glm::mat4 projection{1.0f};  // for the aspect of DrawList::frameSize
 };
 
 struct DirectionalLight {
@@ -122,6 +124,9 @@ struct WorldCanvas {
 };
 
 struct DrawList {
+    // The logical frame the list was built for: the screen canvas's items lie in 0..size,
+    // and the renderer fits this shape into its target. [Units: logical pixels]
+    glm::ivec2 frameSize{kCanvasWidth, kCanvasHeight};
     glm::vec4 clearColour{0.55f, 0.75f, 0.92f, 1.0f};
     DrawCamera camera;
     DirectionalLight light;

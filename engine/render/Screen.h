@@ -1,8 +1,9 @@
 #pragma once
 // Screen: the size of the game's frame in pixels and its safe area (the part free of
-// notches and rounded corners). Headless runs keep the default portrait frame; the window
-// sets the size of the letterboxed frame it shows. State belongs to the running Engine, so
-// every test starts from the defaults.
+// notches and rounded corners). Headless runs keep the default portrait frame; a player's
+// window sets the frame it shows, which may be taller (Letterbox::FrameFor), and may change
+// it while the game runs. State belongs to the running Engine, so every test starts from
+// the defaults.
 #include "engine/render/Rect.h"
 
 namespace engine {

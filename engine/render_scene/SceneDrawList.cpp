@@ -10,6 +10,7 @@
 #include "engine/model/SkinnedMeshRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasItems.h"
 #include "engine/ui/CanvasWalk.h"
@@ -94,6 +95,7 @@ void AddWorldCanvases(DrawList& out) {
 
 void BuildDrawList(World& world, DrawList& out) {
     out.Clear();
+    out.frameSize = {Screen::width(), Screen::height()};
     Camera* cam = Camera::main();
     if (cam) {
         out.camera.view = cam->viewMatrix();

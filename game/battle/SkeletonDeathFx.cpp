@@ -7,6 +7,16 @@ void SkeletonDeathFx::Awake() {
 }
 
 void SkeletonDeathFx::OnFighterDie() {
+    if (delay > 0) StartCoroutine(SwapLater());
+    else Swap();
+}
+
+engine::FrameTask SkeletonDeathFx::SwapLater() {
+    co_await engine::WaitForSeconds(delay);
+    Swap();
+}
+
+void SkeletonDeathFx::Swap() {
     gameObject().SetActive(false);
     if (poof) poof->SetActive(true);
 }

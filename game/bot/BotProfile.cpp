@@ -1,9 +1,8 @@
 #include "game/bot/BotProfile.h"
 
-#include <charconv>
-
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LoadError.h"
+#include "engine/compat/ToChars.h"
 
 namespace game {
 
@@ -11,7 +10,7 @@ namespace {
 
 std::string Plain(float value) {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    const auto end = engine::compat::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
 }
 

@@ -3,6 +3,9 @@
 // contact into interaction: when a trigger starts touching the character, the first
 // IPlayerInteractable on the trigger's object is told Interact; when it stops touching,
 // the first IPlayerInteractableStopable is told StopInteraction. No filter by tag or kind.
+// It also shows the load and the win on the character: the animator's bool "Carrying" is
+// true while the bag holds anything (the controller runs with the load then), and Cheer
+// sets its trigger "Cheer".
 #include "engine/core/Behaviour.h"
 #include "game/bag/CharacterBag.h"
 #include "game/character/CharacterMoveController.h"
@@ -24,7 +27,14 @@ public:
     void Enable(bool enable) { characterMoveController->Activate(enable); }
     // Destroys every carried item.
     void Clear() { bag->Clear(); }
+    // A won battle: the character cheers (its animator's "Cheer" trigger).
+    void Cheer();
 
+    void Awake() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
+
+private:
+    void OnLoadChanged();
+    engine::Animator* CharacterAnimator() const;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavReach.h"
+#include "engine/model/ModelRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/gl/PrimitiveMesh.h"
@@ -140,6 +142,25 @@ struct Scan {
 
 bool IsFlatPrimitive(engine::Primitive p) { return p == engine::Primitive::Box || p == engine::Primitive::Plane; }
 
+// A model mesh's box: its bounds as its object places them (a model is no flat top, and
+// nothing walks on it).
+std::optional<Placed> ModelBox(const engine::ModelRenderer& r) {
+    const engine::MeshData* mesh = r.Mesh();
+    if (!mesh) return std::nullopt;
+    return Place(r.transform(), (mesh->boundsMin + mesh->boundsMax) * 0.5f, (mesh->boundsMax - mesh->boundsMin) * 0.5f);
+}
+
+// What stands between the ground and the character's head cuts the walking mesh.
+void AddObstacle(const Placed& box, Scan& out) {
+    if (box.Top() <= kStepHeight || box.Bottom() >= kCharacterHeight) return;
+    const Footprint area = box.Area();
+    // The mesh cuts the cells whose centres an obstacle covers, so a board thinner than a
+    // cell could fall between two centres and cut none: each is grown by half a cell, which
+    // keeps the character out of it all the same.
+    const glm::vec3 half(area.half.x + kCellSize / 2, box.VerticalReach(), area.half.y + kCellSize / 2);
+    out.walkable.obstacles.push_back(engine::NavObstacleBox{box.centre, half, box.upright ? area.YawDegrees() : 0.0f});
+}
+
 // Every renderer below `o`: the flat tops (for flicker) and, of what shows when the level
 // loads, the ground to walk on and what stands on it.
 void ScanObject(const engine::GameObject& o, bool shown, bool moving, Scan& out) {
@@ -157,16 +178,14 @@ void ScanObject(const engine::GameObject& o, bool shown, bool moving, Scan& out)
             const Footprint area = box.Area();
             out.walkable.floors.push_back(engine::NavFloorRect{
                 glm::vec3(box.centre.x, box.Top(), box.centre.z), area.half * 2.0f, area.YawDegrees()});
-        } else if (box.Top() > kStepHeight && box.Bottom() < kCharacterHeight) {
-            const Footprint area = box.Area();
-            // The mesh cuts the cells whose centres an obstacle covers, so a board thinner
-            // than a cell could fall between two centres and cut none: each is grown by half
-            // a cell, which keeps the character out of it all the same.
-            const glm::vec3 half(area.half.x + kCellSize / 2, box.VerticalReach(), area.half.y + kCellSize / 2);
-            out.walkable.obstacles.push_back(
-                engine::NavObstacleBox{box.centre, half, box.upright ? area.YawDegrees() : 0.0f});
+        } else {
+            AddObstacle(box, out);
         }
     }
+    if (shown && !moving)
+        for (engine::ModelRenderer* r : o.GetComponents<engine::ModelRenderer>())
+            if (r->enabled())
+                if (const std::optional<Placed> box = ModelBox(*r)) AddObstacle(*box, out);
     for (const auto& child : o.children()) ScanObject(*child, shown, moving, out);
 }
 
@@ -264,6 +283,8 @@ void CheckArenas(const std::vector<RegionInfo>& regions, const std::string& labe
                     const Placed box = Place(r->transform(), glm::vec3(0), engine::PrimitiveMesh::HalfExtents(r->primitive));
                     inside = inside || onFloor(box.Area());
                 }
+                for (engine::ModelRenderer* r : factory->gameObject().GetComponentsInChildren<engine::ModelRenderer>(true))
+                    if (const std::optional<Placed> box = ModelBox(*r)) inside = inside || onFloor(box->Area());
                 if (inside) errors.push_back(Finding(label, factory->gameObject(), engine::ComponentTypeName(*factory), where));
             }
         }

@@ -10,8 +10,9 @@
 //
 // Walking is judged on the engine's navigation: a mesh built for the player character
 // (its radius and height) over the flat surfaces near the ground, with everything that
-// stands on it taller than a step (walls, fences, facilities, trees) cut out. Fighters
-// are left out, since they walk off, and so are objects not shown when the level loads.
+// stands on it taller than a step (walls, fences, facilities, trees) cut out: a primitive
+// by its box, a model's mesh by its bounds. Fighters are left out, since they walk off,
+// and so are objects not shown when the level loads.
 // A place is reached when the character can stand in its trigger.
 //
 // Each finding is one load error naming the file, the object's path and what it overlaps

@@ -36,11 +36,16 @@ void Region::FollowPlayer() {
 void Region::Start() {
     // The camera may have been swung away by the last battle; each region hands it back.
     FollowPlayer();
-    if (battlefield) battlefield->onBattleFinished.AddListener(this, &Region::Finish);
+    if (battlefield) battlefield->onBattleFinished.AddListener(this, &Region::OnBattleWon);
 }
 
 void Region::Update() {
     if (engine::Input::Current().GetKeyUp(engine::Key::E)) Finish();
+}
+
+void Region::OnBattleWon() {
+    if (playerDude) playerDude->Cheer();
+    Finish();
 }
 
 void Region::Finish() {
@@ -55,7 +60,7 @@ void Region::Finish() {
 
 void Region::Close() {
     if (battlefield) {
-        battlefield->onBattleFinished.RemoveListener(this, &Region::Finish);
+        battlefield->onBattleFinished.RemoveListener(this, &Region::OnBattleWon);
         battlefield->Close();
     }
     // E during the intro: it ends now, before the next region places the character, so

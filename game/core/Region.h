@@ -1,7 +1,8 @@
 #pragma once
 // Region: one stretch of a level, played when the level hands it over. Playing it puts the
 // player character on its start point; it finishes when its battle is won or when E is
-// released (a testing key), storing the bag's extra slots and raising OnComplete.
+// released (a testing key), storing the bag's extra slots and raising OnComplete. A won
+// battle also makes the character cheer; E does not.
 //
 // Every active region listens to its own battlefield from its first frame and answers the
 // E key, played or not: only the level decides which region's completion counts. A region
@@ -48,6 +49,7 @@ public:
     void Close();
 
 private:
+    void OnBattleWon();
     void Finish();
     void FollowPlayer();  // switches the main camera's follow component on
 

@@ -6,20 +6,28 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Screen.h"
 
 namespace game::bridge {
 namespace {
 
 using engine::CanvasRect;
 
-// Laid out on the logical canvas (1080 x 1920, from the bottom-left), in the pause panel's
-// look: the panel sprite in the game's dark tint, white text.
+// Laid out on the 9:16 logical canvas (1080 x 1920, from the bottom-left), in the pause
+// panel's look: the panel sprite in the game's dark tint, white text. A taller frame has it
+// in its middle (Raised).
 constexpr CanvasRect kPanel{110, 700, 860, 540};
 constexpr CanvasRect kTitleRect{110, 1090, 860, 120};
 constexpr CanvasRect kMessageRect{110, 1000, 860, 80};
 constexpr CanvasRect kCancelRect{170, 820, 340, 150};
 constexpr CanvasRect kConfirmRect{570, 820, 340, 150};
 constexpr CanvasRect kHintRect{110, 730, 860, 70};
+
+// A rect of the 9:16 layout where it lies on a frame `frameHeight` tall.
+CanvasRect Raised(CanvasRect r, int frameHeight) {
+    r.y += float(frameHeight - engine::kCanvasHeight) * 0.5f;
+    return r;
+}
 
 bool Holds(const CanvasRect& r, glm::vec2 p) {
     return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
@@ -58,28 +66,33 @@ void QuitDialog::OnClick(const std::string& name) {
 
 const char* QuitDialog::ButtonAt(glm::vec2 p) const {
     if (!IsOpen()) return nullptr;
-    if (Holds(kConfirmRect, p)) return kConfirmButton;
-    if (Holds(kCancelRect, p)) return kCancelButton;
+    // The frame the window maps pointers into.
+    const int frameHeight = engine::Screen::height();
+    if (Holds(Raised(kConfirmRect, frameHeight), p)) return kConfirmButton;
+    if (Holds(Raised(kCancelRect, frameHeight), p)) return kCancelButton;
     return nullptr;
 }
 
 void QuitDialog::Append(engine::DrawList& list) const {
     if (!IsOpen()) return;
+    const int frameHeight = list.frameSize.y;
     auto quad = [&](const CanvasRect& rect, glm::vec4 colour, const char* sprite) {
         engine::CanvasQuad& q = list.NewQuad(list.canvas);
-        q.rect = rect;
+        q.rect = Raised(rect, frameHeight);
         q.colour = colour;
         q.sprite = sprite;
     };
     auto label = [&](const char* text, const CanvasRect& rect, float size, glm::vec4 colour) {
         engine::CanvasLabel& l = list.NewLabel(list.canvas);
         l.text = text;
-        l.rect = rect;
+        l.rect = Raised(rect, frameHeight);
         l.fontSize = size;
         l.colour = colour;
     };
     // The game goes on under it, dimmed, as under a phone's dialog.
-    quad({0, 0, float(engine::kCanvasWidth), float(engine::kCanvasHeight)}, {0.05f, 0.06f, 0.09f, 0.6f}, "");
+    engine::CanvasQuad& dim = list.NewQuad(list.canvas);
+    dim.rect = {0, 0, float(list.frameSize.x), float(list.frameSize.y)};
+    dim.colour = {0.05f, 0.06f, 0.09f, 0.6f};
     quad(kPanel, Rgb(0x2b2d42, 0.95f), "Resources/UI/panel.png");
     label(kTitle, kTitleRect, 96, {1, 1, 1, 1});
     label(kMessage, kMessageRect, 52, {0.92f, 0.93f, 0.96f, 1.0f});

@@ -64,9 +64,10 @@ public:
     static bool AnswersIn(const std::deque<engine::InputEvent>& events);
 
     // The button (kConfirmButton or kCancelButton) at a canvas point, in logical pixels from
-    // the bottom-left, while the dialog is up; null elsewhere or when it is not.
+    // the bottom-left of the Screen's frame, while the dialog is up; null elsewhere or when
+    // it is not.
     const char* ButtonAt(glm::vec2 canvasPoint) const;
-    // The dialog over whatever the list holds, when it is up.
+    // The dialog over whatever the list holds, in the middle of its frame, when it is up.
     void Append(engine::DrawList& list) const;
 
 private:

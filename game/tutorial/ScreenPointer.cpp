@@ -14,8 +14,13 @@
 void ScreenPointer::Awake() {
     mainCamera = engine::Camera::main();
     rect = GetComponent<engine::RectTransform>();
-    const float w = float(engine::Screen::width());
-    const float h = float(engine::Screen::height());
+    TakeScreenSize();
+}
+
+void ScreenPointer::TakeScreenSize() {
+    boxScreen = {engine::Screen::width(), engine::Screen::height()};
+    const float w = float(boxScreen.x);
+    const float h = float(boxScreen.y);
     screenCentre = {w * 0.5f, h * 0.5f, 0.0f};
     screenBounds = {w * 0.5f * kEdgeBoxFraction, h * 0.5f * kEdgeBoxFraction, 0.0f};
 }
@@ -30,10 +35,10 @@ void ScreenPointer::LateUpdate() {
         return;
     }
     if (!target || !mainCamera) return;
+    if (boxScreen != glm::ivec2(engine::Screen::width(), engine::Screen::height())) TakeScreenSize();
     const glm::vec3 s = mainCamera->WorldToScreenPoint(target->position());
-    // The current size, unlike the edge box: see the hazard in the header.
-    const float w = float(engine::Screen::width());
-    const float h = float(engine::Screen::height());
+    const float w = float(boxScreen.x);
+    const float h = float(boxScreen.y);
     const bool visible = s.z > 0 && s.x > 0 && s.x < w && s.y > 0 && s.y < h;
     if (StillPlacedFor(s, w, h, visible)) return;
 

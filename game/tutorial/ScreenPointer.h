@@ -13,8 +13,9 @@
 // A target destroyed while pointed at hides the pointer (its object is switched off), the
 // same as TutorialManager::SetTarget with no target.
 //
-// Hazard: the screen's size is read once, at creation. After a change of resolution the
-// edge box keeps its old size and centre; only the on-screen test uses the new size.
+// The edge box follows the screen: a window resized or a phone turned gives the game a
+// frame of another shape, and a box kept from the old one would put the pointer off centre
+// or past the new frame's edge.
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -77,6 +78,8 @@ public:
 
 private:
     void SetColors(bool normal);
+    // The centre and the edge box from the screen's current size.
+    void TakeScreenSize();
     // The pointer's own widget, for placing it in screen pixels.
     void PlaceAt(const glm::vec3& screenPoint);
     // [0, 1]: how far out along `edge` (pixels from the centre) the pointer may sit without
@@ -84,8 +87,9 @@ private:
     float ClearReach(const glm::vec2& edge) const;
 
     engine::Ref<engine::Camera> mainCamera;  // taken at creation
-    glm::vec3 screenCentre{0};                // taken at creation
-    glm::vec3 screenBounds{0};                // half the edge box, taken at creation
+    glm::vec3 screenCentre{0};                // taken at creation and when the screen changes
+    glm::vec3 screenBounds{0};                // half the edge box, likewise
+    glm::ivec2 boxScreen{0};                  // the screen size they were taken for
     engine::Ref<engine::Transform> target;
     bool flipCache = true;                    // the scheme last applied; true: normal
     engine::Ref<engine::RectTransform> rect;  // own

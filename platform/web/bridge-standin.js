@@ -17,7 +17,7 @@
   const reached = (now, due) => now + SLACK >= due;
 
   let settings = {
-    loadDelay: 0.5, adCloseAfter: 5.0, exitDelay: 1.0, exitResult: false,
+    loadDelay: 0.5, adCloseAfter: 5.0, exitDelay: 1.0, exitResult: false, exitWaitsForAnswer: false,
     packageName: '', privacyUrl: '', shareInfo: '', scoreUrl: '',
   };
   let now = null;       // the last update's time; null before the first
@@ -92,7 +92,7 @@
     [EXIT_MANAGER, 'exitApp', ['activity', 'exit'], false, (args) => {
       const l = args[1];
       exits.push({ listener: l && typeof l === 'object' ? l : null, requestedAt: now,
-                   delay: settings.exitDelay, result: settings.exitResult });
+                   delay: settings.exitDelay, result: settings.exitResult, waits: settings.exitWaitsForAnswer });
     }],
     [APP_UTILS, 'getPkgName', ['activity'], true, () => settings.packageName],
     [APP_UTILS, 'getPrivacyUrl', ['activity'], true, () => settings.privacyUrl],
@@ -150,12 +150,23 @@
       });
       exits = exits.filter((exit) => {
         if (exit.requestedAt === null) exit.requestedAt = t;
-        if (!reached(t, exit.requestedAt + exit.delay)) return true;
+        if (exit.waits || !reached(t, exit.requestedAt + exit.delay)) return true;
         callProgram(exit.listener, 'onExit', [exit.result]);
         release(exit.listener);
         return false;
       });
     },
+    // The quit dialog's side of the exit flow, as the desktop stand-in has it: a request
+    // waits for the player's answer while someone is there to give one.
+    exitAsking: function () { return exits.length > 0; },
+    answerExit: function (quits) {
+      for (const exit of exits) {
+        callProgram(exit.listener, 'onExit', [quits]);
+        release(exit.listener);
+      }
+      exits = [];
+    },
+    setExitWaitsForAnswer: function (waits) { settings.exitWaitsForAnswer = waits; },
     // One request from the program, as JSON; the answer as JSON, or null.
     call: function (text) {
       const r = JSON.parse(text);

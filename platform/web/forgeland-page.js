@@ -6,6 +6,8 @@
   // JVM bridge) have no meaning here.
   const FLAGS = { autoplay: false, headless: false, timings: false };
   const VALUES = { seconds: true, levels: true, fps: true, profile: true, seed: true, 'ad-close-after': true };
+  // The page's own: ?replay=URL, ?dump, ?screenshot, ?scale=N, ?realtime, ?nosw (no offline copy).
+  const PAGE_ONLY = ['replay', 'dump', 'screenshot', 'scale', 'realtime', 'nosw'];
 
   function commandLine(query) {
     const args = ['--data-dir', '/data'];
@@ -13,12 +15,15 @@
     for (const [key, value] of query) {
       if (key in FLAGS) args.push('--' + key);
       else if (key in VALUES) args.push('--' + key, value);
-      else if (key !== 'replay' && key !== 'dump' && key !== 'scale') unknown.push(key);
+      else if (!PAGE_ONLY.includes(key)) unknown.push(key);
     }
-    // A replay or the bot gives the desktop's results only on its simulated clock.
-    if ((query.has('replay') || query.has('autoplay')) && !args.includes('--headless')) args.push('--headless');
+    // A replay or the bot gives the desktop's results only on its simulated clock; ?realtime
+    // keeps the browser's own clock, one frame per animation frame (to measure frames).
+    const simulated = (query.has('replay') || query.has('autoplay')) && !query.has('realtime');
+    if (simulated && !args.includes('--headless')) args.push('--headless');
     if (query.has('replay')) args.push('--replay', '/replay.json');
     if (query.has('dump')) args.push('--dump-state', '/state.json');
+    if (query.has('screenshot')) args.push('--screenshot', '/screenshot.png');
     return { args: args, unknown: unknown };
   }
 
@@ -29,29 +34,51 @@
   }
 
   // Render below native when frames run long: the device pixel ratio the program reads is
-  // capped, and lowered a step while the mean frame stays over budget (?scale=N fixes it).
+  // capped, and lowered a step after two seconds whose median frame was over budget
+  // (?scale=N fixes it). The median, so that one long frame (a level's load, a return from
+  // the background) costs no sharpness; counted from the game's first frame, so neither
+  // does the start-up (compiling, loading the scene). It never steps back up: a phone that
+  // could not keep the budget once would only flicker between two ratios.
+  const SCALE_STEPS = [3, 2, 1.5, 1];
+  const FRAME_BUDGET_MS = 24;  // about 40 frames a second
+  const SCALE_WINDOW_MS = 2000;
+  const SCALE_WINDOW_FRAMES = 10;  // fewer frames than this say too little to act on
+
+  // The pixel ratio to draw at after a window of frame intervals (ms), drawing at `current`.
+  function nextPixelRatio(intervals, current) {
+    if (intervals.length < SCALE_WINDOW_FRAMES) return current;
+    const sorted = intervals.slice().sort((a, b) => a - b);
+    if (sorted[sorted.length >> 1] <= FRAME_BUDGET_MS) return current;
+    const lower = SCALE_STEPS.find((s) => s < current);
+    return lower === undefined ? current : lower;
+  }
+
   function renderScale(query) {
     const native = window.devicePixelRatio || 1;
     const fixed = parseFloat(query.get('scale'));
-    let cap = fixed > 0 ? fixed : Math.min(native, 3);
+    let cap = fixed > 0 ? fixed : Math.min(native, SCALE_STEPS[0]);
     Object.defineProperty(window, 'devicePixelRatio', { configurable: true, get: () => Math.min(native, cap) });
     if (fixed > 0) return;
-    const steps = [3, 2, 1.5, 1];
-    let last = 0, sum = 0, count = 0;
+    let intervals = [], windowStart = 0, last = 0;
     function frame(t) {
-      if (last) { sum += t - last; count++; }
-      last = t;
-      if (count === 120) {
-        const mean = sum / count;
-        sum = 0; count = 0;
-        const next = steps.find((s) => s < Math.min(native, cap));
-        if (mean > 24 && next && !document.hidden) {
-          cap = next;
-          window.dispatchEvent(new Event('resize'));
-          console.log('forgeland: drawing at pixel ratio ' + cap + ' (mean frame ' + mean.toFixed(1) + ' ms)');
-        }
-      }
       requestAnimationFrame(frame);
+      if (!(window.Module && Module.calledRun) || document.hidden) {
+        last = windowStart = 0;
+        intervals = [];
+        return;
+      }
+      if (last) intervals.push(t - last);
+      last = t;
+      if (!windowStart) windowStart = t;
+      if (t - windowStart < SCALE_WINDOW_MS) return;
+      const current = Math.min(native, cap), next = nextPixelRatio(intervals, current);
+      const median = intervals.slice().sort((a, b) => a - b)[intervals.length >> 1];
+      intervals = [];
+      windowStart = t;
+      if (next === current) return;
+      cap = next;
+      window.dispatchEvent(new Event('resize'));
+      console.log('forgeland: drawing at pixel ratio ' + cap + ' (median frame ' + median.toFixed(1) + ' ms)');
     }
     requestAnimationFrame(frame);
   }
@@ -75,13 +102,18 @@
       arguments: args,
       canvas: canvas,
       forgelandDumpPath: query.has('dump') ? '/state.json' : null,
+      forgelandScreenshotPath: query.has('screenshot') ? '/screenshot.png' : null,
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
       setStatus: (text) => status(text ? 'Loading…' : ''),
       onRuntimeInitialized: () => status(''),
       onForgelandEnded: (result) => {
         window.forgelandResult = result;
-        if (result.code !== 0) status('The game stopped (exit code ' + result.code + '); see the console.');
+        if (result.code !== 0) return status('The game stopped (exit code ' + result.code + '); see the console.');
+        // A page cannot close itself: after Quit (or the end of a timed run) it says goodbye,
+        // and a tap starts the game again.
+        status('Come back soon!\nTap to play again.');
+        document.addEventListener('pointerup', () => location.reload(), { once: true });
       },
       onAbort: (what) => status('The game stopped: ' + what),
     };
@@ -105,5 +137,5 @@
     document.body.appendChild(script);
   }
 
-  window.forgelandPage = { start: start, commandLine: commandLine };
+  window.forgelandPage = { start: start, commandLine: commandLine, nextPixelRatio: nextPixelRatio };
 })();

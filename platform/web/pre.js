@@ -50,7 +50,8 @@ Module.forgelandSaves = {
 };
 
 // The run is over (the program has flushed its store): the state dump goes to the console
-// with ?dump, and the page learns the exit code once the saves have reached IndexedDB.
+// with ?dump, the last frame is kept with ?screenshot, and the page learns the exit code
+// once the saves have reached IndexedDB.
 Module.forgelandEnded = function (code) {
   const result = { code: code };
   if (Module.forgelandDumpPath) {
@@ -59,6 +60,17 @@ Module.forgelandEnded = function (code) {
       console.log(result.dump);
     } catch (e) {
       Module.printErr('forgeland: no state dump was written: ' + e);
+    }
+  }
+  // The last frame as the program read it back (?screenshot): a PNG, in base64.
+  if (Module.forgelandScreenshotPath) {
+    try {
+      const png = FS.readFile(Module.forgelandScreenshotPath);
+      let text = '';
+      for (let i = 0; i < png.length; i += 0x8000) text += String.fromCharCode.apply(null, png.subarray(i, i + 0x8000));
+      result.screenshot = btoa(text);
+    } catch (e) {
+      Module.printErr('forgeland: no screenshot was written: ' + e);
     }
   }
   (function finish() {

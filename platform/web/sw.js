@@ -2,7 +2,7 @@
 // the cache from then on; a new build (a new cache name, written at build time) replaces it.
 const CACHE = 'forgeland-@CACHE_VERSION@';
 const FILES = ['./', 'index.html', 'forgeland-page.js', 'forgeland.js', 'forgeland.wasm', 'forgeland.data',
-               'manifest.webmanifest'];
+               'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png', 'icons/icon-maskable-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -8,8 +8,9 @@
 # the key made of the source packages' versions and Emscripten's. A run finds a finished
 # prefix by its stamp and builds nothing; a run that was cut short starts that key again.
 # Emscripten's "ports" fetch from outside and are never used: everything comes from
-# `apt-get source` (a deb-src entry for Debian's archive is added when there is none) or,
-# for the header-only libraries, from the Debian packages scripts/web.sh installs.
+# `apt-get source` (a deb-src entry for Debian's archive is added when there is none). The
+# header-only libraries come from the Debian packages scripts/web.sh installs, copied by
+# the build itself (cmake/Web.cmake).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=scripts/web/env.sh
@@ -111,14 +112,6 @@ cmake_build sdl2_ttf "$src" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2T
 
 src="$(fetch recastnavigation)"
 cmake_build recast "$src" -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
-
-# Header-only libraries: the same headers the desktop build uses, copied so the wasm build
-# never puts the host's /usr/include on its path.
-echo "web-deps: header-only libraries" >&2
-for dir in nlohmann glm CLI stb fast_float; do
-  [ -d "/usr/include/$dir" ] || { echo "web-deps: /usr/include/$dir is missing (scripts/web.sh installs it)" >&2; exit 1; }
-  cp -r "/usr/include/$dir" "$prefix/include/"
-done
 
 rm -rf "$root/src" "$root/build"
 touch "$root/done"

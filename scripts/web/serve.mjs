@@ -1,9 +1,12 @@
 // A small static server for the browser build: `node scripts/web/serve.mjs DIR [PORT]`.
 // Only this machine's loopback address is served unless HOST says otherwise (docs/web.md
-// has how to open it on a phone). Prints the address once it listens.
+// has how to open it on a phone). Prints the address once it listens. Text and the program
+// go out gzipped to a browser that takes it (a third of the bytes over a phone's Wi-Fi),
+// each file compressed once until it changes.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { gzipSync } from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript',
@@ -11,8 +14,11 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
+const COMPRESSED = new Set(['.html', '.js', '.mjs', '.wasm', '.data', '.json', '.webmanifest']);
+
 export function serve(dir, port = 0, host = '127.0.0.1') {
   const root = resolve(dir);
+  const gzipped = new Map();  // file -> { key, body }
   const server = createServer(async (req, res) => {
     try {
       let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -20,9 +26,21 @@ export function serve(dir, port = 0, host = '127.0.0.1') {
       const file = normalize(join(root, path));
       // Nothing outside the served folder, whatever the request's dots say.
       if (file !== root && !file.startsWith(root + sep)) throw Object.assign(new Error('outside'), { code: 'ENOENT' });
-      if (!(await stat(file)).isFile()) throw Object.assign(new Error('not a file'), { code: 'ENOENT' });
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+      const info = await stat(file);
+      if (!info.isFile()) throw Object.assign(new Error('not a file'), { code: 'ENOENT' });
+      const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache',
+                        'Vary': 'Accept-Encoding' };
+      let body;
+      if (COMPRESSED.has(extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        const key = `${info.mtimeMs}:${info.size}`;
+        let hit = gzipped.get(file);
+        if (!hit || hit.key !== key) gzipped.set(file, hit = { key, body: gzipSync(await readFile(file), { level: 9 }) });
+        body = hit.body;
+        headers['Content-Encoding'] = 'gzip';
+      } else {
+        body = await readFile(file);
+      }
+      res.writeHead(200, headers);
       res.end(body);
     } catch (e) {
       res.writeHead(e.code === 'ENOENT' ? 404 : 500, { 'Content-Type': 'text/plain' });

@@ -17,6 +17,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Screen.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/render/gl/Window.h"
 #include "engine/loop/Engine.h"
@@ -278,6 +279,78 @@ TEST_F(WindowSessionTest, ADragInProgressEndsWhenFocusGoes) {
     ASSERT_FALSE(session->Paused());
     EXPECT_FALSE(stick.touching);
     EXPECT_EQ(stick.vector, glm::vec2(0, 0));
+}
+
+// A phone-shaped window (9:19.5): the game gets a frame of that shape before its scene
+// loads, the stick's area is the lower half of that frame, and the quit dialog and the
+// pause panel sit in its middle, where a tap finds the dialog's buttons.
+TEST(WindowSessionFrame, ATallWindowGivesTheGameAFrameOfItsShape) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    engine::Engine eng;
+    auto& live = Input::Current().UseSource<engine::LiveSource>();
+    const engine::StickState& stick = Input::Current().stick();
+    engine::WindowConfig config;
+    config.offscreen = true;
+    config.width = config.frameWidth = 540;
+    config.height = config.frameHeight = 1170;
+    config.frameFollowsShape = true;
+    auto window = engine::Window::Create(config);
+    ASSERT_NE(window, nullptr) << "no offscreen OpenGL ES 3.0 context (see the logged error)";
+    WindowSession session(eng, *window, &live, nullptr);
+    EXPECT_EQ(engine::Screen::width(), 1080);
+    EXPECT_EQ(engine::Screen::height(), 2340);
+    EXPECT_EQ(live.settings().screenSize, glm::vec2(1080, 2340));
+
+    // y 1100 is above the middle of a 9:16 frame and below this one's: the stick's ground.
+    for (auto [y, onStick] : {std::pair{1100.0f, true}, std::pair{1250.0f, false}}) {
+        SCOPED_TRACE(y);
+        session.Handle(Pointer(WindowEventType::PointerDown, {540, y}));
+        eng.Tick();
+        EXPECT_EQ(stick.touching, onStick);
+        session.Handle(Pointer(WindowEventType::PointerUp, {540, y}));
+        eng.Tick();
+    }
+
+    using game::bridge::QuitDialog;
+    namespace names = game::bridge;
+    auto bridge = std::make_shared<game::bridge::DesktopBridgeBackend>(eng.dispatcher());
+    bridge->SetExitWaitsForAnswer(true);
+    QuitDialog dialog(Input::Current(), {[&] { return bridge->ExitAsking(); }, [&](bool q) { bridge->AnswerExit(q); }, {}});
+    bridge->CallStatic(names::kExitManagerClass, names::method::kExitApp, {bridge->Activity(), nullptr});
+    ASSERT_TRUE(dialog.IsOpen());
+    const float up = (2340 - 1920) / 2.0f;  // the 9:16 layout's place in the taller frame
+    EXPECT_STREQ(dialog.ButtonAt({340, 895 + up}), QuitDialog::kCancelButton);
+    EXPECT_STREQ(dialog.ButtonAt({740, 895 + up}), QuitDialog::kConfirmButton);
+    EXPECT_EQ(dialog.ButtonAt({340, 895}), nullptr);
+
+    engine::RendererConfig rc;
+    rc.assetsDir = FORGELAND_SOURCE_ASSETS;
+    auto renderer = engine::Renderer::Create(*window, rc);
+    ASSERT_NE(renderer, nullptr);
+    // Frame pixels from the top-left at half the logical scale.
+    auto at = [](const engine::RgbaImage& img, float lx, float ly) {
+        return img.At(int(lx / 2), int((2340 - ly) / 2));
+    };
+    auto isPanel = [](glm::vec4 c) { return c.r < 70 && c.b < 90 && c.b > c.r; };
+    auto colour = [](glm::u8vec4 c) { return glm::vec4(c); };
+    // A point of each panel, in the 9:16 layout, clear of its text and buttons.
+    for (auto [paused, probe] : {std::pair{false, glm::vec2(130, 900)}, std::pair{true, glm::vec2(540, 735)}}) {
+        SCOPED_TRACE(paused ? "the pause panel" : "the quit dialog");
+        engine::DrawList list;
+        list.frameSize = window->FrameSize();
+        list.clearColour = {1, 1, 1, 1};
+        if (paused) forgeland::AppendPausePanel(list);
+        else dialog.Append(list);
+        renderer->Render(list);
+        const auto img = renderer->ReadPixels();
+        ASSERT_EQ(img.height, 1170);
+        EXPECT_TRUE(isPanel(colour(at(img, probe.x, probe.y + up)))) << "no panel in the middle of the frame";
+        EXPECT_FALSE(isPanel(colour(at(img, probe.x, probe.y)))) << "the panel is where 9:16 has it";
+        // Dimmed from the top row to the bottom one.
+        for (float y : {2335.0f, 5.0f}) EXPECT_LT(at(img, 50, y).r, 140) << "not dimmed at y " << y;
+    }
+    bridge->AnswerExit(false);
 }
 
 TEST(WindowState, RememberedValuesAreReadBackAndDamagedOnesIgnored) {

@@ -340,6 +340,14 @@ protected:
 };
 
 TEST_F(RealWindow, KeysMoveTheCharacterAndFocusPausesAndResumes) {
+    // Both runs start in Level 2, which has no intro: the intro holds the character for a
+    // stretch of game time, and under a sanitizer on a loaded machine the software renderer
+    // draws so slowly that game time falls far behind the wall clock this test waits by.
+    const std::string level2 = R"({"p": "{\"cl\": 1, \"gl\": 2, \"gameCount\": 0}"})";
+    for (const char* folder : {"idle", "data"}) {
+        std::filesystem::create_directories(dir.path() / folder);
+        testing_support::WriteText(dir.path() / folder / "prefs.json", level2);
+    }
     // Where the character stands when nobody steers.
     auto idleDump = dir.path() / "idle.json";
     auto idle = testing_support::RunGame({"--headless", "--seconds", "6", "--data-dir", (dir.path() / "idle").string(),
@@ -357,9 +365,9 @@ TEST_F(RealWindow, KeysMoveTheCharacterAndFocusPausesAndResumes) {
     ASSERT_NE(window, 0u) << "no mapped window titled Forgeland";
 
     server->Focus(window);
-    game.Pass(5.5);  // the intro holds the character for its first 4.9 s
+    game.Pass(3.0);  // the level comes 1.5 s after start, behind the load screen
     server->Key(XK_d, true);  // walk right for a while
-    game.Pass(4.0);
+    game.Pass(5.0);
     server->Key(XK_d, false);
     game.Pass(0.3);
 
@@ -499,6 +507,20 @@ TEST_F(RealWindow, TheWindowShowsTheOffscreenPictureLetterboxedAndRemembersItsSh
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(wide.At(600, 15)[c], sky[c], 16) << "the picture is not in the middle";
     EXPECT_NE(wide.At(bar + 4, 15), barColour) << "the picture does not reach the bar";
 
+    // Resized to a phone's shape, 9:19.5: the frame takes it and fills the window, sky to
+    // its top row and picture to its bottom one, no bars.
+    XMoveResizeWindow(server->display(), window, 0, 0, 720, 1560);
+    XFlush(server->display());
+    engine::RgbaImage tall;
+    for (auto until = After(20); tall.width != 720 && SteadyClock::now() < until;)
+        tall = server->SettledPicture(window, game, 5);
+    ASSERT_EQ(tall.width, 720);
+    ASSERT_EQ(tall.height, 1560);
+    for (int x : {1, 360, 718}) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(tall.At(x, 1)[c], sky[c], 16) << "no sky in the top row at x " << x;
+        EXPECT_NE(tall.At(x, 1558), barColour) << "a bar at the foot, x " << x;
+    }
+
     server->Key(XK_F11, true);
     server->Key(XK_F11, false);
     EXPECT_TRUE(game.WaitFor("Window: fullscreen", 10)) << game.output() << Errors();
@@ -507,8 +529,8 @@ TEST_F(RealWindow, TheWindowShowsTheOffscreenPictureLetterboxedAndRemembersItsSh
     // Left in fullscreen: remembered so, with the windowed size to come back to.
     auto prefs = testing_support::ReadJson(dir.path() / "data" / "prefs.json");
     EXPECT_EQ(prefs["fullscreen"], 1);
-    EXPECT_EQ(prefs["windowWidth"], 1200);
-    EXPECT_EQ(prefs["windowHeight"], 1600);
+    EXPECT_EQ(prefs["windowWidth"], 720);
+    EXPECT_EQ(prefs["windowHeight"], 1560);
 }
 
 #else

@@ -28,9 +28,11 @@ export async function launch({ cpuSlowdown = 1 } = {}) {
   return browser;
 }
 
-// A page with the phone's viewport; `lines` gathers the console, in order.
-export async function phonePage(browser) {
-  const page = await browser.newPage();
+// A page with the phone's viewport, in the browser or in one of its contexts (a context has
+// storage of its own); `lines` gathers the console, in order.
+export async function phonePage(where) {
+  const browser = typeof where.userAgent === 'function' ? where : where.browser();
+  const page = await where.newPage();
   await page.emulate({ viewport: PHONE, userAgent: await browser.userAgent() });
   if (browser.cpuSlowdown > 1) await page.emulateCPUThrottling(browser.cpuSlowdown);
   page.lines = [];

@@ -350,9 +350,11 @@ def sword_socket(rig):
     rig.socket("SwordSocket", "Hand.R", lp.add(grip, lp.scale3(blade, 0.34)), rot)
 
 
-def character(name, look, clips, sockets=()):
+def character(name, look, clips, sockets=(), armature=None):
+    """`armature`: the skeleton's root node, the model's name unless given. Both armies'
+    fighters share "Fighter", so one controller's clip paths (Fighter/Root/...) fit either."""
     def build():
-        rig = lp.Rig(name, bones())
+        rig = lp.Rig(armature or name, bones())
         obj = lp.mesh_object("Mesh", body(look))
         rig.skin(obj)
         for s in sockets:
@@ -370,6 +372,6 @@ if __name__ == "__main__":
     lp.run({
         "Player": character("Player", PLAYER, player_clips, (bag_socket,)),
         "IntroMock": character("IntroMock", PLAYER, lambda rig: player_clips(rig, intro=True)),
-        "Warrior": character("Warrior", WARRIOR, fighter_clips, (sword_socket,)),
-        "Enemy": character("Enemy", ENEMY, fighter_clips, (sword_socket,)),
+        "Warrior": character("Warrior", WARRIOR, fighter_clips, (sword_socket,), armature="Fighter"),
+        "Enemy": character("Enemy", ENEMY, fighter_clips, (sword_socket,), armature="Fighter"),
     })

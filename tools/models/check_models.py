@@ -54,13 +54,14 @@ MODELS = {
     "Player": dict(kind="character", box=CHARACTER_BOX, controller="Character.json",
                    clips={"CarryRun": (0.44, True), "Cheer": (1.2, True)}, nodes=["BagSocket"]),
     "IntroMock": dict(kind="character", box=CHARACTER_BOX, controller="IntroMock.json"),
-    "Warrior": dict(kind="character", box=CHARACTER_BOX, controller="Fighter.json",
+    # Both armies share one armature name, so Fighter.json's clip paths fit either.
+    "Warrior": dict(kind="character", box=CHARACTER_BOX, controller="Fighter.json", armature="Fighter",
                     clips={"Cheer": (1.2, True)}, nodes=["SwordSocket"]),
-    "Enemy": dict(kind="character", box=CHARACTER_BOX, controller="Fighter.json",
+    "Enemy": dict(kind="character", box=CHARACTER_BOX, controller="Fighter.json", armature="Fighter",
                   clips={"Cheer": (1.2, True)}, nodes=["SwordSocket"]),
     # Facilities, in their templates' frames (boxes from today's primitives).
     "Mine": dict(kind="facility", box=near((-1.8, 0, -1.55), (1.8, 2.2, 2.5), 0.25),
-                 clips={"WheelTurn": (1.0, True)}, nodes=["Wheel"]),
+                 controller="Mine.json", nodes=["Wheel"]),
     "Sawmill": dict(kind="facility", box=near((-1.65, 0, -0.75), (1.65, 2.35, 1.95), 0.3),
                     controller="Sawmill.json", nodes=["Blade"]),
     "Smeltery": dict(kind="facility", box=near((-0.48, 0, -0.65), (1.27, 3.0, 1.88), 0.25),
@@ -69,7 +70,7 @@ MODELS = {
                   controller="Forge.json", nodes=["Hammer"]),
     # The buildings sites reveal.
     "House": dict(kind="structure", box=BUILDING_BOX(3.4)),
-    "Mill": dict(kind="structure", box=BUILDING_BOX(5.0), clips={"SailsTurn": (4.0, True)}, nodes=["Sails"]),
+    "Mill": dict(kind="structure", box=BUILDING_BOX(5.0), controller="Mill.json", nodes=["Sails"]),
     "Farmhouse": dict(kind="structure", box=BUILDING_BOX(3.6)),
     "Barn": dict(kind="structure", box=BUILDING_BOX(3.4)),
     "Watchtower": dict(kind="structure", box=BUILDING_BOX(5.6)),
@@ -106,7 +107,7 @@ MODELS = {
     "Cloud": dict(kind="prop", ground=False, box=near((-2.0, -0.55, -0.8), (2.2, 0.75, 0.85), 0.25)),
     "Bird": dict(kind="prop", ground=False,
                  box=envelope((-0.6, -0.15, -0.4), (0.6, 0.2, 0.4), (-0.45, -0.05, -0.15), (0.45, 0.05, 0.15)),
-                 clips={"Fly": (0.5, True)}, nodes=["WingL", "WingR"]),
+                 controller="Bird.json", nodes=["WingL", "WingR"]),
     # Items: centred, the size the piles lay them out by (the templates' dimensions).
     "Ore": dict(kind="item", ground=False, box=near((-0.175, -0.125, -0.175), (0.175, 0.125, 0.175), 0.035)),
     "Plank": dict(kind="item", ground=False, box=near((-0.3, -0.04, -0.125), (0.3, 0.04, 0.125), 0.01)),
@@ -319,6 +320,11 @@ def check(name, entry, glb):
                     if max(js) >= len(joints):
                         fail("a vertex names a joint past the skin's %d" % len(joints))
                         break
+    if entry["kind"] == "character" and "Root" in names:
+        root = names.index("Root")
+        armature = names[parents[root]] if root in parents else None
+        if armature != entry.get("armature", name):
+            fail("the armature is %r, not %r" % (armature, entry.get("armature", name)))
     for n in entry.get("nodes", []):
         if n not in names:
             fail("no node %r" % n)

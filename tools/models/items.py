@@ -58,7 +58,9 @@ def sword():
         m.face((base[j], base[k], shoulder[k], shoulder[j]), "Steel")
         m.face((shoulder[j], shoulder[k], tip), "Steel")
     m.face(tuple(reversed(base)), "SteelDark")
-    lp.mesh_object("Sword", m)
+    # "Blade", not "Sword": a warrior's hidden sword is the object named "Sword" that holds
+    # this model, and the swords enabler gathers its swords by that name.
+    lp.mesh_object("Blade", m)
 
 
 def wood():

@@ -149,6 +149,10 @@ def sword_rack():
     lp.mesh_object("Rack", m, parent=top)
 
 
+# [Units: degrees] how far the yards are turned about the mast, from square across.
+SAIL_BRACE = 35
+
+
 def ship():
     top = lp.empty("Ship")
     m = lp.Mesh()
@@ -176,13 +180,22 @@ def ship():
     m.box((0, 1.3, -1.9), (1.4, 0.6, 1.0), "Wood", mats={"top": "Roof"})
     m.box((0, 1.3, -1.39), (0.3, 0.4, 0.02), "WoodDark")
     m.cylinder((0, 2.4, 0.3), 0.08, 3.0, "WoodDark", seg=6, top_radius=0.06)
-    m.box((0, 3.55, 0.34), (2.3, 0.07, 0.07), "WoodDark")
-    m.box((0, 1.85, 0.34), (2.3, 0.07, 0.07), "WoodDark")
+    # Yards and sail are braced round the mast, as a ship under way trims them: square
+    # across the hull they would show only their edge to the camera when the ship lies
+    # broadside to it, which is how it fires.
+    brace = math.radians(SAIL_BRACE)
+
+    def braced(p):
+        x, y, z = p[0], p[1], p[2] - 0.3
+        return (x * math.cos(brace) + z * math.sin(brace), y, 0.3 - x * math.sin(brace) + z * math.cos(brace))
+
+    for y in (3.55, 1.85):
+        m.box(braced((0, y, 0.34)), (2.3, 0.07, 0.07), "WoodDark", rot=(0, SAIL_BRACE, 0))
     # The sail, bellied forward: two skins a centimetre apart, one facing each way.
     cols, rows_ = 4, 3
     for side, dz in ((1, 0.006), (-1, -0.006)):
-        grid = [[m.vert((-1.1 + 2.2 * i / cols, 1.85 + 1.7 * j / rows_,
-                         0.42 + dz + 0.28 * math.sin(math.pi * i / cols) * math.sin(math.pi * (0.25 + 0.75 * j / rows_))))
+        grid = [[m.vert(braced((-1.1 + 2.2 * i / cols, 1.85 + 1.7 * j / rows_,
+                                0.42 + dz + 0.28 * math.sin(math.pi * i / cols) * math.sin(math.pi * (0.25 + 0.75 * j / rows_)))))
                  for i in range(cols + 1)] for j in range(rows_ + 1)]
         for j in range(rows_):
             for i in range(cols):

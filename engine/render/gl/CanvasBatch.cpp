@@ -187,20 +187,20 @@ int CanvasBatch::Flush(const glm::mat4& projection) {
     return int(runs_.size());
 }
 
-int CanvasBatch::Draw(const std::vector<CanvasItem>& items, float pixelScale, TextureCache& textures,
-                      TextCache* text) {
+int CanvasBatch::Draw(const std::vector<CanvasItem>& items, glm::ivec2 frameSize, float pixelScale,
+                      TextureCache& textures, TextCache* text) {
     vertices_.clear();
     runs_.clear();
     AddItems(items, glm::mat4(1.0f), pixelScale, true, textures, text);
     glDisable(GL_DEPTH_TEST);
-    return Flush(glm::ortho(0.0f, float(kCanvasWidth), 0.0f, float(kCanvasHeight)));
+    return Flush(glm::ortho(0.0f, float(frameSize.x), 0.0f, float(frameSize.y)));
 }
 
 int CanvasBatch::DrawWorld(const DrawList& list, float pixelScale, TextureCache& textures, TextCache* text) {
     vertices_.clear();
     runs_.clear();
     // Screen pixels per world unit at depth 1, from the vertical field of view.
-    const float pixelsAtUnitDepth = list.camera.projection[1][1] * float(kCanvasHeight) * pixelScale * 0.5f;
+    const float pixelsAtUnitDepth = list.camera.projection[1][1] * float(list.frameSize.y) * pixelScale * 0.5f;
     for (const WorldCanvas& canvas : list.worldCanvases) {
         float unit = glm::length(glm::vec3(canvas.canvasToWorld[1]));  // world units per canvas unit, upward
         // A canvas reaching behind the camera has no one density; its near side is close.

@@ -27,10 +27,11 @@ public:
     CanvasBatch& operator=(const CanvasBatch&) = delete;
 
     // Draws the screen canvas over whatever is in the current viewport, which shows the
-    // logical canvas at pixelScale screen pixels per logical pixel (text is rasterised at
-    // that density). `text` may be null when no font could be loaded: labels are then
-    // skipped. Returns the number of draw calls made.
-    int Draw(const std::vector<CanvasItem>& items, float pixelScale, TextureCache& textures, TextCache* text);
+    // logical frame (frameSize) at pixelScale screen pixels per logical pixel (text is
+    // rasterised at that density). `text` may be null when no font could be loaded: labels
+    // are then skipped. Returns the number of draw calls made.
+    int Draw(const std::vector<CanvasItem>& items, glm::ivec2 frameSize, float pixelScale, TextureCache& textures,
+             TextCache* text);
 
     // Draws the list's world canvases in its order (back to front), depth-tested against
     // what is already drawn and writing no depth themselves, so a wall hides a label and

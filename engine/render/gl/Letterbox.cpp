@@ -2,8 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
+
+glm::ivec2 Letterbox::FrameFor(int surfaceWidth, int surfaceHeight) {
+    if (surfaceWidth <= 0 || surfaceHeight <= 0) return {kCanvasWidth, kCanvasHeight};
+    // Rounded to the nearest whole pixel, in integers so that a shape never lands a pixel
+    // apart on two machines.
+    const std::int64_t w = surfaceWidth, h = surfaceHeight;
+    const std::int64_t height = (2 * kCanvasWidth * h + w) / (2 * w);
+    return {kCanvasWidth, int(std::clamp<std::int64_t>(height, kCanvasHeight, kTallestCanvasHeight))};
+}
 
 Letterbox Letterbox::Fit(int surfaceWidth, int surfaceHeight, int logicalWidth, int logicalHeight) {
     Letterbox box;
@@ -20,6 +30,9 @@ Letterbox Letterbox::Fit(int surfaceWidth, int surfaceHeight, int logicalWidth, 
     // otherwise leave a one-pixel bar on a window that already has the right shape.
     int width = std::min(surfaceWidth, int(std::lround(logicalWidth * box.scale)));
     int height = std::min(surfaceHeight, int(std::lround(logicalHeight * box.scale)));
+    // Less than a logical pixel short: the frame has the surface's shape, rounded.
+    if (float(surfaceWidth - width) < box.scale) width = surfaceWidth;
+    if (float(surfaceHeight - height) < box.scale) height = surfaceHeight;
     box.viewport = {(surfaceWidth - width) / 2, (surfaceHeight - height) / 2, width, height};
     return box;
 }

@@ -15,6 +15,22 @@
 namespace engine {
 namespace {
 
+// Whether any of the box [lo, hi], placed by `clip` (view-projection times world), can be
+// in view: it is not when all eight corners lie beyond one plane of the clip volume. The
+// tests are linear in clip space, so corners behind the camera need no special case.
+bool BoxInView(const glm::mat4& clip, const glm::vec3& lo, const glm::vec3& hi) {
+    glm::vec4 corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] = clip * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f);
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            bool allOutside = true;
+            for (const glm::vec4& c : corners) allOutside = allOutside && side * c[axis] > c.w;
+            if (allOutside) return false;
+        }
+    return true;
+}
+
 // Attribute slots. 0, 1, 2..5 and 6 are the primitives' (position, normal, world, colour).
 constexpr GLuint kPositionSlot = 0;
 constexpr GLuint kNormalSlot = 1;
@@ -220,9 +236,12 @@ ModelBatch::GpuMesh* ModelBatch::Find(const MeshData* mesh, bool skinned) {
     return &gpu;
 }
 
-void ModelBatch::Collect(const std::vector<ModelMeshInstance>& instances, bool skinned) {
+void ModelBatch::Collect(const std::vector<ModelMeshInstance>& instances, bool skinned,
+                         const glm::mat4& viewProjection) {
     for (const ModelMeshInstance& instance : instances) {
         if (!instance.mesh) continue;
+        if (!skinned && !BoxInView(viewProjection * instance.world, instance.mesh->boundsMin, instance.mesh->boundsMax))
+            continue;
         GpuMesh* mesh = Find(instance.mesh, skinned);
         if (!mesh) continue;
         const bool mirrored = glm::determinant(glm::mat3(instance.world)) < 0.0f;
@@ -324,10 +343,10 @@ int ModelBatch::Draw(const DrawList& list, const ModelLight& light) {
     glDisable(GL_BLEND);
     int calls = 0;
     groupCount_ = 0;
-    Collect(list.modelMeshes, false);
+    Collect(list.modelMeshes, false, light.viewProjection);
     calls += DrawGroups(*staticProgram_, light, false);
     groupCount_ = 0;
-    Collect(list.skinnedMeshes, true);
+    Collect(list.skinnedMeshes, true, light.viewProjection);
     if (groupCount_ > 0) {
         UploadJoints(list.joints);
         calls += DrawGroups(*skinnedProgram_, light, true);

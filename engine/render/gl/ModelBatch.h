@@ -4,7 +4,10 @@
 // Each mesh is uploaded once, on first sight, and kept while its data lives. Instances of
 // one mesh go out instanced, one draw call per part of the mesh (a part shares a texture
 // and sidedness; a mesh of plain palette colours is one part), as primitives do; mirrored
-// instances are a second group.
+// instances are a second group. A static copy whose bounds lie wholly outside the view is
+// left out, so a mesh with no copy in view costs no call (a level holds many kinds of
+// model, a screen shows a few). Skinned copies are always drawn: their vertices follow
+// joints that may carry them anywhere.
 //
 // Skinning runs in the vertex shader, in GLSL ES 3.00 (what WebGL 2 speaks too). The frame's
 // joint matrices go into one RGBA32F texture, three texels (the rows of a 3 x 4 affine
@@ -87,7 +90,8 @@ private:
     void Release(GpuMesh& gpu);
     void UploadJoints(const std::vector<glm::mat4>& joints);
     // Groups the instances by mesh and mirroring, in first-seen order.
-    void Collect(const std::vector<ModelMeshInstance>& instances, bool skinned);
+    // `viewProjection` culls static copies outside the view.
+    void Collect(const std::vector<ModelMeshInstance>& instances, bool skinned, const glm::mat4& viewProjection);
     int DrawGroups(const ShaderProgram& program, const ModelLight& light, bool skinned);
 
     std::unique_ptr<ShaderProgram> staticProgram_;

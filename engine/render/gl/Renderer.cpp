@@ -207,7 +207,10 @@ void Renderer::Render(const DrawList& list) {
     window_.MakeCurrent();
     drawCalls_ = 0;
     RenderTarget target = window_.Target();
-    const PixelRect& frame = target.letterbox.viewport;
+    // The shape the list was built for, whatever the window has become since.
+    const Letterbox letterbox = Letterbox::Fit(target.width, target.height, list.frameSize);
+    const PixelRect& frame = letterbox.viewport;
+    lastViewport_ = frame;
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
 
     glDisable(GL_SCISSOR_TEST);
@@ -222,8 +225,8 @@ void Renderer::Render(const DrawList& list) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     DrawMeshes(list);
-    drawCalls_ += canvas_->DrawWorld(list, target.letterbox.scale, *textures_, text_.get());
-    drawCalls_ += canvas_->Draw(list.canvas, target.letterbox.scale, *textures_, text_.get());
+    drawCalls_ += canvas_->DrawWorld(list, letterbox.scale, *textures_, text_.get());
+    drawCalls_ += canvas_->Draw(list.canvas, list.frameSize, letterbox.scale, *textures_, text_.get());
     glDisable(GL_SCISSOR_TEST);
     if (text_) text_->EndFrame();
     rendered_ = true;
@@ -308,7 +311,7 @@ RgbaImage Renderer::ReadPixels() const {
     if (!rendered_) return {};
     window_.MakeCurrent();
     RenderTarget target = window_.Target();
-    const PixelRect& frame = target.letterbox.viewport;
+    const PixelRect& frame = lastViewport_;
     RgbaImage image(frame.width, frame.height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/gl/Letterbox.h"
 #include "engine/render/gl/RgbaImage.h"
 
 namespace engine {
@@ -97,6 +98,7 @@ private:
     std::set<std::uint32_t> ownTextures_;
     int drawCalls_ = 0;
     bool rendered_ = false;
+    PixelRect lastViewport_;  // where the last Render put the frame, for ReadPixels
 };
 
 }  // namespace engine

@@ -7,6 +7,9 @@
 
 #include <SDL.h>
 #include <glad/gles2.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include "engine/log/Log.h"
 #include "engine/render/gl/WindowFit.h"
@@ -114,14 +117,28 @@ bool Window::Open() {
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     flags |= config_.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    const int wantedWidth = std::max(config_.width, config_.offscreen ? 1 : kMinWidth);
-    const int wantedHeight = std::max(config_.height, config_.offscreen ? 1 : kMinHeight);
+    int wantedWidth = std::max(config_.width, config_.offscreen ? 1 : kMinWidth);
+    int wantedHeight = std::max(config_.height, config_.offscreen ? 1 : kMinHeight);
+#ifdef __EMSCRIPTEN__
+    // In the browser the window is the page's canvas, which the page lays out (the screen
+    // less its safe area): the window takes the canvas's size, and there is no screen to
+    // fit it to. A remembered or asked-for size would stretch the picture.
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS &&
+        cssWidth >= 1 && cssHeight >= 1) {
+        wantedWidth = int(cssWidth);
+        wantedHeight = int(cssHeight);
+    }
+    const bool inPage = true;
+#else
+    const bool inPage = false;
+#endif
     // A size asked for, or remembered from a bigger screen, must not open a window that reaches
     // past this screen's usable area. (The offscreen driver's display is a made-up 1024 x 768:
     // nothing to fit.)
     SDL_Rect bounds;
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool fitting = !config_.offscreen && driver && std::strcmp(driver, "offscreen") != 0 &&
+    const bool fitting = !config_.offscreen && !inPage && driver && std::strcmp(driver, "offscreen") != 0 &&
                          SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
     const ScreenRect usable{bounds.x, bounds.y, bounds.w, bounds.h};
     // The frame is not known before the window is shown: FitToFrame counts it once it is.
@@ -145,7 +162,7 @@ bool Window::Open() {
         pendingFit_ = PendingFit{wantedWidth, wantedHeight, usable};
         FitToFrame();
     }
-    if (!config_.offscreen) SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+    if (!config_.offscreen && !inPage) SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         Log::Error(std::string("Window: cannot create an OpenGL ES 3.0 context: ") +
@@ -220,6 +237,10 @@ void Window::Swap() {
         return;
     }
     SDL_GL_SwapWindow(window_);
+#ifdef __EMSCRIPTEN__
+    // The browser paces frames itself (one per animation frame, composited when drawn),
+    // and WebGL refuses a blocking wait on a fence: nothing to hold back here.
+#else
     GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();  // the fence must reach the GPU, or waiting on it could wait forever
     if (lastFrameFence_) {
@@ -229,6 +250,7 @@ void Window::Swap() {
         glDeleteSync(last);
     }
     lastFrameFence_ = fence;
+#endif
 }
 
 void Window::Finish() { glFinish(); }
@@ -239,23 +261,39 @@ glm::ivec2 Window::Size() const {
     return {w, h};
 }
 
+glm::ivec2 Window::DrawableSize() const {
+    if (config_.offscreen) return {config_.frameWidth, config_.frameHeight};
+    // On high-density screens the drawable has more pixels than the window has points.
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 Window::FrameSize() const {
+    if (!config_.frameFollowsShape) return {kCanvasWidth, kCanvasHeight};
+    // From the pixels, not the points: the frame's whole pixels must fill what is drawn,
+    // and a pixel ratio that rounds the drawable down changes its shape a little.
+    const glm::ivec2 drawable = DrawableSize();
+    return Letterbox::FrameFor(drawable.x, drawable.y);
+}
+
 RenderTarget Window::Target() const {
     RenderTarget target;
-    if (config_.offscreen) {
-        target.framebuffer = framebuffer_;
-        target.width = config_.frameWidth;
-        target.height = config_.frameHeight;
-    } else {
-        // On high-density screens the drawable has more pixels than the window has points.
-        SDL_GL_GetDrawableSize(window_, &target.width, &target.height);
-    }
-    target.letterbox = Letterbox::Fit(target.width, target.height);
+    if (config_.offscreen) target.framebuffer = framebuffer_;
+    const glm::ivec2 drawable = DrawableSize();
+    target.width = drawable.x;
+    target.height = drawable.y;
+    target.letterbox = Letterbox::Fit(target.width, target.height, FrameSize());
     return target;
 }
 
 glm::vec2 Window::WindowToLogical(glm::vec2 windowPoint) const {
-    glm::ivec2 size = Size();
-    return Letterbox::Fit(size.x, size.y).WindowToLogical(windowPoint);
+    const glm::ivec2 points = Size();
+    const RenderTarget target = Target();
+    if (points.x <= 0 || points.y <= 0) return {0.0f, 0.0f};
+    // Points to the drawable's pixels, where the frame was fitted.
+    const glm::vec2 pixel = windowPoint * glm::vec2(float(target.width), float(target.height)) / glm::vec2(points);
+    return target.letterbox.WindowToLogical(pixel);
 }
 
 void Window::PollEvents(std::vector<WindowEvent>& out) {

@@ -2,10 +2,12 @@
 // Window: an SDL window with an OpenGL ES 3.0 context, and the OS event pump.
 //
 // On screen it is a resizable portrait window whose drawable shows the logical 1080 x 1920
-// frame letterboxed. Offscreen (for screenshots without a display) the window stays hidden
+// frame letterboxed; with frameFollowsShape a portrait drawable taller than 9:16 shows a
+// frame of its own shape instead, filling it (Letterbox::FrameFor). Offscreen (for screenshots without a display) the window stays hidden
 // and frames go to a framebuffer object of frameWidth x frameHeight, which is read back
 // after rendering; with no display the SDL offscreen driver on Mesa's software renderer
-// provides the context.
+// provides the context. In the browser it is the page's canvas, at the size the page
+// gives it.
 //
 // Game controllers (when asked for) are opened as they are plugged in and closed as they
 // are pulled out, so a pad works without a restart.
@@ -38,6 +40,9 @@ struct WindowConfig {
     int frameHeight = kCanvasHeight;
     bool fullscreen = false;  // desktop fullscreen at start (on screen only)
     bool gamepads = false;    // open game controllers and report them
+    // The frame takes a tall portrait drawable's shape rather than 9:16. Off for runs that
+    // must give the same pictures every time.
+    bool frameFollowsShape = false;
 };
 
 // Where a frame is drawn: a framebuffer, its size and the letterboxed frame inside it.
@@ -73,7 +78,8 @@ public:
     // Shows the frame just rendered; offscreen it finishes it. Read pixels before this.
     // Never more than two frames are in flight: each swap waits until the GPU is done with
     // the frame before, so a driver that queues frames faster than it draws them (the
-    // threaded software rasteriser does) cannot pile them up in memory.
+    // threaded software rasteriser does) cannot pile them up in memory. In the browser
+    // the page's animation frames pace the swaps instead (WebGL has no blocking wait).
     void Swap();
     // Waits until every command given so far has been carried out.
     void Finish();
@@ -81,11 +87,15 @@ public:
     // Makes this window's context current; the renderer does so before it draws.
     void MakeCurrent();
 
+    // Its letterbox fits FrameSize().
     RenderTarget Target() const;
     glm::ivec2 Size() const;  // in screen points, the units pointers arrive in
     bool IsOffscreen() const { return config_.offscreen; }
+    // The logical frame the window shows now, from its drawable's shape. [Units: logical pixels]
+    glm::ivec2 FrameSize() const;
 
-    // Window point (origin top-left) to logical canvas pixel (origin bottom-left).
+    // Window point (origin top-left) to logical canvas pixel (origin bottom-left) of
+    // FrameSize().
     glm::vec2 WindowToLogical(glm::vec2 windowPoint) const;
 
 private:
@@ -96,6 +106,7 @@ private:
     // Fits the window again once the window manager has said how large its frame is.
     void FitToFrame();
     void ClosePads();
+    glm::ivec2 DrawableSize() const;  // what frames are drawn into [Units: pixels]
 
     struct Pad {
         void* controller = nullptr;  // SDL_GameController

@@ -190,6 +190,7 @@ TEST(AnimationCurve, SamplesHoldOutsideTheKeysAndEaseWhenSmooth) {
 }
 
 TEST(AnimatorController, EveryShippedControllerLoads) {
+    AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);  // controllers name the models whose clips they play
     const std::filesystem::path dir = std::filesystem::path(FORGELAND_SOURCE_ASSETS) / "animators";
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -203,6 +204,7 @@ TEST(AnimatorController, EveryShippedControllerLoads) {
 
 TEST(AnimatorController, TheValidatorChecksControllerFilesAndTheirCurves) {
     RegisterAnimationTypes();
+    AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
     const std::filesystem::path shipped = std::filesystem::path(FORGELAND_SOURCE_ASSETS) / "animators/Fighter.json";
     EXPECT_TRUE(ValidateFile(shipped.string()).empty());
 

@@ -80,6 +80,65 @@ TEST_F(LiveSourceTest, KeysPushTheStickLikeADragAndKeepTheirKeyEvents) {
     EXPECT_EQ(stick.vector, glm::vec2(1, 0));
 }
 
+// Touch: the first finger holds the stick; a second one (a pinch, a palm) is ignored whole.
+TEST_F(LiveSourceTest, SecondFingerNeitherMovesTheBaseNorTakesTheStickAndTheFirstLiftingReleases) {
+    constexpr std::int64_t first = 7, second = 8;
+    live.OnPointerDown(300, 400, first);
+    live.OnPointerMove(300 + 75, 400, first);
+    eng.Tick();
+    ASSERT_EQ(stick.vector, glm::vec2(0.5f, 0));
+
+    // A pinch: the second finger lands on the stick area, on the upper screen, and moves.
+    live.OnPointerDown(600, 200, second);
+    live.OnPointerMove(900, 200, second);
+    live.OnPointerDown(500, 1500, second);
+    eng.Tick();
+    EXPECT_EQ(stick.touchBase, glm::vec2(300, 400));
+    EXPECT_EQ(stick.vector, glm::vec2(0.5f, 0));
+    EXPECT_FALSE(pointer.pressed) << "the second finger made a plain press";
+
+    // Its release lets go of nothing; the first finger still steers.
+    live.OnPointerUp(900, 200, second);
+    live.OnPointerMove(300, 400 - 150, first);
+    eng.Tick();
+    EXPECT_TRUE(stick.touching);
+    EXPECT_EQ(stick.vector, glm::vec2(0, -1));
+
+    // The first lifts while another finger is down: released, and the other is no stick.
+    live.OnPointerDown(600, 200, second);
+    live.OnPointerUp(300, 250, first);
+    live.OnPointerMove(900, 200, second);
+    eng.Tick();
+    EXPECT_FALSE(stick.touching);
+    EXPECT_EQ(stick.vector, glm::vec2(0, 0));
+
+    // Once every finger is up, the next touch is the stick again, with its own base.
+    live.OnPointerUp(900, 200, second);
+    live.OnPointerDown(100, 100, second);
+    eng.Tick();
+    EXPECT_TRUE(stick.touching);
+    EXPECT_EQ(stick.touchBase, glm::vec2(100, 100));
+}
+
+TEST_F(LiveSourceTest, CancelledPressEndsWhereItWasAndItsLateReleaseIsIgnored) {
+    live.OnKey(Key::D, true);
+    live.OnPointerDown(300, 400, 1);
+    live.OnPointerMove(300, 400 + 150, 1);
+    eng.Tick();
+    ASSERT_EQ(stick.vector, glm::vec2(0, 1));
+
+    live.CancelPress();
+    eng.Tick();
+    EXPECT_FALSE(stick.touching);
+    EXPECT_EQ(stick.vector, glm::vec2(1, 0)) << "back to what the keys hold";
+
+    // The finger's own release comes later, after another press began.
+    live.OnPointerDown(500, 1500, 2);
+    live.OnPointerUp(300, 550, 1);
+    eng.Tick();
+    EXPECT_TRUE(pointer.held) << "the old finger's release ended the new press";
+}
+
 // Game controllers. The pad's stick arrives raw; the live source applies the dead zone.
 TEST_F(LiveSourceTest, PadStickHasARadialDeadZoneAndRisesFromItsEdge) {
     const float dz = live.settings().padDeadZone;

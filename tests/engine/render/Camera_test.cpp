@@ -76,13 +76,38 @@ TEST(Camera, FollowsItsTransformAndIgnoresItsScale) {
     EXPECT_GT(cam.WorldToScreenPoint({15, 2, -3}).x, 540.0f);
 }
 
-TEST(Camera, UsesTheCurrentScreenShape) {
+// On a frame taller than 9:16 the view keeps 9:16's width: a point lands as many pixels
+// from the centre as it does on the 9:16 frame (both 1080 wide), and more shows above and
+// below. A wider frame keeps the vertical angle instead.
+TEST(Camera, ATallerFrameKeepsTheWidthOfTheViewAndAWiderOneItsHeight) {
+    struct Case {
+        const char* name;
+        int width, height;
+        glm::vec3 world;
+        glm::vec3 screen;
+    };
+    const float tallV = kTanHalfV * 2340.0f / 1920.0f;  // the 1080 x 2340 frame's half height at distance 1
+    const Case cases[] = {
+        {"9:19.5: a point as far from the centre as on 9:16", 1080, 2340, {3, 4, 7},
+         {540 + 540 * 3 / (7 * kTanHalfH), 1170 + 960 * 4 / (7 * kTanHalfV), 7}},
+        {"9:19.5: 9:16's right edge is its right edge", 1080, 2340, {10 * kTanHalfH, 0, 10}, {1080, 1170, 10}},
+        {"9:19.5: its top edge lies beyond 9:16's", 1080, 2340, {0, 10 * tallV, 10}, {540, 2340, 10}},
+        {"1:2, not 1080 wide: the same width of view", 1000, 2000, {4 * kTanHalfH, 0, 4}, {1000, 1000, 4}},
+        {"3:4, wider: the top edge stays", 1500, 2000, {0, 4 * kTanHalfV, 4}, {750, 2000, 4}},
+        {"3:4, wider: and the sides widen", 1500, 2000, {4 * kTanHalfV * 0.75f, 0, 4}, {1500, 1000, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine eng;
+        Screen::SetResolution(c.width, c.height);
+        auto& cam = eng.world().CreateScene("T").CreateObject("Cam").AddComponent<Camera>();
+        EXPECT_THAT(cam.WorldToScreenPoint(c.world), Near(c.screen, kPixelTolerance));
+        // ...and back.
+        EXPECT_THAT(cam.ScreenToWorldPoint(c.screen), Near(c.world, 1e-3f));
+    }
     Engine eng;
-    Screen::SetResolution(1000, 2000);
     auto& cam = eng.world().CreateScene("T").CreateObject("Cam").AddComponent<Camera>();
-    EXPECT_THAT(cam.WorldToScreenPoint({0, 0, 4}), Near({500, 1000, 4}, kPixelTolerance));
-    float tanHalfH = kTanHalfV * 0.5f;
-    EXPECT_THAT(cam.WorldToScreenPoint({4 * tanHalfH, 4 * kTanHalfV, 4}), Near({1000, 2000, 4}, kPixelTolerance));
+    EXPECT_EQ(cam.verticalFieldOfView(), cam.fieldOfView) << "the 9:16 frame uses the angle as set";
 }
 
 TEST(Camera, ScreenToWorldPointAndRayInvertTheProjection) {

@@ -1,4 +1,5 @@
-// The shipped item templates load with the scene loader and make items that work.
+// The shipped item templates load with the scene loader and make items that work, each
+// shown by its own model at the size and pivot the piles and the bag lay it out by.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,12 +11,12 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/model/ModelRenderer.h"
 #include "engine/loop/Engine.h"
 #include "game/bag/CollectibleItem.h"
 #include "game/registry.h"
 
-TEST(ItemTemplates, EachLoadsAsATriggerItemOfItsTypeWithItsOwnColour) {
+TEST(ItemTemplates, EachLoadsAsATriggerItemOfItsTypeShownByItsOwnModelAtItsSize) {
     engine::RegisterEngineTypes();
     game::RegisterGameTypes();
     engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
@@ -28,7 +29,7 @@ TEST(ItemTemplates, EachLoadsAsATriggerItemOfItsTypeWithItsOwnColour) {
     };
     engine::Engine eng;
     eng.world().CreateScene("T");
-    std::set<std::tuple<float, float, float>> colours;
+    std::set<const engine::MeshData*> meshes;
     for (auto& c : cases) {
         SCOPED_TRACE(c.file);
         auto result = engine::SceneLoader::LoadTemplate(std::string(FORGELAND_SOURCE_ASSETS) + "/templates/items/" +
@@ -45,9 +46,18 @@ TEST(ItemTemplates, EachLoadsAsATriggerItemOfItsTypeWithItsOwnColour) {
         EXPECT_TRUE(item->col->isTrigger);
         EXPECT_TRUE(item->rb);
 
-        auto* mesh = copy.GetComponentInChildren<engine::MeshRenderer>();
+        auto* renderer = copy.GetComponentInChildren<engine::ModelRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        const engine::MeshData* mesh = renderer->Mesh();
         ASSERT_NE(mesh, nullptr);
-        colours.emplace(mesh->color.r, mesh->color.g, mesh->color.b);
+        meshes.insert(mesh);
+        // Centred on the item's origin, as big as its dimensions (a lumpy ore a little off).
+        const glm::vec3 lo = renderer->transform().TransformPoint(mesh->boundsMin);
+        const glm::vec3 hi = renderer->transform().TransformPoint(mesh->boundsMax);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(hi[axis] - lo[axis], item->dimensions[axis], 0.07f) << "axis " << axis;
+            EXPECT_NEAR(hi[axis] + lo[axis], 0.0f, 0.04f) << "axis " << axis;
+        }
     }
-    EXPECT_EQ(colours.size(), cases.size());
+    EXPECT_EQ(meshes.size(), cases.size());
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "BattleTestKit.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
@@ -177,7 +179,8 @@ TEST_F(ArenaTemplateTest, DeliveredSwordsArmTheWarriorsAndTheFullZoneStartsABatt
     EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
 }
 
-TEST_F(ArenaTemplateTest, AFighterKilledInItsLoopPlaysItsDeathAndItsPoofPopsUp) {
+// The body falls (the model's Death clip) before it gives way to the poof.
+TEST_F(ArenaTemplateTest, AFighterKilledInItsLoopFallsThenItsPoofPopsUp) {
     auto& level = scene.CreateObject("Level");
     engine::GameObject& arena = PlaceArena(level);
     Battlefield& field = *arena.GetComponent<Battlefield>();
@@ -188,10 +191,21 @@ TEST_F(ArenaTemplateTest, AFighterKilledInItsLoopPlaysItsDeathAndItsPoofPopsUp) 
     engine::Transform& poof = *victim.transform().Find("Poof");
     const glm::vec3 hidden = poof.localScale();
 
+    engine::GameObject& body = Child(victim.gameObject(), "Body");
+    const engine::Transform& root = Child(body, "Fighter/Root").transform();
+    const glm::quat standing = root.localRotation();
+
     field.KillRandomEnemy();  // starts its loop, then takes its hit points
     eng.RunFrames(3);
     EXPECT_TRUE(animator.GetBool("Dead"));
     EXPECT_EQ(animator.CurrentStateName(), "Death");
+    EXPECT_TRUE(body.activeSelf());
+    EXPECT_FALSE(poof.gameObject().activeSelf());
+    eng.RunSeconds(0.3);
+    EXPECT_GT(glm::degrees(glm::angle(root.localRotation() * glm::inverse(standing))), 30.0f) << "it falls forward";
+    EXPECT_TRUE(body.activeSelf());
+    eng.RunSeconds(0.2);  // past the body's 0.45 s
+    EXPECT_FALSE(body.activeSelf());
     EXPECT_TRUE(poof.gameObject().activeSelf());
     eng.RunSeconds(0.12);
     EXPECT_GT(poof.localScale().x, 4 * hidden.x) << "the poof pops up where the body was";

@@ -12,6 +12,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/loop/Engine.h"
 #include "game/bag/CollectibleItem.h"
+#include "game/bag/StackTestKit.h"
 #include "game/character/IPlayerInteractable.h"
 #include "game/character/IPlayerInteractableStopable.h"
 
@@ -146,4 +147,27 @@ TEST_F(PlayerDudeTest, BagIsMovingEnableAndClearReachTheirParts) {
     chartest::Push(0, 1);
     eng.RunFrames(5);
     EXPECT_TRUE(player.dude->IsMoving());
+}
+
+// The animator runs with the load while the bag holds anything: every add and spend
+// counts, and so does a Clear, which raises no spend.
+TEST_F(PlayerDudeTest, CarryingFollowsTheBagThroughAddsSpendsAndClear) {
+    auto carrying = [&] { return player.animator->GetBool("Carrying"); };
+    EXPECT_FALSE(carrying());
+    bagtest::Fill(scene, *player.bag, 2, "ore");
+    EXPECT_TRUE(carrying());
+    ASSERT_TRUE(player.bag->SpendOne("ore"));
+    EXPECT_TRUE(carrying()) << "one ore is still carried";
+    ASSERT_TRUE(player.bag->SpendOne("ore"));
+    EXPECT_FALSE(carrying());
+    bagtest::Fill(scene, *player.bag, 1, "ore");
+    EXPECT_TRUE(carrying());
+    player.dude->Clear();
+    EXPECT_FALSE(carrying());
+}
+
+TEST_F(PlayerDudeTest, CheerSetsTheAnimatorsTrigger) {
+    EXPECT_FALSE(player.animator->IsTriggerSet("Cheer"));
+    player.dude->Cheer();
+    EXPECT_TRUE(player.animator->IsTriggerSet("Cheer"));
 }

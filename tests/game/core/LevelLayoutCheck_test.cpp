@@ -109,11 +109,21 @@ protected:
     void SetUp() override {
         engine::RegisterEngineTypes();
         game::RegisterGameTypes();
+        savedRoot = engine::AssetDatabase::Root();
+        engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);  // for the models a case plants
     }
+    void TearDown() override { engine::AssetDatabase::SetRoot(savedRoot); }
+    std::filesystem::path savedRoot;
 
-    // What --validate says of the level, written to a file.
+    // What --validate says of the level, written to a file of this test's own: ctest runs
+    // the tests of this file side by side, and one file for all let one read another's.
+    static std::filesystem::path PlantedFile() {
+        return std::filesystem::path(::testing::TempDir()) /
+               ("forgeland_planted_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                ".json");
+    }
     engine::LoadErrors Validate(const Json& level) {
-        const auto file = std::filesystem::path(::testing::TempDir()) / "forgeland_planted_level.json";
+        const auto file = PlantedFile();
         std::ofstream(file) << level.dump(2);
         return engine::ValidateFile(file.string());
     }
@@ -151,6 +161,12 @@ TEST_F(LevelLayoutCheckTest, EachPlantedFaultIsFoundOnItsObject) {
         {"a zone off the ground",
          [](Json& root) { Child(Child(root, "Region1"), "Zone")["transform"]["position"] = At(30, 0, -3); },
          "Planted/Region1/Zone", "CommitZone", "the player cannot walk to it from the start of Region1"},
+        {"a zone under a model: its bounds stand in the way as a primitive's do",
+         [](Json& root) {
+             Child(root, "Region1")["children"].push_back(
+                 {{"name", "Mesa"}, {"template", "models/Mesa.glb"}, {"transform", {{"position", At(3, 0, -3)}, {"scale", 1.2f}}}});
+         },
+         "Planted/Region1/Zone", "CommitZone", "the player cannot walk to it from the start of Region1"},
         {"a start fenced in all round",
          [](Json& root) { Child(root, "Region1")["children"].push_back(Ring("Pen", At(0, 0, -6), 0.5f)); },
          "Planted/Region1/Start", "", "the start of Region1 is not on ground the player can walk on"},
@@ -161,7 +177,7 @@ TEST_F(LevelLayoutCheckTest, EachPlantedFaultIsFoundOnItsObject) {
         c.plant(level["template"]);
         const engine::LoadErrors errors = Validate(level);
         ASSERT_EQ(errors.size(), 1u) << engine::JoinErrors(errors);
-        EXPECT_EQ(errors[0].file, engine::DisplayPath(std::filesystem::path(::testing::TempDir()) / "forgeland_planted_level.json"));
+        EXPECT_EQ(errors[0].file, engine::DisplayPath(PlantedFile()));
         EXPECT_EQ(errors[0].object, c.object);
         EXPECT_EQ(errors[0].component, c.component);
         EXPECT_NE(errors[0].message.find(c.says), std::string::npos) << errors[0].Text();

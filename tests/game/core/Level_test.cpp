@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "support/VectorMatchers.h"
 #include "tests/game/core/LoopTestKit.h"
 
@@ -167,6 +168,21 @@ TEST_F(LevelTest, ARegionFinishedTwiceRaisesItsCompletionTwiceButTheLevelAdvance
     EXPECT_EQ(prefs.GetInt("extraSlots", -1), 1);  // stored again, with the new total
     EXPECT_EQ(Current(level), "none");
     EXPECT_EQ(completions, 1);
+}
+
+// The character cheers when a region's battle is won; finishing a region by E is no win.
+TEST_F(LevelTest, AWonBattleMakesTheCharacterCheerAndEDoesNot) {
+    Build({LevelTemplate("Meadow", {"A", "B"})});
+    Core::Level& level = Play();
+    auto& animator = game.dude->gameObject().AddComponent<engine::Animator>();
+    game.dude->characterMoveController->animator = &animator;
+    ReleaseE();
+    eng.Tick();
+    ASSERT_EQ(Current(level), "A");
+    EXPECT_FALSE(animator.IsTriggerSet("Cheer"));
+    WinBattle(RegionNamed(level, "A"));
+    EXPECT_TRUE(animator.IsTriggerSet("Cheer"));
+    EXPECT_EQ(Current(level), "none");
 }
 
 TEST_F(LevelTest, ARegionHandsTheCameraBackToItsFollowAtItsStartAndAtItsFirstFrame) {

@@ -1,7 +1,8 @@
 // The shipped screen: the panels a player reads (the bag's counters where they rest, the
 // army's power, the mute button, and the merchant's offer while it is a screen panel) cover
-// none of the others and stay inside the safe area, on the 9:16 frame and on a taller phone
-// with a notch.
+// none of the others and stay inside the safe area, on the 9:16 frame and on the taller
+// frames of phones, up to the tallest; the top row keeps to the top edge and the load
+// screen covers the whole frame, whatever its height.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,7 +59,12 @@ TEST(ScreenLayout, ThePanelsCoverNoneOfTheOthersAndStayInTheSafeArea) {
         {"1080x1920", 1080, 1920, {0, 0, 1080, 1920}},
         // 9:19.5 with a notch at the top and a gesture bar at the bottom.
         {"1080x2340 with a notch", 1080, 2340, {0, 60, 1080, 2340 - 60 - 130}},
+        // A 390 x 844 phone's page, which keeps the canvas out of the notch itself.
+        {"1080x2337", 1080, 2337, {0, 0, 1080, 2337}},
+        {"1080x2640, the tallest frame", 1080, 2640, {0, 0, 1080, 2640}},
     };
+    // How far below the safe area's top edge each panel of the top row sits, on the first frame.
+    std::vector<std::pair<std::string, float>> topRow;
     for (const Frame& frame : frames) {
         SCOPED_TRACE(frame.name);
         engine::PrefStore prefs;
@@ -95,6 +101,23 @@ TEST(ScreenLayout, ThePanelsCoverNoneOfTheOthersAndStayInTheSafeArea) {
                                                    << " x " << r.height;
             placed.emplace_back(name, r);
         }
+        for (const auto& [name, r] : placed) {
+            if (name == "MerchantPanel") continue;  // not in the top row
+            const float below = frame.safeArea.yMax() - r.yMax();
+            if (&frame == &frames[0]) topRow.emplace_back(name, below);
+            for (const auto& [first, want] : topRow) {
+                if (first == name) {
+                    EXPECT_NEAR(below, want, 0.01f) << name << " left the top edge";
+                }
+            }
+        }
+        engine::GameObject* load = nullptr;
+        for (const auto& s : eng.world().scenes())
+            if (!load) load = s->Find("LoadScreen");
+        ASSERT_NE(load, nullptr);
+        const engine::Rect cover = OnScreen(*load);
+        EXPECT_TRUE(Inside({0, 0, float(frame.width), float(frame.height)}, cover))
+            << "the load screen covers " << cover.y << " to " << cover.yMax() << " of " << frame.height;
         for (size_t i = 0; i < placed.size(); ++i)
             for (size_t j = i + 1; j < placed.size(); ++j)
                 EXPECT_FALSE(Overlap(placed[i].second, placed[j].second))

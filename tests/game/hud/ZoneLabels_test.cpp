@@ -174,6 +174,8 @@ TEST(ZoneLabels, NoPanelCoversTheLabelsOfTheZoneTheCharacterStandsIn) {
     const Frame frames[] = {
         {"1080x1920", 1080, 1920, {0, 0, 1080, 1920}},
         {"1080x2340 with a notch", 1080, 2340, {0, 60, 1080, 2340 - 60 - 130}},
+        {"1080x2337", 1080, 2337, {0, 0, 1080, 2337}},
+        {"1080x2640, the tallest frame", 1080, 2640, {0, 0, 1080, 2640}},
     };
     for (const Frame& frame : frames) {
         SCOPED_TRACE(frame.name);

@@ -108,17 +108,28 @@ TEST_F(ScreenPointerTest, WithoutATargetThePointerStaysWhereItWas) {
     EXPECT_EQ(p.ScreenPosition(), placed);
 }
 
-TEST_F(ScreenPointerTest, TheEdgeBoxKeepsTheScreenSizeItWasCreatedWithWhileTheViewTestFollowsTheScreen) {
+// A window resized or a phone turned changes the frame under a pointer made for the old
+// one: its edge box must follow, or it leads from the old centre, or past the new top.
+TEST_F(ScreenPointerTest, TheEdgeBoxFollowsAChangeOfScreenSize) {
     engine::Screen::SetResolution(1500, 2000);
     // On the new, wider screen x 1200 is in view...
     target->SetPosition(AtScreen(1200, 1000));
     eng.Tick();
     EXPECT_FALSE(p.bubble->gameObject().activeSelf());
     EXPECT_THAT(p.ScreenPosition(), testing_support::Near({1200, 1120}, kPixelTolerance));
-    // ...while an off-screen target still meets the old box around the old centre.
+    // ...and an off-screen target meets the new box around the new centre.
     target->SetPosition({1000, 0, 10});
     eng.Tick();
-    EXPECT_THAT(p.ScreenPosition(), testing_support::Near({925, 1000}, kPixelTolerance));
+    EXPECT_THAT(p.ScreenPosition(), testing_support::Near({750 + 750 * 0.85f, 1000}, kPixelTolerance));
+
+    // From a taller frame back to a shorter one: the top of the box comes down with it.
+    engine::Screen::SetResolution(1000, 2400);
+    target->SetPosition({0, 1000, 10});
+    eng.Tick();
+    EXPECT_THAT(p.ScreenPosition(), testing_support::Near({500, 1200 + 1200 * 0.85f}, kPixelTolerance));
+    engine::Screen::SetResolution(1000, 2000);
+    eng.Tick();
+    EXPECT_THAT(p.ScreenPosition(), testing_support::Near({500, 1850}, kPixelTolerance));
 }
 
 // A pointer whose target and camera stand still is not placed again each frame; whatever

@@ -41,6 +41,48 @@ TEST(Letterbox, AMinimisedWindowGivesAnEmptyFrame) {
     EXPECT_EQ(box.viewport.height, 0);
     EXPECT_EQ(box.scale, 0.0f);
     EXPECT_EQ(box.WindowToLogical({10.0f, 10.0f}), glm::vec2(0.0f, 0.0f));
+    EXPECT_EQ(Letterbox::FrameFor(0, 0), glm::ivec2(1080, 1920));
+}
+
+struct ShapeCase {
+    const char* name;
+    int width, height;  // the surface, in pixels
+    glm::ivec2 frame;
+    PixelRect viewport;
+    float scale;
+};
+
+// A surface's frame (FrameFor) fitted into it (Fit): worked out by hand.
+const ShapeCase kShapes[] = {
+    {"9:16 keeps the frame", 540, 960, {1080, 1920}, {0, 0, 540, 960}, 0.5f},
+    {"a phone, 9:19.5 at pixel ratio 3: its own shape, no bars", 1170, 2532, {1080, 2337}, {0, 0, 1170, 2532},
+     1170.0f / 1080.0f},
+    {"the same phone in points", 390, 844, {1080, 2337}, {0, 0, 390, 844}, 390.0f / 1080.0f},
+    {"9:19.5 exactly", 1080, 2340, {1080, 2340}, {0, 0, 1080, 2340}, 1.0f},
+    {"9:22, the tallest frame", 900, 2200, {1080, 2640}, {0, 0, 900, 2200}, 900.0f / 1080.0f},
+    {"taller than 9:22: the tallest frame, bars above and below", 1080, 3000, {1080, 2640}, {0, 180, 1080, 2640},
+     1.0f},
+    {"landscape: the 9:16 frame, bars left and right", 1920, 1080, {1080, 1920}, {656, 0, 608, 1080}, 0.5625f},
+    {"a pixel wider than 9:16: the 9:16 frame", 1081, 1920, {1080, 1920}, {0, 0, 1080, 1920}, 1.0f},
+    // The frame's whole pixels scaled up leave the surface's last row uncovered: rounding,
+    // so the frame takes that row too.
+    {"a row short of filling", 1082, 2435, {1080, 2430}, {0, 0, 1082, 2435}, 1082.0f / 1080.0f},
+};
+
+TEST(Letterbox, ATallPortraitSurfaceGetsAFrameOfItsOwnShapeUpTo9By22) {
+    for (const ShapeCase& c : kShapes) {
+        SCOPED_TRACE(c.name);
+        const glm::ivec2 frame = Letterbox::FrameFor(c.width, c.height);
+        EXPECT_EQ(frame, c.frame);
+        Letterbox box = Letterbox::Fit(c.width, c.height, frame);
+        EXPECT_EQ(box.viewport.x, c.viewport.x);
+        EXPECT_EQ(box.viewport.y, c.viewport.y);
+        EXPECT_EQ(box.viewport.width, c.viewport.width);
+        EXPECT_EQ(box.viewport.height, c.viewport.height);
+        EXPECT_FLOAT_EQ(box.scale, c.scale);
+        EXPECT_EQ(box.logicalWidth, frame.x);
+        EXPECT_EQ(box.logicalHeight, frame.y);
+    }
 }
 
 struct MapCase {
@@ -74,6 +116,17 @@ TEST(Letterbox, TallWindowMapsPointsThroughTheLetterbox) {
              MapCase{"window centre is canvas centre", {540, 1200}, {540, 960}},
              MapCase{"top bar lies above the canvas", {540, 100}, {540, 2060}},
              MapCase{"bottom bar lies below the canvas", {540, 2300}, {540, -140}},
+         })
+        ExpectMaps(box, c);
+}
+
+TEST(Letterbox, AFilledTallSurfaceMapsItsEdgesToTheFramesEdges) {
+    Letterbox box = Letterbox::Fit(390, 844, Letterbox::FrameFor(390, 844));  // 1080 x 2337
+    for (const MapCase& c : {
+             MapCase{"the surface's top-left is the canvas top-left", {0, 0}, {0, 2337}},
+             MapCase{"its bottom-right is the canvas bottom-right", {390, 844}, {1080, 0}},
+             MapCase{"its centre is the canvas centre", {195, 422}, {540, 1168.5f}},
+             MapCase{"a point just below the middle", {100, 430}, {276.92f, 1146.35f}},
          })
         ExpectMaps(box, c);
 }

@@ -1,6 +1,6 @@
 // Model meshes through the real GLES renderer: the skinning shader puts vertices where the
-// CPU formula says, copies batch into one call per part, and static meshes light and
-// shadow as primitives do.
+// CPU formula says, copies batch into one call per part, static meshes light and shadow as
+// primitives do, and static copies out of view cost nothing.
 #include "engine/render/gl/ModelBatch.h"
 
 #include <memory>
@@ -149,6 +149,36 @@ TEST_F(OffscreenGlTest, StaticModelMeshesShadeTintAndShadowLikePrimitives) {
     RgbaImage plain = renderer->ReadPixels();
     // All that differs is the shadow, which spreads past the quad.
     EXPECT_GT(testing_support::DifferingFraction(shadowed, plain, 8), 0.002);
+}
+
+// A static copy wholly outside the view is left out, and a mesh with no copy in view
+// costs no call; one reaching in from beyond the edge is drawn.
+TEST_F(OffscreenGlTest, StaticCopiesOutsideTheViewCostNoDrawCall) {
+    auto quad = [](glm::u8vec4 colour) {
+        auto mesh = SkinnedQuad(colour);
+        mesh->skinned = false;
+        for (MeshData::Vertex& v : mesh->vertices) v.weights = glm::vec4(0.0f);
+        return mesh;
+    };
+    auto near = quad({255, 0, 0, 255}), far = quad({0, 255, 0, 255});
+    struct Case {
+        const char* where;
+        glm::vec3 farAt;
+        int calls;
+    };
+    for (const Case& c : {Case{"beyond the right edge", {4, 0, 0}, 1}, Case{"behind the camera", {0, 0, 20}, 1},
+                          Case{"reaching in at the right edge", {3, 0, 0}, 2}}) {
+        SCOPED_TRACE(c.where);
+        DrawList list = FlatList();
+        list.modelMeshes.push_back({near.get(), glm::mat4(1), glm::vec4(1), false, 0});
+        list.modelMeshes.push_back({far.get(), glm::translate(glm::mat4(1), c.farAt), glm::vec4(1), false, 0});
+        renderer->Render(list);
+        EXPECT_EQ(renderer->DrawCallsLastFrame(), c.calls);
+        RgbaImage frame = renderer->ReadPixels();
+        const glm::ivec2 middle = Pixel({0, 0, 0}), edge = Pixel({2.65f, 0, 0});
+        EXPECT_EQ(frame.At(middle.x, middle.y), glm::u8vec4(255, 0, 0, 255));
+        EXPECT_EQ(frame.At(edge.x, edge.y) == glm::u8vec4(0, 255, 0, 255), c.calls == 2);
+    }
 }
 
 TEST_F(OffscreenGlTest, AModelMeshNotOwnedBySharedPointerIsRefusedOnceNotCrashed) {

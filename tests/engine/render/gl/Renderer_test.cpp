@@ -209,6 +209,55 @@ TEST_F(OffscreenGlTest, ScreenshotsAndSpritesAreUpright) {
     EXPECT_THAT(frame.At(270, 940), ColourNear({0, 0, 255, 255}, 2));
 }
 
+// A phone's 9:19.5 drawable with the frame following its shape: the frame fills it, its top
+// and bottom rows where the window's are, and pointers map through the same frame.
+TEST_F(OffscreenGlTest, ATallFrameFillsItsWindowWithNoBars) {
+    WindowConfig config = testing::OffscreenConfig(540, 1170);
+    config.frameFollowsShape = true;
+    auto tall = Window::Create(config);
+    ASSERT_NE(tall, nullptr);
+    ASSERT_EQ(tall->FrameSize(), glm::ivec2(1080, 2340));
+    RendererConfig rc;
+    rc.assetsDir = FORGELAND_SOURCE_ASSETS;
+    auto tallRenderer = Renderer::Create(*tall, rc);
+    ASSERT_NE(tallRenderer, nullptr);
+
+    DrawList list;
+    list.frameSize = tall->FrameSize();
+    list.clearColour = {0.2f, 0.2f, 0.2f, 1.0f};
+    CanvasQuad top;
+    top.rect = {0, 2340 - 60, 1080, 60};
+    top.colour = {0, 1, 0, 1};
+    list.canvas.push_back(top);
+    CanvasQuad bottom;
+    bottom.rect = {0, 0, 1080, 60};
+    bottom.colour = {0, 0, 1, 1};
+    list.canvas.push_back(bottom);
+    tallRenderer->Render(list);
+    RgbaImage frame = tallRenderer->ReadPixels();
+    ASSERT_EQ(frame.width, 540);
+    ASSERT_EQ(frame.height, 1170);
+    for (int x : {0, 270, 539}) {
+        EXPECT_THAT(frame.At(x, 0), ColourNear({0, 255, 0, 255}, 2)) << "no bar above, column " << x;
+        EXPECT_THAT(frame.At(x, 1169), ColourNear({0, 0, 255, 255}, 2)) << "no bar below, column " << x;
+    }
+    EXPECT_THAT(frame.At(270, 585), ColourNear(Bytes(list.clearColour), 2));
+    EXPECT_THAT(tall->WindowToLogical({0, 0}), testing_support::Near({0, 2340}, 0.01f));
+    EXPECT_THAT(tall->WindowToLogical({540, 1170}), testing_support::Near({1080, 0}, 0.01f));
+    EXPECT_THAT(tall->WindowToLogical({270, 600}), testing_support::Near({540, 1140}, 0.01f));
+    tallRenderer.reset();
+    tall.reset();
+
+    // A list keeps the shape it was built for: on the 9:16 window it shows whole, between bars.
+    renderer->Render(list);
+    frame = renderer->ReadPixels();
+    const int width = int(std::lround(1080 * 960.0 / 2340));
+    EXPECT_EQ(frame.width, width);
+    EXPECT_EQ(frame.height, 960);
+    EXPECT_THAT(frame.At(width / 2, 0), ColourNear({0, 255, 0, 255}, 2));
+    EXPECT_THAT(frame.At(width / 2, 959), ColourNear({0, 0, 255, 255}, 2));
+}
+
 // Culling the wrong side shows a sphere's inside: its far half, whose normals face away
 // from a light behind the camera, so the centre goes from lit to ambient only.
 TEST_F(OffscreenGlTest, MirroringCamerasAndInstancesStillShowTheOutside) {
