@@ -93,15 +93,13 @@ glm::vec3 Transform::position() const {
     return localPosition_;
 }
 void Transform::SetPosition(const glm::vec3& pos) {
-    if (auto* p = parent()) localPosition_ = p->InverseTransformPoint(pos);
-    else localPosition_ = pos;
-    Touch();
+    if (auto* p = parent()) Assign(localPosition_, p->InverseTransformPoint(pos));
+    else Assign(localPosition_, pos);
 }
 glm::quat Transform::rotation() const { return Clean().worldRotation_; }
 void Transform::SetRotation(const glm::quat& q) {
-    if (auto* p = parent()) localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
-    else localRotation_ = glm::normalize(q);
-    Touch();
+    if (auto* p = parent()) Assign(localRotation_, glm::normalize(glm::inverse(p->rotation()) * q));
+    else Assign(localRotation_, glm::normalize(q));
 }
 glm::vec3 Transform::lossyScale() const { return Clean().worldScale_; }
 glm::vec3 Transform::TransformPoint(const glm::vec3& pt) const {

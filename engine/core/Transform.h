@@ -6,6 +6,7 @@
 // y is up; a positive turn about y turns +z towards +x; Euler angles are degrees, applied
 // as roll (z), then pitch (x), then yaw (y).
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -28,13 +29,13 @@ class Transform : public Component {
 public:
     // Local placement.
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; Touch(); }
+    void SetLocalPosition(const glm::vec3& p) { Assign(localPosition_, p); }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); Touch(); }
+    void SetLocalRotation(const glm::quat& q) { Assign(localRotation_, glm::normalize(q)); }
     glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-    void SetLocalEulerAngles(const glm::vec3& e) { localRotation_ = QuatFromEuler(e); Touch(); }
+    void SetLocalEulerAngles(const glm::vec3& e) { Assign(localRotation_, QuatFromEuler(e)); }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; Touch(); }
+    void SetLocalScale(const glm::vec3& s) { Assign(localScale_, s); }
 
     // World placement.
     glm::vec3 position() const;
@@ -93,6 +94,15 @@ private:
         if (!dirty_) MarkDirty();
     }
     void MarkDirty();
+    // Sets a local value and marks the placement stale only when its bits differ: a script
+    // that sets the same place every frame (a camera following a character that stands
+    // still) then leaves the stamp, and all that is derived from it, as it was.
+    template <class T>
+    void Assign(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        Touch();
+    }
     void Refresh() const;
     const Transform& Clean() const {
         if (dirty_) Refresh();
