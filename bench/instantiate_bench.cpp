@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"

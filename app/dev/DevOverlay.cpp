@@ -16,6 +16,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "app/dev/DevTools.h"
 #include "app/dev/FrameStats.h"

@@ -35,15 +35,8 @@ public:
             auto it = Cache().find(key);
             if (it != Cache().end()) return std::static_pointer_cast<T>(it->second);
         }
-        auto file = Resolve(assetPath);
-        if (!file) {
-            error = "asset path leaves the assets folder: " + assetPath;
-            return nullptr;
-        }
-        if (!std::filesystem::exists(*file)) {
-            error = "missing asset file: " + assetPath;
-            return nullptr;
-        }
+        auto file = Present(assetPath, error);
+        if (!file) return nullptr;
         std::shared_ptr<T> asset = T::LoadAsset(*file, error);
         if (!asset) return nullptr;
         std::lock_guard lock(Mutex());
@@ -52,8 +45,21 @@ public:
     }
     // Forgets every cached asset (tests, and after editing files).
     static void Clear();
+    // Whether Load could find the file at all; `error` says why not, as Load would.
+    static bool CheckPresent(const std::string& assetPath, std::string& error) {
+        return Present(assetPath, error).has_value();
+    }
+    // While one lives, on-demand references load when their field is read (--validate).
+    class LoadEverythingNow {
+    public:
+        LoadEverythingNow();
+        ~LoadEverythingNow();
+        LoadEverythingNow(const LoadEverythingNow&) = delete;
+        LoadEverythingNow& operator=(const LoadEverythingNow&) = delete;
+    };
 
 private:
+    static std::optional<std::filesystem::path> Present(const std::string& assetPath, std::string& error);
     static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache();
     static std::mutex& Mutex();
 };

@@ -34,4 +34,58 @@ struct AssetRef final : AssetField {
     }
 };
 
+// OnDemandAssetRef<T>: an AssetRef whose asset is read the first time it is asked for
+// rather than when the field is read, for lists of assets a run may never need all of (a
+// catalogue's levels). Reading the field checks only that the file is there, so a missing
+// or out-of-folder path is still a load error of the field. Anything else wrong with the
+// file shows when it is first asked for: logged as errors, and the reference reads as
+// absent from then on. Asked for on the main thread.
+namespace detail {
+void ReportOnDemandFailure(const std::string& path, const std::string& error);
+bool OnDemandLoadingDeferred();
+}  // namespace detail
+
+template <class T>
+struct OnDemandAssetRef final : AssetField {
+    std::string path;
+    std::shared_ptr<T> asset;  // set once read (or by code that hands one over)
+
+    T* get() const {
+        Fetch();
+        return asset.get();
+    }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+    const std::string& Path() const override { return path; }
+    bool Load(const std::string& p, std::string& error) override {
+        path = p;
+        asset.reset();
+        failed_ = false;
+        // --validate wants every error now, not on a day the asset is asked for.
+        if (!detail::OnDemandLoadingDeferred()) {
+            asset = AssetDatabase::Load<T>(p, error);
+            return asset != nullptr;
+        }
+        return AssetDatabase::CheckPresent(p, error);
+    }
+    std::type_index Type() const override { return typeid(T); }
+    void CopyFrom(const AssetField& other) override {
+        if (auto* o = dynamic_cast<const OnDemandAssetRef<T>*>(&other)) *this = *o;
+    }
+
+private:
+    void Fetch() const {
+        if (asset || failed_ || path.empty()) return;
+        std::string error;
+        auto* self = const_cast<OnDemandAssetRef*>(this);
+        self->asset = AssetDatabase::Load<T>(path, error);
+        if (!asset) {
+            self->failed_ = true;
+            detail::ReportOnDemandFailure(path, error);
+        }
+    }
+    bool failed_ = false;
+};
+
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/JsonFieldReader.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/log/Log.h"

@@ -21,7 +21,7 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/assets/LoadError.h"
 #include "engine/core/Fields.h"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/EventList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

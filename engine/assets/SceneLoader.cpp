@@ -4,6 +4,8 @@
 #include <cmath>
 #include <deque>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonFieldReader.h"
 #include "engine/assets/Template.h"

@@ -15,7 +15,7 @@
 // Objects already being destroyed are left out.
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/World.h"
 

@@ -9,6 +9,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/log/Assert.h"
 #include "engine/core/World.h"
+#include "engine/tasks/BlockPool.h"
 
 namespace engine {
 namespace {
@@ -49,7 +50,10 @@ private:
         std::shared_ptr<const GameObject> baseline;
     };
     std::mutex mutex_;
-    std::unordered_map<uint64_t, Entry> entries_;
+    // Nodes from the block pool: every item a facility makes is recorded here.
+    std::unordered_map<uint64_t, Entry, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                       blockpool::Allocator<std::pair<const uint64_t, Entry>>>
+        entries_;
     size_t sweepAt_ = 64;
 };
 

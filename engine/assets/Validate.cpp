@@ -5,6 +5,9 @@
 #include <cctype>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/SceneLoader.h"
@@ -83,6 +86,7 @@ LoadErrors ValidateFile(const std::string& file) {
 }
 
 int ValidateFiles(const std::vector<std::string>& files) {
+    AssetDatabase::LoadEverythingNow everything;  // a file's every error, now
     size_t bad = 0, count = 0;
     for (auto& file : files) {
         LoadErrors errors = ValidateFile(file);

@@ -1,5 +1,10 @@
 #include "engine/core/Behaviour.h"
 
+#include <memory>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
@@ -36,6 +41,28 @@ void Behaviour::StopCoroutine(CoroutineId id) {
 }
 
 Transform& Component::transform() const { return gameObject_->transform(); }
+
+size_t detail::NextCastSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+detail::CastTable& Component::Casts() const {
+    if (detail::CastTable* known = casts_.load(std::memory_order_acquire)) return *known;
+    // Once per concrete class for the whole process (the tables are never freed), then once
+    // per component; worker threads may ask too, hence the lock.
+    static std::mutex lock;
+    static std::unordered_map<std::type_index, std::unique_ptr<detail::CastTable>> tables;
+    detail::CastTable* table;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        auto& slot = tables[std::type_index(typeid(*this))];
+        if (!slot) slot = std::make_unique<detail::CastTable>();
+        table = slot.get();
+    }
+    casts_.store(table, std::memory_order_release);
+    return *table;
+}
 
 const std::string& Component::TypeName() const {
     if (auto* t = TypeRegistry::Global().Find(typeid(*this))) return t->name;

@@ -16,6 +16,12 @@
 namespace engine {
 
 class Scene;
+class GameObject;
+
+// An object's components and children, and a scene's roots: small lists made and dropped
+// with every item, so from the block pool.
+using ComponentList = std::vector<std::unique_ptr<Component>, blockpool::Allocator<std::unique_ptr<Component>>>;
+using ObjectList = std::vector<std::unique_ptr<GameObject>, blockpool::Allocator<std::unique_ptr<GameObject>>>;
 
 class GameObject : public Object {
 public:
@@ -24,6 +30,11 @@ public:
     // size is known fills its list without growing it.
     GameObject(std::string name, size_t componentSlots);
     ~GameObject() override;
+    // Made and freed all through play (items, effects): from the block pool, not the heap.
+    static void* operator new(std::size_t size) { return blockpool::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { blockpool::Give(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -62,7 +73,7 @@ public:
     // This object, then its parents.
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     // Building blocks for loaders and copies: add without running any hook. The caller
     // brings the hierarchy into a scene afterwards.
     void AttachDetached(std::unique_ptr<Component> component);
@@ -75,7 +86,7 @@ public:
     static void Reattach(GameObject& o, Scene* scene, bool fresh = false);
     // Entered a loaded scene but not yet the world's behaviour lists.
     bool listPending() const { return listPending_; }
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    const ObjectList& children() const { return children_; }
     GameObject* parent() const { return parent_; }
 
 private:
@@ -95,15 +106,15 @@ private:
     Transform* transform_ = nullptr;
     uint32_t removeOrder_ = 0;  // place in the current destroy pass; 0 outside one
     bool listPending_ = false;
-    std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<GameObject>> children_;
+    ComponentList components_;
+    ObjectList children_;
 };
 
 // ---- template definitions ----
 
 namespace detail {
-// Where a search for T starts: past the transform (always first) when T cannot be one. A
-// failed dynamic_cast is costly, and a skeleton's bones are objects holding nothing else.
+// Where a search for T starts: past the transform (always first) when T cannot be one: a
+// skeleton's bones are objects holding nothing else.
 template <class T>
 constexpr size_t FirstCandidate() {
     return std::is_base_of_v<T, Transform> ? 0 : 1;
@@ -113,7 +124,7 @@ constexpr size_t FirstCandidate() {
 template <class T>
 T* GameObject::GetComponent() const {
     for (size_t i = detail::FirstCandidate<T>(); i < components_.size(); ++i)
-        if (auto* t = dynamic_cast<T*>(components_[i].get())) return t;
+        if (auto* t = components_[i]->template As<T>()) return t;
     return nullptr;
 }
 template <class T>
@@ -128,14 +139,14 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (size_t i = detail::FirstCandidate<T>(); i < components_.size(); ++i)
-        if (auto* t = dynamic_cast<T*>(components_[i].get())) out.push_back(t);
+        if (auto* t = components_[i]->template As<T>()) out.push_back(t);
     return out;
 }
 template <class T, class F>
 bool GameObject::WalkComponents(bool includeInactive, F&& fn) const {
     if (!includeInactive && !activeInHierarchy_) return false;
     for (size_t i = detail::FirstCandidate<T>(); i < components_.size(); ++i)
-        if (auto* t = dynamic_cast<T*>(components_[i].get()))
+        if (auto* t = components_[i]->template As<T>())
             if (fn(t)) return true;
     for (auto& child : children_)
         if (child->WalkComponents<T>(includeInactive, fn)) return true;

@@ -20,7 +20,7 @@ public:
 
     const std::string& name() const { return name_; }
     bool isLoaded() const { return world_ != nullptr; }
-    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    const ObjectList& roots() const { return roots_; }
     std::vector<GameObject*> GetRootGameObjects() const;
 
     // Adds a hierarchy as the last root. Its creation hooks run when the scene is loaded.
@@ -35,7 +35,7 @@ private:
     friend class Transform;
     std::string name_;
     World* world_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    ObjectList roots_;
 };
 
 }  // namespace engine

@@ -73,6 +73,7 @@ void Transform::Refresh() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
+    ++worldStamp_;
     dirty_ = false;
     inverseDirty_ = true;
 }
@@ -92,15 +93,13 @@ glm::vec3 Transform::position() const {
     return localPosition_;
 }
 void Transform::SetPosition(const glm::vec3& pos) {
-    if (auto* p = parent()) localPosition_ = p->InverseTransformPoint(pos);
-    else localPosition_ = pos;
-    Touch();
+    if (auto* p = parent()) Assign(localPosition_, p->InverseTransformPoint(pos));
+    else Assign(localPosition_, pos);
 }
 glm::quat Transform::rotation() const { return Clean().worldRotation_; }
 void Transform::SetRotation(const glm::quat& q) {
-    if (auto* p = parent()) localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
-    else localRotation_ = glm::normalize(q);
-    Touch();
+    if (auto* p = parent()) Assign(localRotation_, glm::normalize(glm::inverse(p->rotation()) * q));
+    else Assign(localRotation_, glm::normalize(q));
 }
 glm::vec3 Transform::lossyScale() const { return Clean().worldScale_; }
 glm::vec3 Transform::TransformPoint(const glm::vec3& pt) const {
@@ -140,10 +139,10 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 namespace {
-std::vector<std::unique_ptr<GameObject>>& Siblings(GameObject& o) {
-    if (o.parent()) return const_cast<std::vector<std::unique_ptr<GameObject>>&>(o.parent()->children());
+ObjectList& Siblings(GameObject& o) {
+    if (o.parent()) return const_cast<ObjectList&>(o.parent()->children());
     FL_ASSERT(o.scene(), "a root object outside a scene has no siblings");
-    return const_cast<std::vector<std::unique_ptr<GameObject>>&>(o.scene()->roots());
+    return const_cast<ObjectList&>(o.scene()->roots());
 }
 }  // namespace
 
@@ -219,7 +218,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     // Take ownership out of the old place.
     std::unique_ptr<GameObject> owned;
-    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+    auto take = [&](ObjectList& list) {
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == &go) { owned = std::move(*it); list.erase(it); return; }
     };

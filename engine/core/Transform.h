@@ -5,6 +5,8 @@
 // recomputes only what is dirty (parents first).
 // y is up; a positive turn about y turns +z towards +x; Euler angles are degrees, applied
 // as roll (z), then pitch (x), then yaw (y).
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,16 +29,16 @@ class Transform : public Component {
 public:
     // Local placement.
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; Touch(); }
+    void SetLocalPosition(const glm::vec3& p) { Assign(localPosition_, p); }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); Touch(); }
+    void SetLocalRotation(const glm::quat& q) { Assign(localRotation_, glm::normalize(q)); }
     // Keeps `q` as it is, for a caller that has normalized it already as SetLocalRotation
     // would (the animator normalizes a pose that many skeletons share once for all of them).
-    void SetLocalRotationNormalized(const glm::quat& q) { localRotation_ = q; Touch(); }
+    void SetLocalRotationNormalized(const glm::quat& q) { Assign(localRotation_, q); }
     glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-    void SetLocalEulerAngles(const glm::vec3& e) { localRotation_ = QuatFromEuler(e); Touch(); }
+    void SetLocalEulerAngles(const glm::vec3& e) { Assign(localRotation_, QuatFromEuler(e)); }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; Touch(); }
+    void SetLocalScale(const glm::vec3& s) { Assign(localScale_, s); }
 
     // World placement.
     glm::vec3 position() const;
@@ -53,6 +55,9 @@ public:
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    // Counts the times the world placement was worked out again. While it reads the same,
+    // nothing here or above has moved, so whatever was derived from the placement holds.
+    uint64_t worldStamp() const { return Clean().worldStamp_; }
     // Turns so that forward points at `target`, keeping `worldUp` as up.
     void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
 
@@ -92,6 +97,15 @@ private:
         if (!dirty_) MarkDirty();
     }
     void MarkDirty();
+    // Sets a local value and marks the placement stale only when its bits differ: a script
+    // that sets the same place every frame (a camera following a character that stands
+    // still) then leaves the stamp, and all that is derived from it, as it was.
+    template <class T>
+    void Assign(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        Touch();
+    }
     void Refresh() const;
     const Transform& Clean() const {
         if (dirty_) Refresh();
@@ -106,6 +120,7 @@ private:
     mutable glm::mat4 worldInverse_{1};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable glm::vec3 worldScale_{1, 1, 1};
+    mutable uint64_t worldStamp_ = 0;
     mutable bool dirty_ = true;
     mutable bool inverseDirty_ = true;
 };

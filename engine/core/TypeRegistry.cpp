@@ -31,6 +31,7 @@ ComponentType& TypeRegistry::Add(std::type_index type, const std::string& name, 
         moved->module = module;
         moved->registered = true;
         types_.push_back(std::move(moved));
+        ListRegistered();
         return *types_.back();
     }
     auto t = std::make_unique<ComponentType>();
@@ -40,6 +41,7 @@ ComponentType& TypeRegistry::Add(std::type_index type, const std::string& name, 
     t->type = type;
     byType_[type] = t.get();
     types_.push_back(std::move(t));
+    ListRegistered();
     return *types_.back();
 }
 
@@ -54,11 +56,10 @@ const ComponentType* TypeRegistry::FindByName(const std::string& name) const {
     return nullptr;
 }
 
-std::vector<const ComponentType*> TypeRegistry::Types() const {
-    std::vector<const ComponentType*> out;
+void TypeRegistry::ListRegistered() {
+    registered_.clear();
     for (auto& t : types_)
-        if (t->registered) out.push_back(t.get());
-    return out;
+        if (t->registered) registered_.push_back(t.get());
 }
 
 }  // namespace engine

@@ -127,6 +127,7 @@ public:
         if (Find(typeid(T))) return;
         auto& t = Add(typeid(T), TypeName<T>(), "", TypeName<T>());
         t.registered = false;
+        ListRegistered();
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             t.create = [] { return std::make_unique<T>(); };
         t.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
@@ -134,13 +135,16 @@ public:
 
     const ComponentType* Find(std::type_index type) const;
     const ComponentType* FindByName(const std::string& name) const;
-    // Registered types in registration order (code-only types excluded).
-    std::vector<const ComponentType*> Types() const;
+    // Registered types in registration order (code-only types excluded). Kept as types
+    // register, so asking (an animator's event calls by name) costs no allocation.
+    const std::vector<const ComponentType*>& Types() const { return registered_; }
 
 private:
     ComponentType& Add(std::type_index type, const std::string& name, const std::string& module,
                        const std::string& fullName);
+    void ListRegistered();
     std::vector<std::unique_ptr<ComponentType>> types_;
+    std::vector<const ComponentType*> registered_;
     std::unordered_map<std::type_index, ComponentType*> byType_;  // lookup only, never order
 };
 

@@ -428,16 +428,13 @@ void World::RebuildBehaviourList() {
     listsPending_ = false;
 }
 
-void World::Guard(const char* hook, Component& component, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
+void World::HookFailed(const char* hook, Component& component, const char* what) {
+    if (what)
         Log::Error(std::string("Exception in ") + component.TypeName() + "." + hook + " on " +
-                   component.gameObject().Path() + ": " + e.what());
-    } catch (...) {
+                   component.gameObject().Path() + ": " + what);
+    else
         Log::Error(std::string("Exception in ") + component.TypeName() + "." + hook + " on " +
                    component.gameObject().Path());
-    }
 }
 
 void Destroy(GameObject* object) { World::Current().Destroy(object); }

@@ -3,6 +3,7 @@
 // objects enter loaded scenes or become active, queues Start, defers destruction to the end
 // of the frame, and keeps the depth-first list of behaviours the frame loop walks.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,12 +84,24 @@ public:
     void SyncHooks(GameObject& object);
     void SyncComponent(Component& component);
 
-    // Runs a hook, logging an exception that escapes it as an error.
-    static void Guard(const char* hook, Component& component, const std::function<void()>& fn);
+    // Runs a hook, logging an exception that escapes it as an error. A template, so a hook's
+    // lambda is called as it is, never copied into a std::function (which would allocate
+    // for one that holds more than two references).
+    template <class F>
+    static void Guard(const char* hook, Component& component, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            HookFailed(hook, component, e.what());
+        } catch (...) {
+            HookFailed(hook, component, nullptr);
+        }
+    }
 
     FrameScheduler& Coroutines();
 
 private:
+    static void HookFailed(const char* hook, Component& component, const char* what);
     void RebuildBehaviourList();
     // Brings the lists up to date before a walk: a rebuild, or the in-place changes.
     void UpdateLists();
@@ -110,8 +123,8 @@ private:
     std::vector<Ref<Object>> flushing_;
     std::vector<Ref<Behaviour>> starting_;
     std::vector<GameObject*> removing_;
-    std::vector<std::vector<std::unique_ptr<GameObject>>*> compacting_;
-    std::vector<std::unique_ptr<GameObject>> freeing_;
+    std::vector<ObjectList*> compacting_;
+    ObjectList freeing_;
     std::vector<Component*> removingComponents_;
     struct Arrival {
         Ref<GameObject> root;

@@ -1,6 +1,7 @@
 #include "engine/loop/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -35,11 +36,20 @@ Engine::~Engine() {
     // Scenes go first, while services still exist for OnDestroy hooks; then services in
     // reverse order of creation.
     while (!world_.scenes().empty()) world_.UnloadScene(*world_.scenes().back());
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+        // Gone for lookups before its destructor runs, as it was when found by type.
+        slots_[it->second] = nullptr;
+        services_.erase(it->first);
+    }
     g_engine = previous_;
     if (AsyncScheduler::current == &async_) AsyncScheduler::current = previous_ ? &previous_->async_ : nullptr;
     if (FrameScheduler::current == &world_.Coroutines())
         FrameScheduler::current = previous_ ? &previous_->world_.Coroutines() : nullptr;
+}
+
+size_t Engine::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Engine& Engine::Current() {

@@ -64,21 +64,25 @@ public:
 
     // A process-wide service of this engine, created on first use with T(Engine&) or T().
     // Services are destroyed in reverse order of creation, before the world.
+    // Looked up many times a frame, so found by a number of its type's own rather than by
+    // comparing type names.
     template <class T>
     T& Service() {
-        auto it = services_.find(typeid(T));
-        if (it != services_.end()) return *static_cast<T*>(it->second.get());
+        if (T* found = FindService<T>()) return *found;
         T* raw;
         if constexpr (std::is_constructible_v<T, Engine&>) raw = new T(*this);
         else raw = new T();
         services_.emplace(typeid(T), std::shared_ptr<void>(raw, [](void* p) { delete static_cast<T*>(p); }));
-        serviceOrder_.push_back(typeid(T));
+        const size_t slot = ServiceSlot<T>();
+        serviceOrder_.push_back({typeid(T), slot});
+        if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
+        slots_[slot] = raw;
         return *raw;
     }
     template <class T>
     T* FindService() {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = ServiceSlot<T>();
+        return slot < slots_.size() ? static_cast<T*>(slots_[slot]) : nullptr;
     }
 
     // Runs one frame.
@@ -118,8 +122,16 @@ private:
     std::vector<Hook> hooks_;
     HookId nextHook_ = 1;
     int runningHooks_ = 0;  // RunHooks calls in progress (a hook may run another phase)
+    // A small number per service type, given on first use, process-wide.
+    static size_t NextServiceSlot();
+    template <class T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
     std::map<std::type_index, std::shared_ptr<void>> services_;
-    std::vector<std::type_index> serviceOrder_;
+    std::vector<std::pair<std::type_index, size_t>> serviceOrder_;  // with each one's slot
+    std::vector<void*> slots_;  // by slot: the service, or null
     bool paused_ = false;
     bool quit_ = false;
     Engine* previous_ = nullptr;

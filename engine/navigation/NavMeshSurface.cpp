@@ -32,7 +32,8 @@ NavMeshSource NavMeshSurface::WorldSource() const {
 
 void NavMeshSurface::Awake() {
     service_ = &NavigationService::Current();
-    handle_ = service_->system().AddMesh(WorldSource(), settings, "NavMeshSurface on '" + gameObject().Path() + "'");
+    const std::string path = gameObject().Path();
+    handle_ = service_->system().AddMesh(WorldSource(), settings, "NavMeshSurface on '" + path + "'", path);
     if (!handle_.IsNull()) service_->AddSurface(*this);
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/log/Log.h"
+#include "engine/navigation/NavMeshBake.h"
 #include "engine/navigation/NavMeshBuilder.h"
 
 namespace engine {
@@ -85,23 +86,33 @@ float PathLength(const dtCrowdAgent& ag) {
 // kilobyte, so every level of a game, with room to spare.
 constexpr size_t kBuiltMeshesKept = 32;
 
-template <class T>
-void AppendBytes(std::vector<unsigned char>& out, const T& value) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    out.insert(out.end(), bytes, bytes + sizeof value);
+std::string Hex(uint64_t v) {
+    static const char* digits = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4) out[static_cast<size_t>(i)] = digits[v & 15];
+    return out;
 }
 
-// Everything a build reads, as bytes: equal keys give equal meshes.
-std::vector<unsigned char> BuildKey(const NavMeshSource& source, const NavMeshBuildSettings& settings) {
-    static_assert(sizeof(NavFloorRect) == 6 * sizeof(float) && sizeof(NavObstacleBox) == 7 * sizeof(float) &&
-                      sizeof(NavMeshBuildSettings) == 14 * sizeof(float),
-                  "compared as bytes: no padding (a new field must be four bytes, or go into the key by hand)");
-    std::vector<unsigned char> key;
-    AppendBytes(key, settings);
-    AppendBytes(key, source.floors.size());
-    for (const NavFloorRect& floor : source.floors) AppendBytes(key, floor);
-    for (const NavObstacleBox& box : source.obstacles) AppendBytes(key, box);
-    return key;
+// Tile data whose header is Detour's and whose size is what the header's counts take, so
+// Detour reads nothing past its end.
+bool TileLooksWhole(const std::vector<unsigned char>& tile) {
+    if (tile.size() < sizeof(dtMeshHeader)) return false;
+    dtMeshHeader h;
+    std::memcpy(&h, tile.data(), sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+    const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                          h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+    for (int c : counts)
+        if (c < 0 || c > (1 << 20)) return false;
+    auto align4 = [](size_t n) { return (n + 3) & ~size_t(3); };
+    const size_t size = align4(sizeof(dtMeshHeader)) + align4(sizeof(float) * 3 * size_t(h.vertCount)) +
+                        align4(sizeof(dtPoly) * size_t(h.polyCount)) + align4(sizeof(dtLink) * size_t(h.maxLinkCount)) +
+                        align4(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
+                        align4(sizeof(float) * 3 * size_t(h.detailVertCount)) +
+                        align4(sizeof(unsigned char) * 4 * size_t(h.detailTriCount)) +
+                        align4(sizeof(dtBVNode) * size_t(h.bvNodeCount)) +
+                        align4(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
+    return size == tile.size();
 }
 
 // A mesh of its own over a copy of kept tile data.
@@ -445,10 +456,26 @@ struct NavigationSystem::Arena {
 NavigationSystem::NavigationSystem() = default;
 NavigationSystem::~NavigationSystem() = default;
 
+bool NavigationSystem::HasBaked(const std::string& file) const {
+    return std::find(bakedFiles_.begin(), bakedFiles_.end(), file) != bakedFiles_.end();
+}
+
+void NavigationSystem::AddBaked(const std::string& file, std::vector<BakedNavMesh> meshes) {
+    if (!HasBaked(file)) bakedFiles_.push_back(file);
+    std::erase_if(baked_, [&](const Baked& b) { return b.file == file; });
+    for (BakedNavMesh& m : meshes) {
+        if (!TileLooksWhole(m.tile)) {
+            Log::Warning(file + ": the baked navigation mesh of '" + m.surface + "' is damaged: it is built afresh");
+            continue;
+        }
+        baked_.push_back({file, std::move(m)});
+    }
+}
+
 NavMeshHandle NavigationSystem::AddMesh(const NavMeshSource& source, const NavMeshBuildSettings& settings,
-                                        std::string_view owner) {
+                                        std::string_view owner, std::string_view surface) {
     const std::string prefix = owner.empty() ? std::string() : std::string(owner) + ": ";
-    std::vector<unsigned char> key = BuildKey(source, settings);
+    std::vector<unsigned char> key = NavMeshKey(source, settings);
     NavMeshBuildResult built;
     const auto kept = std::find_if(built_.begin(), built_.end(), [&](const BuiltMesh& b) { return b.key == key; });
     if (kept != built_.end()) {
@@ -456,6 +483,23 @@ NavMeshHandle NavigationSystem::AddMesh(const NavMeshSource& source, const NavMe
         built.boundsMin = kept->boundsMin;
         built.boundsMax = kept->boundsMax;
         std::rotate(kept, kept + 1, built_.end());
+    }
+    if (!built.mesh) {
+        // Baked from the very bytes this build would read: the same mesh, without the build.
+        const auto baked = std::find_if(baked_.begin(), baked_.end(), [&](const Baked& b) { return b.mesh.key == key; });
+        if (baked != baked_.end()) {
+            built.mesh = MeshFromTile(baked->mesh.tile);
+            built.boundsMin = baked->mesh.boundsMin;
+            built.boundsMax = baked->mesh.boundsMax;
+        } else if (!surface.empty()) {
+            const auto stale =
+                std::find_if(baked_.begin(), baked_.end(), [&](const Baked& b) { return b.mesh.surface == surface; });
+            if (stale != baked_.end())
+                Log::Warning(prefix + "the navigation mesh baked for it in " + stale->file +
+                             " was made from other geometry (hash " + Hex(NavMeshKeyHash(stale->mesh.key)) +
+                             ", now " + Hex(NavMeshKeyHash(key)) + "): it is built afresh; bake the meshes again "
+                             "(the bake_navmeshes tool)");
+        }
     }
     if (!built.mesh) {
         built = BuildNavMesh(source, settings);

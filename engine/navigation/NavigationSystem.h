@@ -21,11 +21,13 @@
 #include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/navigation/NavAgentParams.h"
+#include "engine/navigation/NavMeshBake.h"
 #include "engine/navigation/NavMeshBuildSettings.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavigationHandles.h"
@@ -44,8 +46,16 @@ public:
     // null handle; meshes already added are untouched. The last few built meshes are kept
     // by their source and settings: the same arena in the same place again (a level played
     // again) is a copy, not another build.
+    // A mesh baked from the same source and settings (AddBaked) is taken as it is. When
+    // `surface` names the surface asking, and a bake holds a mesh for that surface made
+    // from other geometry, a warning says the bake is stale.
     NavMeshHandle AddMesh(const NavMeshSource& source, const NavMeshBuildSettings& settings = {},
-                          std::string_view owner = {});
+                          std::string_view owner = {}, std::string_view surface = {});
+    // Meshes baked ahead (NavMeshBake.h), from `file`, which replace any added before from
+    // the same file. A damaged one is left out with a warning.
+    void AddBaked(const std::string& file, std::vector<BakedNavMesh> meshes);
+    // Whether AddBaked was given `file` (even with nothing in it).
+    bool HasBaked(const std::string& file) const;
     // Frees the mesh and every agent on it; their handles are rejected from now on.
     // Returns false for a stale or null handle.
     bool RemoveMesh(NavMeshHandle mesh);
@@ -122,6 +132,12 @@ private:
         glm::vec3 boundsMax{0.0f};
     };
     std::vector<BuiltMesh> built_;  // most recently used last
+    struct Baked {
+        std::string file;
+        BakedNavMesh mesh;
+    };
+    std::vector<Baked> baked_;
+    std::vector<std::string> bakedFiles_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@ public:
     glm::vec3 size{1, 1, 1};  // [Units: local space] [Limits: >= 0]
 
     Shape ShapeAt(const WorldPlacement& world) const override;
+    ShapeInputs shapeInputs() const override { return {{center.x, center.y, center.z, size.x, size.y, size.z}}; }
 
     void Fields(FieldVisitor& v) override {
         Collider::Fields(v);

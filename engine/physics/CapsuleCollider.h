@@ -16,6 +16,9 @@ public:
     Direction direction = Direction::Y;
 
     Shape ShapeAt(const WorldPlacement& world) const override;
+    ShapeInputs shapeInputs() const override {
+        return {{center.x, center.y, center.z, radius, height, static_cast<float>(direction)}};
+    }
 
     void Fields(FieldVisitor& v) override {
         Collider::Fields(v);

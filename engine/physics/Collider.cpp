@@ -18,7 +18,7 @@ Rigidbody* Collider::attachedRigidbody() const {
     for (const GameObject* o = &gameObject(); o; o = o->parent()) {
         for (auto& c : o->components()) {
             if (c->IsBehaviour() || c.get() == &o->transform()) continue;
-            if (auto* body = dynamic_cast<Rigidbody*>(c.get())) return body;
+            if (auto* body = c->As<Rigidbody>()) return body;
         }
     }
     return nullptr;

@@ -42,6 +42,13 @@ public:
     virtual Shape ShapeAt(const WorldPlacement& world) const = 0;
     Aabb bounds() const { return WorldShape().Bounds(); }
 
+    // The fields ShapeAt reads besides the placement. Code may set them at any time, so
+    // the physics world compares them, bit for bit, before it keeps a standing shape.
+    struct ShapeInputs {
+        float values[8] = {};
+    };
+    virtual ShapeInputs shapeInputs() const = 0;
+
     void Fields(FieldVisitor& v) override {
         v("isTrigger", isTrigger);
         v("center", center);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 #include "engine/core/GameObject.h"
@@ -182,10 +183,21 @@ void PhysicsWorld::Step() {
     Deliver(exits, enters);
 }
 
-void PhysicsWorld::Place(Entry& e, const Transform& transform) {
-    // The transform keeps its world placement until it or a parent moves: reading it is a copy.
+void PhysicsWorld::Place(Entry& e, const Collider& collider) {
+    // The transform keeps its world placement until it or a parent moves; its stamp says
+    // whether it has. The shape's own fields are public, so they are compared as well.
+    const Transform& transform = collider.transform();
+    const uint64_t stamp = transform.worldStamp();
+    const Collider::ShapeInputs inputs = collider.shapeInputs();
+    if (e.placed && stamp == e.placedStamp &&
+        std::memcmp(inputs.values, e.placedInputs.values, sizeof inputs.values) == 0)
+        return;
     e.world = WorldPlacement::Of(transform);
+    e.shape = collider.ShapeAt(e.world);
+    e.bounds = e.shape.Bounds();
     e.placed = true;
+    e.placedStamp = stamp;
+    e.placedInputs = inputs;
 }
 
 bool PhysicsWorld::InGridAsItStands(const Entry& e) const {
@@ -230,6 +242,9 @@ void PhysicsWorld::FindOverlaps(std::vector<Contact>& out) {
     bodies_.clear();
     loose_.clear();
     bool rebuild = !gridValid_;
+    // Bodies are found by walking up the parents; the walk's answer holds until an object
+    // or component is added, removed or re-parented, which moves the world's version on.
+    const uint64_t treeVersion = engine_.world().version();
     for (uint32_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i];
         Entry& e = entries_[i];
@@ -237,13 +252,15 @@ void PhysicsWorld::FindOverlaps(std::vector<Contact>& out) {
         e.lastWantsGrid = e.wantsGrid;
         e.wantsGrid = false;
         if (c->IsDestroying()) continue;
-        Rigidbody* body = c->attachedRigidbody();
+        if (e.bodyVersion != treeVersion) {
+            e.foundBody = c->attachedRigidbody();
+            e.bodyVersion = treeVersion;
+        }
+        Rigidbody* body = e.foundBody;
         if (body && body->IsDestroying()) body = nullptr;
         e.body = body;
         if (!c->isTrigger && !body) continue;
-        Place(e, c->transform());
-        e.shape = c->ShapeAt(e.world);
-        e.bounds = e.shape.Bounds();
+        Place(e, *c);
         if (body) bodies_.push_back(i);
         if (!c->isTrigger) continue;
         e.cells = CellsOf(e.bounds, cellSize);

@@ -21,7 +21,8 @@
 // each collider with a body. The grid is kept between steps and built again only when a
 // trigger that has come to rest is not in it as it stands; a trigger still moving is
 // tested by every query instead. A collider's world placement is kept until its transform
-// or a parent's changes, so a standing collider costs no transform arithmetic.
+// or a parent's changes, and with it the shape and its bounds; the body it moves with is
+// kept until the tree changes. A standing collider costs no transform arithmetic.
 #include <cstdint>
 #include <vector>
 
@@ -89,12 +90,18 @@ private:
     };
     // One per registered collider, at its index in colliders_.
     struct Entry {
+        // Kept while the transform's stamp and the shape's fields stay as they were.
         WorldPlacement world;
         bool placed = false;
-        // This step.
-        Rigidbody* body = nullptr;
+        uint64_t placedStamp = 0;
+        Collider::ShapeInputs placedInputs;
         Shape shape;
         Aabb bounds;
+        // The body found by the last walk up the parents, kept while the tree is unchanged.
+        Rigidbody* foundBody = nullptr;
+        uint64_t bodyVersion = 0;  // the world's version when it was found; 0: never
+        // This step.
+        Rigidbody* body = nullptr;
         CellRange cells;         // triggers only
         bool wantsGrid = false;  // a trigger, not being destroyed, small enough for the grid
         // Last step's, to tell a trigger at rest from a moving one.
@@ -111,7 +118,7 @@ private:
     void EndContactsOfDestroying();
     void DeliverPending();
     void FindOverlaps(std::vector<Contact>& out);
-    static void Place(Entry& entry, const Transform& transform);
+    static void Place(Entry& entry, const Collider& collider);
     void BuildGrid(float cellSize);
     bool InGridAsItStands(const Entry& e) const;
     void Deliver(const std::vector<PendingExit>& exits, const std::vector<Contact>& enters);

@@ -10,6 +10,7 @@ public:
     float radius = 0.5f;  // [Units: local space] [Limits: >= 0]
 
     Shape ShapeAt(const WorldPlacement& world) const override;
+    ShapeInputs shapeInputs() const override { return {{center.x, center.y, center.z, radius}}; }
 
     void Fields(FieldVisitor& v) override {
         Collider::Fields(v);

@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -45,10 +46,15 @@ Camera* Camera::main() {
 float Camera::aspect() const { return float(Screen::width()) / float(Screen::height()); }
 
 glm::mat4 Camera::viewMatrix() const {
-    // Rotation and position only: a scaled camera object must not scale the view.
     const Transform& t = transform();
+    const uint64_t stamp = t.worldStamp();
+    if (view_.valid && view_.stamp == stamp) return view_.matrix;
+    // Rotation and position only: a scaled camera object must not scale the view.
     glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
-    return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
+    view_.matrix = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
+    view_.stamp = stamp;
+    view_.valid = true;
+    return view_.matrix;
 }
 
 float Camera::verticalFieldOfView() const {
@@ -62,7 +68,22 @@ float Camera::verticalFieldOfView() const {
 }
 
 glm::mat4 Camera::projectionMatrix() const {
-    return glm::perspective(glm::radians(verticalFieldOfView()), aspect(), nearClipPlane, farClipPlane);
+    const int width = Screen::width(), height = Screen::height();
+    ProjectionCache& p = projection_;
+    // The lens values are compared bit for bit: a field may be set to anything at any time.
+    const bool same = p.valid && std::memcmp(&p.fieldOfView, &fieldOfView, sizeof(float)) == 0 &&
+                      std::memcmp(&p.nearClipPlane, &nearClipPlane, sizeof(float)) == 0 &&
+                      std::memcmp(&p.farClipPlane, &farClipPlane, sizeof(float)) == 0 && p.width == width &&
+                      p.height == height;
+    if (same) return p.matrix;
+    p.matrix = glm::perspective(glm::radians(verticalFieldOfView()), aspect(), nearClipPlane, farClipPlane);
+    p.fieldOfView = fieldOfView;
+    p.nearClipPlane = nearClipPlane;
+    p.farClipPlane = farClipPlane;
+    p.width = width;
+    p.height = height;
+    p.valid = true;
+    return p.matrix;
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {

@@ -13,6 +13,8 @@
 // while the camera looks along +z, so viewMatrix() mirrors z (view space looks along -z,
 // as glm::perspective expects). The view-projection therefore flips triangle winding:
 // outside faces that wind counter-clockwise in world space arrive clockwise on screen.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"
@@ -57,6 +59,24 @@ public:
     glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
     // From the camera's position through pixel (x, y).
     Ray ScreenPointToRay(const glm::vec2& screen) const;
+
+private:
+    // Both matrices are asked for many times a frame (pointers, labels, the draw list) and
+    // change far less often: kept until the transform's stamp, or a lens value or the screen
+    // size, differs from what they were made from.
+    struct ViewCache {
+        bool valid = false;
+        uint64_t stamp = 0;
+        glm::mat4 matrix{1.0f};
+    };
+    struct ProjectionCache {
+        bool valid = false;
+        float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0;
+        int width = 0, height = 0;
+        glm::mat4 matrix{1.0f};
+    };
+    mutable ViewCache view_;
+    mutable ProjectionCache projection_;
 };
 
 }  // namespace engine

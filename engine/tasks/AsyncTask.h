@@ -11,6 +11,7 @@
 // object lets it run on. A member coroutine of an Object belongs to that object: once the
 // owner is destroyed its suspended frames end without resuming. A failure escaping a task
 // that nobody awaits is logged as an error.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/compat/Coroutine.h"
+#include "engine/tasks/BlockPool.h"
 #include "engine/tasks/LifeToken.h"
 
 namespace engine {
@@ -61,6 +63,10 @@ public:
         // first parameter is an object. Compilers pass the object as `*this` or as `this`.
         template <class Self, class... Args>
         promise_type(Self&& self, Args&&...) : owner(detail::OwnerOf(self)) {}
+
+        // Frames come from the block pool: coroutines start all through play.
+        static void* operator new(std::size_t size) { return blockpool::Take(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { blockpool::Give(p, size); }
 
         AsyncTask get_return_object() {
             return AsyncTask(std::coroutine_handle<promise_type>::from_promise(*this));

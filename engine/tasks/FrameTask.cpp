@@ -9,6 +9,8 @@
 namespace engine {
 
 struct FrameTask::Root {
+    static void* operator new(std::size_t size) { return blockpool::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { blockpool::Give(p, size); }
     CoroutineId id = 0;
     Handle top;                // owns the outermost frame
     Handle leaf;               // the innermost running task, whose wait decides
@@ -45,7 +47,7 @@ void FrameTask::await_resume() {
 
 namespace {
 void SetWait(FrameTask::Handle h, FrameTask::WaitKind kind, double until = 0,
-             std::function<bool()> predicate = {}) {
+             InlineFunction<bool()> predicate = {}) {
     auto& w = h.promise().wait;
     w.kind = kind;
     w.until = until;
@@ -63,8 +65,9 @@ void WaitForSecondsRealtime::await_suspend(FrameTask::Handle h) const {
     SetWait(h, FrameTask::WaitKind::RealTime, Sched().realTime + seconds);
 }
 void NextFrame::await_suspend(FrameTask::Handle h) const { SetWait(h, FrameTask::WaitKind::NextFrame); }
-void WaitWhile::await_suspend(FrameTask::Handle h) { SetWait(h, FrameTask::WaitKind::While, 0, predicate); }
-void WaitUntil::await_suspend(FrameTask::Handle h) { SetWait(h, FrameTask::WaitKind::Until, 0, predicate); }
+// The predicate moves into the wait: the awaitable is not asked again once suspended.
+void WaitWhile::await_suspend(FrameTask::Handle h) { SetWait(h, FrameTask::WaitKind::While, 0, std::move(predicate)); }
+void WaitUntil::await_suspend(FrameTask::Handle h) { SetWait(h, FrameTask::WaitKind::Until, 0, std::move(predicate)); }
 
 FrameScheduler::FrameScheduler() {}
 FrameScheduler::~FrameScheduler() {

@@ -10,6 +10,7 @@
 // A task started with Behaviour::StartCoroutine runs at once up to its first wait. It ends
 // when it returns, when stopped by id, when its behaviour's object is deactivated, or when
 // the behaviour is destroyed. A task never resumes after its owner is gone.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "engine/compat/Coroutine.h"
+#include "engine/tasks/BlockPool.h"
+#include "engine/tasks/InlineFunction.h"
 #include "engine/tasks/LifeToken.h"
 
 namespace engine {
@@ -34,7 +37,7 @@ public:
     struct Wait {
         WaitKind kind = WaitKind::None;
         double until = 0;
-        std::function<bool()> predicate;
+        InlineFunction<bool()> predicate;
     };
     struct Root;  // one running task tree, owned by the scheduler
 
@@ -43,6 +46,10 @@ public:
         std::coroutine_handle<> parent;  // the task awaiting this one
         Root* root = nullptr;
         std::exception_ptr error;
+
+        // Frames come from the block pool: coroutines start all through play.
+        static void* operator new(std::size_t size) { return blockpool::Take(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { blockpool::Give(p, size); }
 
         FrameTask get_return_object() { return FrameTask(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -100,16 +107,19 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 // Suspends while the predicate holds (checked once per frame; not at all if false now).
+// Hazard: GCC 12 destroys a lambda written inside the co_await expression twice, so such a
+// lambda may capture by reference (or trivial values) only; name it first when it must hold
+// a Ref or a shared_ptr. The same holds for WaitUntil.
 struct WaitWhile {
-    explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
-    std::function<bool()> predicate;
+    explicit WaitWhile(InlineFunction<bool()> p) : predicate(std::move(p)) {}
+    InlineFunction<bool()> predicate;
     bool await_ready() const { return !predicate(); }
     void await_suspend(FrameTask::Handle h);
     void await_resume() const noexcept {}
 };
 struct WaitUntil {
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
-    std::function<bool()> predicate;
+    explicit WaitUntil(InlineFunction<bool()> p) : predicate(std::move(p)) {}
+    InlineFunction<bool()> predicate;
     bool await_ready() const { return predicate(); }
     void await_suspend(FrameTask::Handle h);
     void await_resume() const noexcept {}

@@ -30,11 +30,14 @@ Sequence Sequence::Append(Tween tween) const {
                   "append a tween before it starts, and to one sequence only"))
         return *this;
     child.flags |= TweenService::kInSequence;
-    s->extras_[i]->steps.push_back(tween);
+    // Room for a typical sequence at once; recycled tweens keep it, so appends stop allocating.
+    auto& steps = s->extras_[i]->steps;
+    if (steps.capacity() == 0) steps.reserve(8);
+    steps.push_back(tween);
     return *this;
 }
 
-Sequence Sequence::AppendCallback(std::function<void()> callback) const {
+Sequence Sequence::AppendCallback(InlineFunction<void()> callback) const {
     auto* s = Service();
     if (!s || s->Find(*this) < 0) return *this;
     Tween step = s->Start(TweenDef{});

@@ -15,6 +15,7 @@
 // further callbacks). A sequence plays once: SetLoops and SetRelative do not apply to it.
 #include <functional>
 
+#include "engine/tasks/InlineFunction.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ public:
     // Appends a tween that has not started yet and belongs to no other sequence.
     Sequence Append(Tween tween) const;
     // A step of zero length that calls `callback`.
-    Sequence AppendCallback(std::function<void()> callback) const;
+    Sequence AppendCallback(InlineFunction<void()> callback) const;
     // [Units: seconds] A pause.
     Sequence AppendInterval(float seconds) const;
 

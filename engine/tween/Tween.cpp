@@ -79,7 +79,7 @@ void Tween::Restart() const {
     r.flags |= TweenService::kFresh;
 }
 
-Tween Tween::OnComplete(std::function<void()> callback) const {
+Tween Tween::OnComplete(InlineFunction<void()> callback) const {
     if (auto* s = Service(); s) {
         const int32_t i = s->Find(*this);
         if (i >= 0) s->extras_[i]->onComplete = std::move(callback);

@@ -23,6 +23,7 @@
 
 #include "engine/tasks/AsyncTask.h"
 #include "engine/tasks/FrameTask.h"
+#include "engine/tasks/InlineFunction.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -59,7 +60,7 @@ public:
 
     // Set-up; each returns the same handle for chaining. Calls on a stale handle do nothing.
     // Called once, after the final value is set, when the tween (all its loops) completes.
-    Tween OnComplete(std::function<void()> callback) const;
+    Tween OnComplete(InlineFunction<void()> callback) const;
     Tween SetEase(Ease ease) const;
     // True: real time, unaffected by the time scale.
     Tween SetIgnoreTimeScale(bool ignore = true) const;

@@ -1,5 +1,7 @@
 #include "engine/tween/TweenAnimation.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/tween/Fadeable.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"

@@ -46,6 +46,18 @@ float Eased(Ease ease, float t) { return ease == Ease::OutQuad ? t * (2.0f - t) 
 }  // namespace
 
 TweenService::TweenService(Engine& engine) : engine_(engine) {
+    // Room for the tweens a busy level runs at once, so the lists do not grow during play.
+    constexpr size_t kTypicalMost = 256;
+    records_.reserve(kTypicalMost);
+    extras_.reserve(kTypicalMost);
+    spareExtras_.reserve(kTypicalMost);
+    slots_.reserve(kTypicalMost);
+    freeSlots_.reserve(kTypicalMost);
+    // And a pool of boxes made now, each with room for a sequence's steps.
+    for (size_t i = 0; i < kTypicalMost / 2; ++i) {
+        spareExtras_.push_back(std::make_unique<Extra>());
+        spareExtras_.back()->steps.reserve(8);
+    }
     hook_ = engine_.AddHook(Phase::Tweens, [this] {
         const TimeState& t = engine_.time();
         Step(t.deltaTime, t.unscaledDeltaTime, t.frameCount);
@@ -89,7 +101,7 @@ Tween TweenService::Start(TweenDef def) {
         !FL_CHECK(def.transform, "a transform tween needs a transform: pass the object's transform()"))
         return {};
     if (def.property == TweenProperty::Custom &&
-        !FL_CHECK(def.get && def.set, "a custom tween needs a getter and a setter"))
+        !FL_CHECK((def.get && def.set) || (def.getFloat && def.setFloat), "a custom tween needs a getter and a setter"))
         return {};
     Tween handle;
     const uint32_t i = NewRecord(handle);
@@ -112,6 +124,8 @@ Tween TweenService::Start(TweenDef def) {
     x.toRotation = glm::normalize(def.toRotation);
     x.get = std::move(def.get);
     x.set = std::move(def.set);
+    x.getFloat = std::move(def.getFloat);
+    x.setFloat = std::move(def.setFloat);
     x.up = def.up;
     x.lookPoint = def.to;
     return handle;
@@ -199,7 +213,10 @@ void TweenService::Apply(uint32_t i, float e) {
         case TweenProperty::Euler: t->SetRotation(QuatFromEuler(v)); break;
         case TweenProperty::LocalEuler: t->SetLocalRotation(QuatFromEuler(v)); break;
         case TweenProperty::LocalScale: t->SetLocalScale(v); break;
-        case TweenProperty::Custom: extras_[i]->set(v); break;
+        case TweenProperty::Custom:
+            if (extras_[i]->setFloat) extras_[i]->setFloat(v.x);
+            else extras_[i]->set(v);
+            break;
         case TweenProperty::LookAt:  // resolved to Euler in Begin
         case TweenProperty::None:
         case TweenProperty::Sequence: break;
@@ -357,9 +374,7 @@ TweenService::Advance TweenService::AdvanceSequence(uint32_t i, double dt, doubl
                                                             : AdvanceRecord(step, dt, left);
         if (a != Advance::Completed) return a;
         ++extras_[i]->currentStep;
-        // Copied, not moved: a restarted sequence calls it again.
-        auto callback = extras_[c]->onComplete;
-        RunCallback(callback);
+        RunStepCallback(static_cast<uint32_t>(c));
         if (records_[i].flags & kEnded) return Advance::Dropped;  // killed by the callback
         dt = left;
     }
@@ -388,7 +403,7 @@ void TweenService::Begin(uint32_t i) {
             break;
         }
         case TweenProperty::LocalScale: r.from = t->localScale(); break;
-        case TweenProperty::Custom: r.from = x.get(); break;
+        case TweenProperty::Custom: r.from = x.getFloat ? glm::vec3(x.getFloat(), 0, 0) : x.get(); break;
         case TweenProperty::None:
         case TweenProperty::Sequence: break;
     }
@@ -409,8 +424,7 @@ void TweenService::CompleteNow(uint32_t i) {
             const int32_t c = FindAny(extras_[i]->steps[extras_[i]->currentStep++]);
             if (c < 0 || (records_[c].flags & kEnded)) continue;
             CompleteNow(static_cast<uint32_t>(c));
-            auto callback = extras_[c]->onComplete;
-            RunCallback(callback);
+            RunStepCallback(static_cast<uint32_t>(c));
             if (records_[i].flags & kEnded) return;
         }
         return;
@@ -462,7 +476,16 @@ void TweenService::EndRecord(uint32_t i) {
     }
 }
 
-void TweenService::RunCallback(std::function<void()>& fn) {
+void TweenService::RunStepCallback(uint32_t step) {
+    // Taken out while it runs (the box stays put, however the lists grow meanwhile) and put
+    // back unless the callback gave the step a new one: a restarted sequence calls it again.
+    Extra* x = extras_[step].get();
+    InlineFunction<void()> callback = std::move(x->onComplete);
+    RunCallback(callback);
+    if (!x->onComplete) x->onComplete = std::move(callback);
+}
+
+void TweenService::RunCallback(InlineFunction<void()>& fn) {
     if (!fn) return;
     try {
         fn();
@@ -480,8 +503,12 @@ void TweenService::Compact() {
         if (records_[r].flags & kEnded) {
             slots_[extras_[r]->slot] = {};
             freeSlots_.push_back(extras_[r]->slot);
-            // Kept for the next tween: starting one then costs no allocation for its box.
+            // Kept for the next tween: starting one then costs no allocation for its box,
+            // nor for a sequence's list of steps.
+            std::vector<Tween> steps = std::move(extras_[r]->steps);
+            steps.clear();
             *extras_[r] = Extra{};
+            extras_[r]->steps = std::move(steps);
             spareExtras_.push_back(std::move(extras_[r]));
             continue;
         }

@@ -19,6 +19,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/loop/Engine.h"
+#include "engine/tasks/InlineFunction.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
@@ -54,8 +55,12 @@ struct TweenDef {
     bool ignoreTimeScale = false;
     bool fullTurns = false;            // Euler kinds: RotateMode::FullTurns
     const Object* owner = nullptr;     // Custom: ends quietly once destroyed
-    std::function<glm::vec3()> get;    // Custom only
-    std::function<void(const glm::vec3&)> set;
+    InlineFunction<glm::vec3()> get;    // Custom only
+    InlineFunction<void(const glm::vec3&)> set;
+    // Custom over one number (x): in place of get and set, so a small lambda is kept as it is
+    // rather than inside another that needs the heap.
+    InlineFunction<float()> getFloat;
+    InlineFunction<void(float)> setFloat;
 };
 
 class TweenService {
@@ -129,9 +134,11 @@ private:
         LoopType loopType = LoopType::Restart;
         glm::quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
         glm::vec3 up{0, 1, 0}, lookPoint{0};
-        std::function<void()> onComplete;
-        std::function<glm::vec3()> get;
-        std::function<void(const glm::vec3&)> set;
+        InlineFunction<void()> onComplete;
+        InlineFunction<glm::vec3()> get;
+        InlineFunction<void(const glm::vec3&)> set;
+        InlineFunction<float()> getFloat;
+        InlineFunction<void(float)> setFloat;
         std::vector<Tween> steps;  // sequences: the steps in order
         size_t currentStep = 0;
     };
@@ -157,7 +164,8 @@ private:
     void Rewind(uint32_t i);
     void SetLoopsDone(uint32_t i, int64_t loopsDone);  // keeps kBackwards in step
     void EndRecord(uint32_t i);           // marks it and, for a sequence, its steps
-    void RunCallback(std::function<void()>& fn);
+    void RunCallback(InlineFunction<void()>& fn);
+    void RunStepCallback(uint32_t step);  // a sequence step's own completion callback
     void Compact();
 
     Engine& engine_;

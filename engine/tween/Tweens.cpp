@@ -72,19 +72,19 @@ Tween TweenScale(Transform& transform, const glm::vec3& localScale, float durati
     return StartTransform(TweenProperty::LocalScale, transform, localScale, duration);
 }
 
-Tween TweenFloat(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,
+Tween TweenFloat(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to, float duration,
                  const Object* owner) {
     TweenDef def;
     def.property = TweenProperty::Custom;
     def.to = glm::vec3(to, 0, 0);
     def.duration = duration;
     def.owner = owner;
-    if (getter) def.get = [g = std::move(getter)] { return glm::vec3(g(), 0, 0); };
-    if (setter) def.set = [s = std::move(setter)](const glm::vec3& v) { s(v.x); };
+    def.getFloat = std::move(getter);
+    def.setFloat = std::move(setter);
     return TweenService::Get().Start(std::move(def));
 }
 
-Tween TweenVector(std::function<glm::vec3()> getter, std::function<void(const glm::vec3&)> setter,
+Tween TweenVector(InlineFunction<glm::vec3()> getter, InlineFunction<void(const glm::vec3&)> setter,
                   const glm::vec3& to, float duration, const Object* owner) {
     TweenDef def;
     def.property = TweenProperty::Custom;
@@ -96,7 +96,7 @@ Tween TweenVector(std::function<glm::vec3()> getter, std::function<void(const gl
     return TweenService::Get().Start(std::move(def));
 }
 
-Tween DelayedCall(float seconds, std::function<void()> callback, bool ignoreTimeScale) {
+Tween DelayedCall(float seconds, InlineFunction<void()> callback, bool ignoreTimeScale) {
     TweenDef def;
     def.duration = seconds;
     def.ignoreTimeScale = ignoreTimeScale;

@@ -16,6 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/tasks/InlineFunction.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 
@@ -57,9 +58,9 @@ Tween TweenScale(Transform& transform, const glm::vec3& localScale, float durati
 
 // Any value through a getter and a setter. The getter is read once, at the first step.
 // With an `owner`, the tween ends quietly once the owner is destroyed.
-Tween TweenFloat(std::function<float()> getter, std::function<void(float)> setter, float to,
+Tween TweenFloat(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to,
                  float duration, const Object* owner = nullptr);
-Tween TweenVector(std::function<glm::vec3()> getter, std::function<void(const glm::vec3&)> setter,
+Tween TweenVector(InlineFunction<glm::vec3()> getter, InlineFunction<void(const glm::vec3&)> setter,
                   const glm::vec3& to, float duration, const Object* owner = nullptr);
 
 // The alpha of anything with `float alpha()` and `SetAlpha(float)` (a CanvasGroup, a Fadeable).
@@ -74,7 +75,7 @@ Tween TweenFade(T& target, float to, float duration) {
 }
 
 // Calls `callback` after `seconds`, on real time unless told otherwise. Kill() cancels it.
-Tween DelayedCall(float seconds, std::function<void()> callback, bool ignoreTimeScale = true);
+Tween DelayedCall(float seconds, InlineFunction<void()> callback, bool ignoreTimeScale = true);
 
 // An empty sequence, on game time, to append steps to.
 Sequence NewSequence();

@@ -37,7 +37,9 @@ void LayoutGroup::Arrange() {
     else fit->sizeDelta.y = length;
     if (maxLength > 0) {
         const float s = length > maxLength ? maxLength / length : 1.0f;
-        fit->transform().SetLocalScale({s, s, 1.0f});
+        // Set only when it differs: setting it marks the whole panel's placement stale.
+        const glm::vec3 scale{s, s, 1.0f};
+        if (fit->transform().localScale() != scale) fit->transform().SetLocalScale(scale);
     }
 }
 

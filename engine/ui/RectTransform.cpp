@@ -107,7 +107,7 @@ void RectTransform::SetScreenPosition(glm::vec2 screenPixels) {
 Canvas* RectTransform::canvas() const {
     for (const GameObject* o = &gameObject(); o; o = o->parent())
         for (auto& component : o->components())
-            if (auto* c = dynamic_cast<Canvas*>(component.get()))
+            if (auto* c = component->As<Canvas>())
                 if (c->enabled()) return c;
     return nullptr;
 }

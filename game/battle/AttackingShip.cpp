@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/loop/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"

@@ -1,5 +1,7 @@
 #include "game/battle/Battlefield.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"

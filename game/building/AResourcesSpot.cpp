@@ -1,5 +1,7 @@
 #include "game/building/AResourcesSpot.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Building {
 
 void AResourcesSpot::DumpState(nlohmann::ordered_json& out) const {

@@ -16,7 +16,9 @@ namespace Tamsky::Leveling {
 class Biome : public engine::DataAssetOf<Biome> {
 public:
     engine::AssetRef<engine::Sprite> icon;                  // editor-set; the game shows it nowhere yet
-    std::vector<engine::AssetRef<engine::Template>> levels;  // editor-set, in play order
+    // Editor-set, in play order. A level's template is read when it is first asked for, so
+    // start-up reads only the level it plays.
+    std::vector<engine::OnDemandAssetRef<engine::Template>> levels;
 
     void Fields(engine::FieldVisitor& v) override {
         v("icon", icon);

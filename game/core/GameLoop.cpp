@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -38,8 +40,13 @@ engine::AsyncTask GameLoop::StartNextLevel() {
     if (playerDude && playerDude->bag) playerDude->Bag().Clear();
     const bool noCurrentLevel = !levelLoader || !levelLoader->CurrentLevel();
     ShowLoadScreen(true, noCurrentLevel);  // the first level: at once, later ones fade in
-    // The old level goes at the end of this frame, under the fading-in load screen.
-    if (levelLoader) levelLoader->UnloadCurrentLevel();
+    // The old level goes at the end of this frame, under the fading-in load screen. The
+    // next level's template is read now, while the screen shows nothing to hitch, so the
+    // frame that loads it only copies it (the first level's was read at start-up).
+    if (levelLoader) {
+        levelLoader->UnloadCurrentLevel();
+        levelLoader->ReadAhead();
+    }
     co_await engine::Delay(kLoadDelayMs);
 
     if (!levelLoader) {

@@ -16,6 +16,8 @@ void InjectionMasterSetup::BuildSetup(Injector& injector) {
     s.player->AddHolders({s.progressHolder});
     injector.Bind<ProgressHolder>(s.progressHolder.get());
     s.levelLoader = std::make_unique<Loader>(levelsScriptable.asset, s.progressHolder);
+    // Start-up reads the template of the level it will play, and only that one.
+    s.levelLoader->ReadAhead();
     injector.Bind<Loader>(s.levelLoader.get());
     injector.Bind<PlayerDude>(playerDude.Get());
     injector.Bind<Brawl::BattlePowerUI>(battlePowerUI.Get());

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"

@@ -22,6 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "game/core/ALevel.h"
+#include "game/core/LevelNavMeshes.h"
 #include "game/core/Levels.h"
 #include "game/player_data/ProgressHolder.h"
 
@@ -48,6 +49,14 @@ public:
     void LoadLevel() {
         if (!FL_CHECK(progressHolder, "LevelLoader needs a ProgressHolder to know which level to load")) return;
         LoadLevel(progressHolder->GetCurrentLevel());
+    }
+    // Reads the template of the level the progress holder names, if it has not been read,
+    // and its baked navigation meshes, so that loading it later only copies it; nothing for
+    // an index outside the catalogue (LoadLevel reports that).
+    void ReadAhead() const {
+        if (!roomsData || !progressHolder) return;
+        if (const engine::Template* level = roomsData->GetLevelByInd(progressHolder->GetCurrentLevel()))
+            Core::UseBakedNavMeshes(*level);
     }
     // Destroys the current level's object with its hierarchy (at the end of the frame);
     // nothing when no level is loaded or it is already gone.
@@ -92,6 +101,7 @@ private:
                                " levels; nothing is loaded");
             return nullptr;
         }
+        Core::UseBakedNavMeshes(*level);  // read ahead, unless loaded without
         engine::GameObject& copy = level->Instantiate(nullptr);
         T* root = copy.GetComponent<T>();
         if (!root) {

@@ -1,5 +1,7 @@
 #include "game/merchant/Upgrade.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/audio/GameAudioManager.h"
 
 namespace Merchant {

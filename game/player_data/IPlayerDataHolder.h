@@ -2,7 +2,7 @@
 // IPlayerDataHolder: one owner of some top-level members of the player document. The
 // container (Player) applies the whole document to it on load and asks it to write its
 // members on every save; the holder raises ValueChanged after each change worth saving.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Event.h"
 

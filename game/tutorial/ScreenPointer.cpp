@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -39,6 +40,7 @@ void ScreenPointer::LateUpdate() {
     const float w = float(boxScreen.x);
     const float h = float(boxScreen.y);
     const bool visible = s.z > 0 && s.x > 0 && s.x < w && s.y > 0 && s.y < h;
+    if (StillPlacedFor(s, w, h, visible)) return;
 
     SetArrowPointerVisible(true);
 
@@ -67,6 +69,25 @@ void ScreenPointer::LateUpdate() {
         const float reach = ClearReach(e);
         if (reach < 1.0f) PlaceAt({c.x + e.x * reach, c.y + e.y * reach, 0.0f});
     }
+    placedValid = rect && (visible || keepOutOf.empty());
+    if (placedValid)
+        placed = {target.Raw(), s, w, h, rect->anchoredPosition, pointerRectTransform ? pointerRectTransform->rotation : 0.0f};
+}
+
+// The same target at the same screen point (bit for bit), the screen the same size, and
+// every widget the placing sets still as it set them: placing again would change nothing.
+// An edge pointer that keeps clear of the HUD is placed every frame: the HUD's widgets move.
+bool ScreenPointer::StillPlacedFor(const glm::vec3& s, float w, float h, bool visible) const {
+    if (!placedValid || placed.target != target.Raw() || std::memcmp(&placed.screenPoint, &s, sizeof s) != 0 ||
+        placed.width != w || placed.height != h || !(visible || keepOutOf.empty()))
+        return false;
+    if (!rect || rect->anchoredPosition != placed.anchoredPosition || !flipCache) return false;
+    if (pointerRectTransform && (!pointerRectTransform->gameObject().activeSelf() ||
+                                 pointerRectTransform->rotation != placed.arrowRotation))
+        return false;
+    if (!colorTargets.empty() && colorTargets.front() && colorTargets.front()->gameObject().activeSelf() == visible)
+        return false;
+    return true;
 }
 
 namespace {

@@ -93,4 +93,16 @@ private:
     engine::Ref<engine::Transform> target;
     bool flipCache = true;                    // the scheme last applied; true: normal
     engine::Ref<engine::RectTransform> rect;  // own
+    // What the last placing was made from and what it left, so a frame whose input is the
+    // same and whose widgets still stand as placed does nothing.
+    struct Placed {
+        const engine::Transform* target = nullptr;
+        glm::vec3 screenPoint{0};
+        float width = 0, height = 0;
+        glm::vec2 anchoredPosition{0};
+        float arrowRotation = 0;
+    };
+    bool placedValid = false;
+    Placed placed;
+    bool StillPlacedFor(const glm::vec3& s, float w, float h, bool visible) const;
 };

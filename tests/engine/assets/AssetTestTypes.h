@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/DataAsset.h"

@@ -166,6 +166,58 @@ TEST(TransformCache, ParentMoveReachesEveryDescendantEvenPastAlreadyDirtyOnes) {
     EXPECT_NEAR(chain[5]->transform().position().x, 15, 1e-5f);
 }
 
+// What is derived from a placement (colliders' bounds, a camera's view, labels' turns) is
+// kept while the stamp reads the same: setting the value a transform already has must
+// leave it, and any other value, down to the sign of a zero, must move it for the whole
+// subtree.
+TEST(TransformCache, SettingTheValueItHasKeepsTheStampAndAnyOtherMovesIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Transform&)> set;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"local position again", [](Transform& t) { t.SetLocalPosition({1, 0, 2}); }, false},
+        {"local rotation again", [](Transform& t) { t.SetLocalRotation(t.localRotation()); }, false},
+        // In world terms only at the root: under a turned parent the way there and back
+        // rounds, and a rounded value is another place.
+        {"the root's world position again", [](Transform& t) { t.parent()->SetPosition({3, 1, -2}); }, false},
+        {"the root's world rotation again", [](Transform& t) { t.parent()->SetRotation(t.parent()->rotation()); },
+         false},
+        {"local Euler angles again", [](Transform& t) { t.SetLocalEulerAngles({0, 90, 0}); }, false},
+        {"local scale again", [](Transform& t) { t.SetLocalScale({1, 1, 1}); }, false},
+        {"local position moved", [](Transform& t) { t.SetLocalPosition({1, 0, 2.5f}); }, true},
+        {"a zero's sign", [](Transform& t) { t.SetLocalPosition({1, -0.0f, 2}); }, true},
+        {"world position moved", [](Transform& t) { t.SetPosition(t.position() + glm::vec3(0, 1, 0)); }, true},
+        {"the root moved", [](Transform& t) { t.parent()->SetPosition({3, 1, -1}); }, true},
+        {"turned", [](Transform& t) { t.SetLocalEulerAngles({0, 91, 0}); }, true},
+        {"scaled", [](Transform& t) { t.SetLocalScale({1, 2, 1}); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine eng;
+        auto& scene = eng.world().CreateScene("Test");
+        auto& parent = scene.CreateObject("Parent");
+        parent.transform().SetLocalPosition({3, 1, -2});
+        parent.transform().SetLocalEulerAngles({0, 37, 0});
+        auto& object = scene.CreateObject("Object");
+        object.transform().SetParent(&parent.transform(), false);
+        object.transform().SetLocalPosition({1, 0, 2});
+        object.transform().SetLocalEulerAngles({0, 90, 0});
+        auto& child = scene.CreateObject("Child");
+        child.transform().SetParent(&object.transform(), false);
+        child.transform().SetLocalPosition({0, 1, 0});
+
+        Transform& t = object.transform();
+        const uint64_t before = t.worldStamp(), childBefore = child.transform().worldStamp();
+        c.set(t);
+        EXPECT_EQ(t.worldStamp() != before, c.moves);
+        EXPECT_EQ(child.transform().worldStamp() != childBefore, c.moves);
+        ExpectPlacement(t, c.what);
+        ExpectPlacement(child.transform(), c.what);
+    }
+}
+
 TEST(Hierarchy, ReparentKeepsWorldPlacementOrLocal) {
     Engine eng;
     auto& scene = eng.world().CreateScene("Test");

@@ -373,13 +373,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StandingTriggerChange>& tp) { return tp.param.name; });
 
 TEST_F(PhysicsWorldTest, GridFindsWhatTestingEveryPairFindsWhileTriggersMoveAndStop) {
-    // Triggers set off, stop, are switched, resized and re-parented over many steps; each
-    // step the contacts must be what testing every pair finds.
+    // Triggers set off, stop, are switched, resized and re-parented over many steps, and
+    // bodies come and go under standing colliders; each step the contacts must be what
+    // testing every pair finds (with each collider's body looked up afresh).
     physics().settings().cellSize = 1.5f;
     physics().settings().maxCellsPerCollider = 8;
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> pos(-12, 12), size(0.2f, 3), unit(0, 1);
     auto& holder = scene.CreateObject("holder");
+    holder.AddComponent<Rigidbody>();
     std::vector<GameObject*> objects;
     for (int i = 0; i < 120; ++i) {
         auto& o = scene.CreateObject("c" + std::to_string(i));
@@ -403,6 +405,12 @@ TEST_F(PhysicsWorldTest, GridFindsWhatTestingEveryPairFindsWhileTriggersMoveAndS
             else if (roll < 0.07f) box.size = {size(rng), size(rng), size(rng)};
             else if (roll < 0.075f) box.isTrigger = !box.isTrigger;
             else if (roll < 0.08f) box.SetEnabled(!box.enabled());
+            else if (roll < 0.085f) {
+                if (auto* body = o.GetComponent<Rigidbody>()) engine::Destroy(body);
+                else o.AddComponent<Rigidbody>();
+            } else if (roll < 0.09f) {
+                o.transform().SetParent(o.transform().parent() ? nullptr : &holder.transform());
+            }
             o.transform().SetPosition(o.transform().position() + velocity[i]);
         }
         if (step % 10 == 5) holder.transform().SetPosition({pos(rng) * 0.1f, 0, pos(rng) * 0.1f});

@@ -4,8 +4,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/EngineTypes.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefStore.h"
 #include "game/injection/Injector.h"
+#include "game/registry.h"
 #include "tests/game/core/LoopTestKit.h"
 
 namespace {
@@ -101,6 +109,44 @@ TEST_F(InjectionMasterSetupTest, AnEmptyReferenceIsBoundAsNone) {
     EXPECT_EQ(loop.InjectedPlayerDude(), nullptr);
     EXPECT_NE(loop.InjectedLevelLoader(), nullptr);
     EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
+}
+
+// The shipped game: start-up reads the template of the saved level and none of the others,
+// which are read when their level comes.
+TEST(InjectionMasterSetupOfTheGame, StartUpReadsOnlyTheSavedLevelsTemplate) {
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
+    engine::AssetDatabase::SetRoot(FORGELAND_SOURCE_ASSETS);
+    engine::AssetDatabase::Clear();  // nothing read by an earlier test of this program
+    engine::PrefStore prefs;
+    prefs.SetString("p", R"({"cl": 3, "gl": 4, "gameCount": 3})");
+    engine::PlayerPrefs::Use(&prefs);
+    {
+        engine::Engine eng;
+        engine::LogCapture quiet;
+        auto game = engine::SceneLoader::LoadScene(std::string(FORGELAND_SOURCE_ASSETS) + "/scenes/Game.json");
+        ASSERT_TRUE(game.ok()) << engine::JoinErrors(game.errors);
+        eng.world().AddScene(std::move(game.scene));  // the injection pass runs here
+        Core::InjectionMasterSetup* setup = nullptr;
+        for (auto& root : eng.world().ActiveScene().roots())
+            if (!setup) setup = root->GetComponentInChildren<Core::InjectionMasterSetup>(true);
+        ASSERT_NE(setup, nullptr);
+        ASSERT_NE(setup->BoundProgressHolder(), nullptr);
+        const int saved = setup->BoundProgressHolder()->GetCurrentLevel();
+        EXPECT_EQ(saved, 3);
+
+        std::vector<int> read;
+        int index = 0;
+        for (auto& biome : setup->levelsScriptable->biomes)
+            for (auto& level : biome->levels) {
+                if (level.asset) read.push_back(index);
+                ++index;
+            }
+        EXPECT_GT(index, saved);
+        EXPECT_EQ(read, std::vector<int>{saved});
+    }
+    engine::PlayerPrefs::Use(nullptr);
+    engine::AssetDatabase::Clear();
 }
 
 }  // namespace

@@ -5,12 +5,21 @@
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
+#include "engine/EngineTypes.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/navigation/NavMeshBake.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationService.h"
+#include "game/core/LevelNavMeshes.h"
 #include "game/injection/AutoInjectTarget.h"
 #include "game/injection/Injector.h"
 #include "game/player_data/ProgressHolder.h"
+#include "support/RunGame.h"
 #include "support/VectorMatchers.h"
 #include "tests/game/core/LevelTestTypes.h"
 
@@ -185,6 +194,66 @@ TEST_F(LevelLoaderTest, TheLevelsComponentsAreInjectedBeforeItIsTold) {
     loader.LoadLevel(0);
     TestLevel::onLoaded = nullptr;
     EXPECT_EQ(seen, progress.get());
+}
+
+// A level read from a file takes the navigation meshes baked beside it (no build, nothing
+// logged); a bake made from other geometry is built afresh, with a warning naming the file.
+TEST_F(LevelLoaderTest, ALevelTakesTheNavigationMeshesBakedBesideIt) {
+    engine::RegisterEngineTypes();
+    testing_support::TempDir dir;
+    const std::filesystem::path previousRoot = engine::AssetDatabase::Root();
+    engine::AssetDatabase::SetRoot(dir.path());
+    engine::AssetDatabase::Clear();
+    std::filesystem::create_directories(dir.path() / "levels");
+    testing_support::WriteText(dir.path() / "levels/L.json", R"({"template": {"name": "L",
+        "components": [{"type": "CoreTestLevel"}],
+        "children": [{"name": "Arena", "transform": {"position": [30, 0, 0]},
+            "components": [{"type": "NavMeshSurface", "fields": {"floors": [{"size": [10, 10]}]}}]}]}})");
+    std::string error;
+    auto level = engine::AssetDatabase::Load<engine::Template>("levels/L.json", error);
+    ASSERT_TRUE(level) << error;
+    std::vector<engine::BakedNavMesh> meshes;
+    ASSERT_TRUE(Core::BakeLevelNavMeshes(*level, meshes, error)) << error;
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0].surface, "L/Arena");
+    EXPECT_EQ(Core::BakedNavMeshFile(*level), dir.path() / "levels/L.navmesh");
+    testing_support::WriteText(dir.path() / "levels/L.navmesh", engine::EncodeNavMeshBake(meshes));
+
+    auto biome = std::make_shared<Tamsky::Leveling::Biome>();
+    biome->levels.emplace_back().asset = level;
+    catalogue = std::make_shared<Tamsky::Leveling::Levels>();
+    catalogue->biomes.emplace_back().asset = biome;
+    auto surfaceOf = [](TestLevel* copy) {
+        return copy ? copy->gameObject().GetComponentInChildren<engine::NavMeshSurface>() : nullptr;
+    };
+    {
+        LevelLoader<TestLevel> loader(catalogue, Progress(0));
+        loader.ReadAhead();
+        EXPECT_TRUE(engine::NavigationService::Current().system().HasBaked("levels/L.navmesh"));
+        loader.LoadLevel();
+        ASSERT_NE(surfaceOf(loader.CurrentLevel()), nullptr);
+        EXPECT_FALSE(surfaceOf(loader.CurrentLevel())->handle().IsNull());
+        EXPECT_TRUE(log.Entries().empty());
+    }
+
+    // Baked before the arena moved: the engine of a later run warns, and builds.
+    engine::NavMeshSource moved;
+    moved.floors.push_back({glm::vec3(-30.0f, 0.0f, 0.0f), glm::vec2(10.0f)});
+    ASSERT_TRUE(engine::BakeNavMesh("L/Arena", moved, {}, meshes[0], error)) << error;
+    testing_support::WriteText(dir.path() / "levels/L.navmesh", engine::EncodeNavMeshBake(meshes));
+    {
+        engine::Engine later;
+        later.world().CreateScene("Game");
+        LevelLoader<TestLevel> loader(catalogue, Progress(0));
+        loader.LoadLevel();
+        ASSERT_NE(surfaceOf(loader.CurrentLevel()), nullptr);
+        EXPECT_FALSE(surfaceOf(loader.CurrentLevel())->handle().IsNull());
+        const auto warnings = log.Lines(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("levels/L.navmesh was made from other geometry"), std::string::npos) << warnings[0];
+    }
+    engine::AssetDatabase::Clear();
+    engine::AssetDatabase::SetRoot(previousRoot);
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ inline std::shared_ptr<engine::Template> LevelTemplate(const std::string& name) 
     return std::make_shared<engine::Template>(std::move(root));
 }
 
-inline engine::AssetRef<engine::Template> RefTo(std::shared_ptr<engine::Template> t) {
-    engine::AssetRef<engine::Template> ref;
+inline engine::OnDemandAssetRef<engine::Template> RefTo(std::shared_ptr<engine::Template> t) {
+    engine::OnDemandAssetRef<engine::Template> ref;
     ref.asset = std::move(t);
     return ref;
 }

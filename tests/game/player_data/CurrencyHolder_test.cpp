@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/player_data/Player.h"
 #include "game/player_data/ProgressHolder.h"

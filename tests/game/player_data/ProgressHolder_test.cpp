@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/player_data/Player.h"
 #include "tests/game/player_data/PrefsFixture.h"

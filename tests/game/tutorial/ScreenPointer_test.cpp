@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -129,6 +130,53 @@ TEST_F(ScreenPointerTest, TheEdgeBoxFollowsAChangeOfScreenSize) {
     engine::Screen::SetResolution(1000, 2000);
     eng.Tick();
     EXPECT_THAT(p.ScreenPosition(), testing_support::Near({500, 1850}, kPixelTolerance));
+}
+
+// A pointer whose target and camera stand still is not placed again each frame; whatever
+// the placing depends on or set must still bring it back where it belongs.
+TEST_F(ScreenPointerTest, AStillPointerIsPlacedAgainWhenAnythingItWasPlacedFromChanges) {
+    p.pointer->SetColor({1, 1, 1, 1}, {0, 0, 0, 1});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        glm::vec2 pointer;
+        bool bubble;
+        float arrowDegrees;
+    };
+    const std::vector<Case> cases = {
+        {"another script moved the pointer", [&] { p.rect->SetScreenPosition({10, 10}); }, {925, 1000}, true, -90},
+        {"the arrow was hidden and the scheme flipped", [&] { p.pointer->SetArrowPointerVisible(false); }, {925, 1000},
+         true, -90},
+        {"the arrow was turned", [&] { p.arrow->rotation = 0; }, {925, 1000}, true, -90},
+        {"the bubble was hidden", [&] { p.bubble->gameObject().SetActive(false); }, {925, 1000}, true, -90},
+        {"the target came into view", [&] { target->SetPosition({0, 0, 10}); }, {500, 1120}, false, -90},
+        {"the camera turned to it", [&] { camera->transform().SetPosition({1000, 0, 0}); }, {500, 1120}, false, -90},
+        {"another target, on the other side",
+         [&] {
+             engine::Transform& other = scene.CreateObject("Other").transform();
+             other.SetPosition({-1000, 0, 10});
+             p.pointer->SetTarget(&other);
+         },
+         {75, 1000}, true, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->transform().SetPosition({0, 0, 0});
+        p.pointer->SetTarget(target);
+        target->SetPosition({1000, 0, 10});
+        eng.RunFrames(3);
+        ASSERT_THAT(p.ScreenPosition(), testing_support::Near({925, 1000}, kPixelTolerance));
+
+        c.change();
+        eng.Tick();
+        EXPECT_THAT(p.ScreenPosition(), testing_support::Near(c.pointer, kPixelTolerance));
+        EXPECT_EQ(p.bubble->gameObject().activeSelf(), c.bubble);
+        EXPECT_TRUE(p.arrow->gameObject().activeSelf());
+        EXPECT_EQ(p.tip->color, (engine::Color{0, 0, 0, 1})) << "the normal scheme";
+        if (c.bubble) {
+            EXPECT_NEAR(p.arrow->rotation, c.arrowDegrees, 1e-3f);
+        }
+    }
 }
 
 TEST_F(ScreenPointerTest, RemoveHidesThePointerForGood) {

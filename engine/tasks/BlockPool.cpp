@@ -1,0 +1,85 @@
+#include "engine/tasks/BlockPool.h"
+
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FL_BLOCKPOOL_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FL_BLOCKPOOL_HEAP 1
+#endif
+#endif
+#ifndef FL_BLOCKPOOL_HEAP
+#define FL_BLOCKPOOL_HEAP 0
+#endif
+
+namespace engine::blockpool {
+namespace {
+
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t kClasses = kMaxBlock / kAlign;
+constexpr std::size_t kChunkBytes = 16 * 1024;
+
+struct Free {
+    Free* next;
+};
+
+std::size_t ClassOf(std::size_t size) { return (size + kAlign - 1) / kAlign - 1; }
+
+// Every chunk ever taken from the heap, so they stay reachable.
+std::vector<void*>& Chunks() {
+    static auto* chunks = new std::vector<void*>;
+    return *chunks;
+}
+std::mutex& ChunksLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+struct Lists {
+    Free* head[kClasses] = {};
+};
+thread_local Lists t_lists;
+
+void Refill(std::size_t cls) {
+    const std::size_t stride = (cls + 1) * kAlign;
+    auto* chunk = static_cast<unsigned char*>(::operator new(kChunkBytes));
+    {
+        std::lock_guard hold(ChunksLock());
+        Chunks().push_back(chunk);
+    }
+    Free*& head = t_lists.head[cls];
+    for (std::size_t at = (kChunkBytes / stride) * stride; at >= stride; at -= stride) {
+        auto* block = reinterpret_cast<Free*>(chunk + at - stride);
+        block->next = head;
+        head = block;
+    }
+}
+
+}  // namespace
+
+void* Take(std::size_t size) {
+    if (FL_BLOCKPOOL_HEAP || size == 0 || size > kMaxBlock) return ::operator new(size);
+    const std::size_t cls = ClassOf(size);
+    Free*& head = t_lists.head[cls];
+    if (!head) Refill(cls);
+    Free* block = head;
+    head = block->next;
+    return block;
+}
+
+void Give(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (FL_BLOCKPOOL_HEAP || size == 0 || size > kMaxBlock) {
+        ::operator delete(block);
+        return;
+    }
+    Free*& head = t_lists.head[ClassOf(size)];
+    auto* f = static_cast<Free*>(block);
+    f->next = head;
+    head = f;
+}
+
+}  // namespace engine::blockpool
