@@ -2,7 +2,8 @@
 // every copy exists and a map from original to copy is complete), then each component's
 // fields are copied through its Fields description, remapping references that point into
 // the copied hierarchy. Hooks run last, once the copy is whole.
-#include <algorithm>
+#include <cstdint>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -17,23 +18,44 @@
 namespace engine {
 namespace {
 
-// Original -> copy, for every object and component of the copied hierarchy. A sorted vector
-// rather than a hash map: one allocation instead of one per entry, which was the largest
-// cost of copying a big template.
+// Original -> copy, for every object and component of the copied hierarchy. An open-addressed
+// table keyed by address: one allocation kept between copies, filled as the shape is
+// cloned and asked without sorting first (sorting it for every copy cost as much as the
+// lookups themselves).
 class Remap {
 public:
-    void Reserve(size_t n) { pairs_.reserve(n); }
-    void Clear() { pairs_.clear(); }
-    void Add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
-    void Seal() { std::sort(pairs_.begin(), pairs_.end()); }
+    // Room for `n` entries at most half full, so probes stay short.
+    void Reset(size_t n) {
+        size_t capacity = 16;
+        while (capacity < n * 2) capacity *= 2;
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+    }
+    void Add(const Object* original, Object* copy) {
+        size_t i = Home(original);
+        while (slots_[i].original) i = (i + 1) & mask_;
+        slots_[i] = Slot{original, copy};
+    }
     // The copy of `original`, or `original` itself when it lies outside the hierarchy.
     Object* Map(Object* original) const {
-        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair<const Object*, Object*>(original, nullptr));
-        return it != pairs_.end() && it->first == original ? it->second : original;
+        for (size_t i = Home(original);; i = (i + 1) & mask_) {
+            if (slots_[i].original == original) return slots_[i].copy;
+            if (!slots_[i].original) return original;
+        }
     }
 
 private:
-    std::vector<std::pair<const Object*, Object*>> pairs_;
+    struct Slot {
+        const Object* original = nullptr;
+        Object* copy = nullptr;
+    };
+    size_t Home(const Object* p) const {
+        // Objects come from pools in steps of at least 16 bytes: drop the bits that never vary.
+        auto a = reinterpret_cast<uintptr_t>(p) >> 4;
+        return (a * 0x9E3779B97F4A7C15ull >> 32) & mask_;
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
 };
 
 struct ListSize { size_t n; };
@@ -70,12 +92,13 @@ public:
 // Writes the list back into a fresh component of the same type.
 class Writer final : public FieldVisitor {
 public:
-    Writer(const std::vector<FieldValue>& values, const Remap& remap)
+    // Takes the values' strings: the list is read once and cleared after.
+    Writer(std::vector<FieldValue>& values, const Remap& remap)
         : values_(values), remap_(remap) {}
     void Visit(const char*, bool& v) override { v = Next<bool>(); }
     void Visit(const char*, int& v) override { v = Next<int>(); }
     void Visit(const char*, float& v) override { v = Next<float>(); }
-    void Visit(const char*, std::string& v) override { v = Next<std::string>(); }
+    void Visit(const char*, std::string& v) override { v = std::move(Next<std::string>()); }
     void Visit(const char*, glm::vec2& v) override { v = Next<glm::vec2>(); }
     void Visit(const char*, glm::vec3& v) override { v = Next<glm::vec3>(); }
     void Visit(const char*, glm::quat& v) override { v = Next<glm::quat>(); }
@@ -98,14 +121,14 @@ public:
 
 private:
     template <class T>
-    const T& Next() {
+    T& Next() {
         FL_ASSERT(pos_ < values_.size(), "a component's Fields visited differently on two calls");
         return std::get<T>(values_[pos_++]);
     }
     Object* Map(Object* original) const {
         return original ? remap_.Map(original) : nullptr;
     }
-    const std::vector<FieldValue>& values_;
+    std::vector<FieldValue>& values_;
     const Remap& remap_;
     size_t pos_ = 0;
 };
@@ -115,8 +138,32 @@ struct Pending {
     Component* copy;
 };
 
-std::unique_ptr<GameObject> CloneShape(const GameObject& src, Remap& remap,
-                                       std::vector<Pending>& pending) {
+// The registry's entries for the classes met in one copy. A copy holds few classes, many
+// times each; the registry hashes the class's name for every question.
+class TypeCache {
+public:
+    void Clear() { seen_.clear(); }
+    const ComponentType* Find(const std::type_info& type) {
+        for (auto& [info, entry] : seen_)
+            if (*info == type) return entry;
+        const ComponentType* entry = TypeRegistry::Global().Find(type);
+        seen_.emplace_back(&type, entry);
+        return entry;
+    }
+
+private:
+    std::vector<std::pair<const std::type_info*, const ComponentType*>> seen_;
+};
+
+struct ShapeLists {
+    Remap& remap;
+    std::vector<Pending>& pending;
+    TypeCache& types;
+};
+
+std::unique_ptr<GameObject> CloneShape(const GameObject& src, const ShapeLists& lists) {
+    Remap& remap = lists.remap;
+    std::vector<Pending>& pending = lists.pending;
     auto dst = std::make_unique<GameObject>(src.name(), src.components().size());
     dst->SetTag(src.tag());
     if (!src.activeSelf()) dst->SetActive(false);
@@ -126,7 +173,7 @@ std::unique_ptr<GameObject> CloneShape(const GameObject& src, Remap& remap,
     for (auto& c : src.components()) {
         if (c.get() == &src.transform()) continue;  // copied with its object
         const Component& component = *c;
-        const ComponentType* type = TypeRegistry::Global().Find(typeid(component));
+        const ComponentType* type = lists.types.Find(typeid(component));
         if (!type || !type->create) {
             Log::Error("Instantiate: component " + c->TypeName() + " on " + src.Path() + " cannot be copied");
             continue;
@@ -143,7 +190,7 @@ std::unique_ptr<GameObject> CloneShape(const GameObject& src, Remap& remap,
     }
     dst->ReserveChildren(src.children().size());
     for (auto& child : src.children()) {
-        auto c = CloneShape(*child, remap, pending);
+        auto c = CloneShape(*child, lists);
         dst->AdoptDetached(std::move(c));
     }
     return dst;
@@ -162,6 +209,7 @@ struct CopyBuffers {
     Remap remap;
     std::vector<Pending> pending;
     std::vector<FieldValue> values;
+    TypeCache types;
 };
 thread_local std::unique_ptr<CopyBuffers> t_spareBuffers;
 
@@ -172,13 +220,12 @@ std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
     if (!buffers) buffers = std::make_unique<CopyBuffers>();
     const size_t components = CountComponents(original);
     Remap& remap = buffers->remap;
-    remap.Clear();
-    remap.Reserve(components * 2);  // objects and components; every object has a Transform
+    remap.Reset(components * 2);  // objects and components; every object has a Transform
     std::vector<Pending>& pending = buffers->pending;
     pending.clear();
     pending.reserve(components);
-    auto root = CloneShape(original, remap, pending);
-    remap.Seal();
+    buffers->types.Clear();
+    auto root = CloneShape(original, ShapeLists{remap, pending, buffers->types});
     Reader reader(buffers->values);
     for (auto& p : pending) {
         reader.values.clear();
@@ -188,7 +235,6 @@ std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
     }
     reader.values.clear();
     pending.clear();
-    remap.Clear();
     t_spareBuffers = std::move(buffers);
     return root;
 }
