@@ -1,5 +1,5 @@
 // Instantiating a 1,000-object template from its loaded form against building the same
-// hierarchy by hand in code, both measured in this run. Goal: at most 2x the hand-built time.
+// hierarchy by hand in code, both measured in this run. Goal: at most 1.3x the hand-built time.
 // Both runs end the same way: the copy enters the scene (hooks run); it is destroyed again
 // outside the timed part, so the figures are creation alone.
 #include <benchmark/benchmark.h>
@@ -89,7 +89,8 @@ struct HandBuilder {
             for (int p = 0; p < kPartsPerGroup; ++p) partNames.push_back(PartName(g, p));
         }
     }
-    engine::GameObject& Build(engine::Scene& scene) const {
+    // Out of line, so a profile can count its instructions apart from the loop's.
+    [[gnu::noinline]] engine::GameObject& Build(engine::Scene& scene) const {
         auto root = std::make_unique<engine::GameObject>("Root");
         for (int g = 0; g < kGroups; ++g) {
             auto group = std::make_unique<engine::GameObject>(groupNames[g]);
@@ -195,7 +196,7 @@ public:
         ConsoleReporter::Finalize();
         if (hand_ <= 0 || copy_ <= 0) return;
         std::printf("built by hand: %.1f us, instantiated from the template: %.1f us\n", hand_, copy_);
-        std::printf("instantiate / by hand at %d objects: %.2f (goal: at most 2)\n",
+        std::printf("instantiate / by hand at %d objects: %.2f (goal: at most 1.3)\n",
                     1 + kGroups * (1 + kPartsPerGroup), copy_ / hand_);
     }
     double ratio() const { return hand_ > 0 ? copy_ / hand_ : 0; }

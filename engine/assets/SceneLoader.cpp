@@ -106,7 +106,7 @@ public:
                     Error(where2, "", "template", error);
                     templateFailed = true;
                 } else {
-                    object = CloneDetached(tmpl->root());
+                    object = tmpl->CloneDetached();
                     tmpl->RecordOrigins(*object);
                     if (!j.contains("name")) name = object->name();
                     object->SetName(name);

@@ -128,14 +128,21 @@ std::shared_ptr<Template> Template::LoadAsset(const std::filesystem::path& file,
     return result.loaded;
 }
 
+const CopyPlan& Template::Plan() const {
+    std::call_once(planned_, [this] { plan_ = std::make_unique<const CopyPlan>(*root_); });
+    return *plan_;
+}
+
+std::unique_ptr<GameObject> Template::CloneDetached() const { return Plan().Make(); }
+
 GameObject& Template::Instantiate(Transform* parent) const {
-    GameObject& copy = engine::Instantiate(*root_, parent);
+    GameObject& copy = engine::Instantiate(Plan(), parent);
     RecordOrigins(copy);
     return copy;
 }
 
 void Template::RecordOrigins(const GameObject& copy) const {
-    if (file_ && gKeepBaselines.load()) Origins().Record(copy, file_, CloneDetached(copy));
+    if (file_ && gKeepBaselines.load()) Origins().Record(copy, file_, engine::CloneDetached(copy));
     else RecordTemplateOrigin(copy, file_);
     // The copy has the template's children in the template's order (hooks may only have
     // added more after them).

@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include <mutex>
+
+#include "engine/core/CopyPlan.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -39,13 +42,21 @@ public:
     // point at the copy's own parts; its creation hooks run during the call. The copy keeps
     // the template's local placement.
     GameObject& Instantiate(Transform* parent = nullptr) const;
+    // A copy of root() detached from any scene (no hooks run), its origins not recorded.
+    std::unique_ptr<GameObject> CloneDetached() const;
     // Records `copy`, a copy of root(), as an instance of this file, and the instances of
     // other files inside it as theirs.
     void RecordOrigins(const GameObject& copy) const;
 
 private:
+    const CopyPlan& Plan() const;
+
     std::unique_ptr<GameObject> root_;
     std::shared_ptr<const std::string> file_;
+    // How to copy root_, read from it on the first copy: a template's objects do not change
+    // once it is made.
+    mutable std::once_flag planned_;
+    mutable std::unique_ptr<const CopyPlan> plan_;
     // Instances of other template files inside this one: the child indices from the root
     // down to each, and its file, so copies of them are recorded too.
     std::vector<std::pair<std::vector<size_t>, std::shared_ptr<const std::string>>> nested_;

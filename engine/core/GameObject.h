@@ -188,7 +188,10 @@ Object* RefFieldOf<T>::Target() const {
 template <class T>
 bool RefFieldOf<T>::Set(Object* target) {
     if (!target) { ref_.Reset(); return true; }
-    T* p = dynamic_cast<T*>(target);
+    T* p;
+    // Most targets are of exactly the field's class; the cast walks the bases by name.
+    if constexpr (std::is_base_of_v<Object, T>) p = typeid(*target) == typeid(T) ? static_cast<T*>(target) : dynamic_cast<T*>(target);
+    else p = dynamic_cast<T*>(target);
     if (!p) return false;
     ref_ = Ref<T>(p, target->Token());
     return true;
