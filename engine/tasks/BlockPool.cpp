@@ -1,5 +1,7 @@
 #include "engine/tasks/BlockPool.h"
 
+#include <algorithm>
+
 #include <mutex>
 #include <new>
 #include <vector>
@@ -40,6 +42,10 @@ std::mutex& ChunksLock() {
 
 struct Lists {
     Free* head[kClasses] = {};
+    // Blocks on the list, and blocks the thread's refills ever made, by class: their
+    // difference is what is in use (blocks let go across threads blur it a little).
+    std::size_t held[kClasses] = {};
+    std::size_t made[kClasses] = {};
 };
 thread_local Lists t_lists;
 
@@ -56,6 +62,8 @@ void Refill(std::size_t cls) {
         block->next = head;
         head = block;
     }
+    t_lists.held[cls] += kChunkBytes / stride;
+    t_lists.made[cls] += kChunkBytes / stride;
 }
 
 }  // namespace
@@ -67,7 +75,18 @@ void* Take(std::size_t size) {
     if (!head) Refill(cls);
     Free* block = head;
     head = block->next;
+    --t_lists.held[cls];
     return block;
+}
+
+void KeepSpare() {
+    if (FL_BLOCKPOOL_HEAP) return;
+    for (std::size_t cls = 0; cls < kClasses; ++cls) {
+        if (t_lists.made[cls] == 0) continue;
+        const std::size_t inUse = t_lists.made[cls] > t_lists.held[cls] ? t_lists.made[cls] - t_lists.held[cls] : 0;
+        const std::size_t wanted = std::max(kChunkBytes / ((cls + 1) * kAlign) / 2, inUse / 2);
+        while (t_lists.held[cls] < wanted) Refill(cls);
+    }
 }
 
 void Give(void* block, std::size_t size) noexcept {
@@ -76,10 +95,12 @@ void Give(void* block, std::size_t size) noexcept {
         ::operator delete(block);
         return;
     }
-    Free*& head = t_lists.head[ClassOf(size)];
+    const std::size_t cls = ClassOf(size);
+    Free*& head = t_lists.head[cls];
     auto* f = static_cast<Free*>(block);
     f->next = head;
     head = f;
+    ++t_lists.held[cls];
 }
 
 }  // namespace engine::blockpool
