@@ -21,6 +21,8 @@ namespace {
 constexpr float kInterstitialIntervalSeconds = 30.0f;
 // How long a first back press waits for the second. [Units: seconds of game time]
 constexpr float kExitWindowSeconds = 1.0f;
+// Made at start: the name is longer than a string keeps in place.
+const std::string kInterVideoMethod = bridge::method::kShowInterVideoAd;
 
 void Run(const MyAds::Action& action) {
     if (action) action();
@@ -220,11 +222,10 @@ void MyAds::ShowInterVideo(AdActions actions, bool restartsTimer) {
     videoCallback_->videoOwner_ = this;
     videoCallback_->restartsTimer_ = restartsTimer;
     if (auto* manager = AdManager()) {
-        static const std::string method = bridge::method::kShowInterVideoAd;
         videoArgs_.resize(2);
         videoArgs_[0] = joActivity;
         videoArgs_[1] = std::shared_ptr<engine::java::JavaProxy>(videoCallback_);
-        manager->CallStatic(method, videoArgs_);
+        manager->CallStatic(kInterVideoMethod, videoArgs_);
         videoArgs_[1] = nullptr;  // the bridge holds its own reference for as long as it needs
     }
     Log::Info("showInterVideoAd ...");
