@@ -37,12 +37,19 @@ public:
         --held_;
         return s;
     }
-    // Free slots for half of those in use, and half a block at least.
+    // Free slots for half of those in use, and half a block at least, in blocks taken
+    // ahead: cut into slots only when wanted, so this touches none of their pages.
     void KeepSpare() {
         std::lock_guard lock(mutex_);
         if (!size_) return;
         const size_t inUse = made_ > held_ ? made_ - held_ : 0;
-        while (held_ < std::max(kSlotsPerBlock / 2, inUse / 2)) Grow(size_);
+        while (held_ < std::max(kSlotsPerBlock / 2, inUse / 2)) {
+            auto* block = static_cast<Slot*>(::operator new(Stride(size_) * kSlotsPerBlock));
+            block->next = ahead_;
+            ahead_ = block;
+            held_ += kSlotsPerBlock;
+            made_ += kSlotsPerBlock;
+        }
     }
     void Give(void* p) {
         std::lock_guard lock(mutex_);
@@ -54,12 +61,22 @@ private:
         Slot* next;
     };
     static constexpr size_t kSlotsPerBlock = 256;
+    static size_t Stride(size_t size) {
+        return (std::max(size, sizeof(Slot)) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+               alignof(std::max_align_t);
+    }
     void Grow(size_t size) {
-        const size_t stride = (std::max(size, sizeof(Slot)) + alignof(std::max_align_t) - 1) /
-                              alignof(std::max_align_t) * alignof(std::max_align_t);
-        auto* block = static_cast<unsigned char*>(::operator new(stride * kSlotsPerBlock));
+        const size_t stride = Stride(size);
+        unsigned char* block;
+        if (ahead_) {
+            block = reinterpret_cast<unsigned char*>(ahead_);
+            ahead_ = ahead_->next;
+            held_ -= kSlotsPerBlock;  // counted again as its slots are pushed
+        } else {
+            block = static_cast<unsigned char*>(::operator new(stride * kSlotsPerBlock));
+            made_ += kSlotsPerBlock;
+        }
         for (size_t i = kSlotsPerBlock; i-- > 0;) Push(block + i * stride);
-        made_ += kSlotsPerBlock;
         size_ = size;
     }
     void Push(void* p) {  // under the lock
@@ -70,7 +87,8 @@ private:
     }
     std::mutex mutex_;
     Slot* free_ = nullptr;
-    size_t held_ = 0;  // slots on the free list
+    Slot* ahead_ = nullptr;  // blocks taken ahead by KeepSpare, not yet cut into slots
+    size_t held_ = 0;  // slots on the free list and in blocks ahead
     size_t made_ = 0;  // slots ever made
     size_t size_ = 0;  // the block size asked for, once known
 };
