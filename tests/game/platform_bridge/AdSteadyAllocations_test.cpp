@@ -3,7 +3,8 @@
 // banner's standing flow run through the desktop bridge without an allocation. This
 // program counts the heap's allocations itself (its own operator new, for every test in
 // it). Sanitizer builds take every coroutine block from the heap, so there the count says
-// nothing and the test is skipped.
+// nothing and the test is skipped; ThreadSanitizer's runtime brings its own operator new,
+// so that build counts nothing at all.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,10 +22,24 @@
 #include "game/platform_bridge/DesktopBridgeBackend.h"
 #include "game/platform_bridge/MyAds.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define FL_TEST_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define FL_TEST_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef FL_TEST_COUNTS_ALLOCATIONS
+#define FL_TEST_COUNTS_ALLOCATIONS 1
+#endif
+
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
+}  // namespace
 
+#if FL_TEST_COUNTS_ALLOCATIONS
+namespace {
 void* Counted(std::size_t size) {
     if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -37,6 +52,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -54,6 +70,7 @@ constexpr bool kPoolUsesHeap = false;
 
 TEST(AdSteadyAllocations, TheTimersSecondVideoAllocatesNothing) {
     if (kPoolUsesHeap) GTEST_SKIP() << "the block pool takes every block from the heap in this build";
+    if (!FL_TEST_COUNTS_ALLOCATIONS) GTEST_SKIP() << "this build's sanitizer owns operator new";
     // Lines go nowhere: a capture would allocate for every line it keeps.
     engine::Log::SetConsoleEnabled(false);
     {
