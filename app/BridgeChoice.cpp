@@ -18,6 +18,7 @@ namespace forgeland {
 std::optional<BridgeChoice> MakeBridge(const Options& options, engine::Engine& engine) {
     game::bridge::DesktopBridgeSettings settings;
     settings.adCloseAfter = options.adCloseAfter;
+    settings.keepCallHistory = false;
     if (options.bridge != "jvm") {
         auto desktop = std::make_shared<game::bridge::DesktopBridgeBackend>(engine.dispatcher(), settings);
         return BridgeChoice{desktop, [desktop](double now) { desktop->Update(now); },

@@ -103,6 +103,8 @@ void Animator::Bind() {
     }
     for (const Value& v : values_)
         if (c->FindParameter(v.id) < 0) Warn(v.id, "is not a parameter of controller " + controller.path);
+    // Room for the object's components, so the controller's events allocate nothing.
+    if (!c->events().empty()) operationTargets_.reserve(gameObject().components().size() + 2);
     EnterState(c->defaultState());
     BindPaths();
 }
@@ -530,8 +532,21 @@ void Animator::FireEvents(double from, double to) {
 
 void Animator::CallOperation(const std::string& operation) {
     auto& registry = TypeRegistry::Global();
-    std::vector<Ref<Component>> targets;
+    std::vector<Ref<Component>> nested;
+    const bool outer = !callingOperation_;
+    std::vector<Ref<Component>>& targets = outer ? operationTargets_ : nested;
+    targets.clear();
     for (auto& component : gameObject().components()) targets.emplace_back(component.get());
+    struct Done {
+        Animator& a;
+        bool outer;
+        ~Done() {
+            if (!outer) return;
+            a.operationTargets_.clear();  // drops the references; the capacity stays
+            a.callingOperation_ = false;
+        }
+    } done{*this, outer};
+    callingOperation_ = true;
     bool found = false;
     for (const Ref<Component>& ref : targets) {
         Component* component = ref.Get();

@@ -118,6 +118,10 @@ private:
     std::vector<Value> values_;  // few: a linear search beats a map
     std::vector<int> warned_;
     std::vector<std::string> missingOperations_;  // warned once each
+    // CallOperation's list of the object's components, kept so an event allocates nothing;
+    // an operation that fires another event on this animator gets a list of its own.
+    std::vector<Ref<Component>> operationTargets_;
+    bool callingOperation_ = false;
     int state_ = -1;
     uint64_t entries_ = 0;  // counts state entries: tells when a call changed the state
     double stateTime_ = 0;

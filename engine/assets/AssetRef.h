@@ -3,15 +3,44 @@
 // a controller, a data asset). Copies share the loaded asset.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Fields.h"
 
 namespace engine {
 
+// AssetPath: the path of an asset reference, one string that copies of the reference share.
+// Every copy of a template copies its references; a path is longer than a string keeps in
+// place, so a plain string cost each copy an allocation. Reads as a const std::string&.
+class AssetPath {
+public:
+    AssetPath() = default;
+    AssetPath(const std::string& text)  // NOLINT: set from a string, as the plain member was
+        : text_(text.empty() ? nullptr : std::make_shared<const std::string>(text)) {}
+    AssetPath(const char* text) : AssetPath(std::string(text)) {}  // NOLINT
+
+    const std::string& str() const { return text_ ? *text_ : Empty(); }
+    operator const std::string&() const { return str(); }  // NOLINT
+    bool empty() const { return text_ == nullptr; }
+
+    friend bool operator==(const AssetPath& a, std::string_view b) { return std::string_view(a.str()) == b; }
+    friend std::string operator+(const std::string& a, const AssetPath& b) { return a + b.str(); }
+    friend std::string operator+(const char* a, const AssetPath& b) { return a + b.str(); }
+    friend std::string operator+(const AssetPath& a, const std::string& b) { return a.str() + b; }
+    friend std::string operator+(const AssetPath& a, const char* b) { return a.str() + b; }
+
+private:
+    static const std::string& Empty() {
+        static const std::string empty;
+        return empty;
+    }
+    std::shared_ptr<const std::string> text_;
+};
+
 template <class T>
 struct AssetRef final : AssetField {
-    std::string path;
+    AssetPath path;
     std::shared_ptr<T> asset;
 
     AssetRef() = default;
@@ -22,7 +51,7 @@ struct AssetRef final : AssetField {
     T* operator->() const { return asset.get(); }
     explicit operator bool() const { return asset != nullptr; }
 
-    const std::string& Path() const override { return path; }
+    const std::string& Path() const override { return path.str(); }
     bool Load(const std::string& p, std::string& error) override {
         path = p;
         asset = AssetDatabase::Load<T>(p, error);

@@ -23,6 +23,10 @@ public:
     // How many objects have been freed in this process so far. While it stays the same,
     // every Ref that was alive is still alive: a loop over many may skip their checks.
     static uint64_t FreedCount() { return freed_.load(std::memory_order_relaxed); }
+    // Tops up the free list of life tokens to half of those in use (half a block at least):
+    // called after a level's copy is made, so objects made in play take their tokens
+    // without an allocation.
+    static void KeepSpareTokens();
 
 protected:
     friend class Scene;

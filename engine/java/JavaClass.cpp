@@ -29,11 +29,12 @@ std::shared_ptr<JavaBackend> JavaClass::LockBackend(const std::string& member) c
     return backend;
 }
 
-void JavaClass::CallStatic(const std::string& method, std::vector<JavaValue> args) {
+void JavaClass::CallStatic(const std::string& method, const std::vector<JavaValue>& args) {
     if (auto backend = LockBackend(method)) backend->CallStatic(name_, method, args);
 }
 
-std::optional<std::string> JavaClass::CallStaticString(const std::string& method, std::vector<JavaValue> args) {
+std::optional<std::string> JavaClass::CallStaticString(const std::string& method,
+                                                       const std::vector<JavaValue>& args) {
     if (auto backend = LockBackend(method)) return backend->CallStaticString(name_, method, args);
     return std::nullopt;
 }

@@ -19,9 +19,10 @@ public:
 
     const std::string& Name() const { return name_; }
 
-    void CallStatic(const std::string& method, std::vector<JavaValue> args = {});
+    // The arguments are only read: a caller may keep one list and refill it call after call.
+    void CallStatic(const std::string& method, const std::vector<JavaValue>& args = {});
     // Empty when the call failed or Java returned null.
-    std::optional<std::string> CallStaticString(const std::string& method, std::vector<JavaValue> args = {});
+    std::optional<std::string> CallStaticString(const std::string& method, const std::vector<JavaValue>& args = {});
     // Null when there is no such field.
     JavaObject GetStaticObject(const std::string& field);
 

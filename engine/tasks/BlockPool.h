@@ -19,6 +19,11 @@ inline constexpr std::size_t kMaxBlock = 512;
 void* Take(std::size_t size);
 // `size` must be the size Take was asked for.
 void Give(void* block, std::size_t size) noexcept;
+// Tops up the free list of every size class this thread has used to half of what is in
+// use (and at least half a chunk): called after a level's copy is made, where an allocation
+// costs nothing that shows, so that what play makes next (items, their components,
+// coroutines) finds its blocks waiting.
+void KeepSpare();
 
 // A standard allocator over the pool, for the small lists play grows and drops all the time
 // (an object's components and children).

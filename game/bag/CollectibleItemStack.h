@@ -36,6 +36,11 @@ public:
     engine::Event<int> OnItemRemoved;
 
     int Count() const { return static_cast<int>(items.size()); }
+    // Makes room for `count` items at once, so items arriving in play allocate nothing; a
+    // facility reserves what its pile may hold.
+    void Reserve(int count) {
+        if (count > 0) items.reserve(static_cast<size_t>(count));
+    }
     // Facilities and delivery sites set theirs before items arrive.
     void SetPositioner(std::shared_ptr<IItemsPositioner> positioner);
 

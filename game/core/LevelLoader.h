@@ -21,6 +21,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/tasks/BlockPool.h"
 #include "game/core/ALevel.h"
 #include "game/core/LevelNavMeshes.h"
 #include "game/core/Levels.h"
@@ -44,6 +45,10 @@ public:
             root->OnLevelLoaded(level->name());
             engine::RetakeTemplateBaseline(root->gameObject());  // the hand-over is part of making it
         }
+        // Play makes more of what the copy just made (items, their parts, coroutines): room
+        // for them now, in the load's frame, keeps the level's steady frames off the heap.
+        engine::blockpool::KeepSpare();
+        engine::Object::KeepSpareTokens();
     }
     // Loads the level the progress holder names.
     void LoadLevel() {

@@ -1,5 +1,6 @@
 #include "game/factory/BaseItemsFactory.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,8 @@ namespace {
 constexpr float kFirstCycleHead = 0.99f;
 constexpr float kOutputColumnHeight = 100.0f;
 constexpr float kOutputColumnStep = -0.5f;
+constexpr int kMostItemsReserved = 256;
+constexpr int kItemsOnTheirWay = 8;  // more than one cycle's animation ever holds
 
 bool IsZero(const glm::vec3& v) {
     const glm::vec3 d = v - glm::vec3(0);
@@ -35,6 +38,10 @@ void BaseItemsFactory::Awake() {
         engine::Log::Error(where + ": the item template " + itemToEmitPrefab.Path() +
                            " has no CollectibleItem at its root; it will not produce");
     if (stack) {
+        // A cycle starts below maxItems, so the pile holds maxItems and the products still
+        // on their way when it filled (capped: the reservation is only room, a larger pile
+        // still grows).
+        stack->Reserve(std::min(maxItems + kItemsOnTheirWay, kMostItemsReserved));
         if (rack) stack->SetPositioner(rack->AsPositioner());
         else if (IsZero(stackConstraint))
             stack->SetPositioner(std::make_shared<Bag::ItemsPositioner>(kOutputColumnHeight, kOutputColumnStep));

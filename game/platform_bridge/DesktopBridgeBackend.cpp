@@ -86,7 +86,13 @@ bool DesktopBridgeBackend::Fits(Param param, const JavaValue& arg) {
 DesktopBridgeBackend::DesktopBridgeBackend(MainThreadDispatcher& dispatcher, DesktopBridgeSettings settings)
     : dispatcher_(dispatcher),
       settings_(Checked(std::move(settings))),
-      activity_(std::make_shared<char>(), bridge::kActivityHolderClass) {}
+      activity_(std::make_shared<char>(), bridge::kActivityHolderClass) {
+    // Room for the usual flows and a count for every method, made now: a request in the
+    // middle of play then allocates nothing here.
+    ads_.reserve(8);
+    exits_.reserve(2);
+    for (const auto& known : StaticMethods()) callCounts_.emplace(known.name, 0);
+}
 
 bool DesktopBridgeBackend::HasClass(const std::string& className) {
     for (const char* known : {kActivityHolderClass, kAdManagerClass, kExitManagerClass, kAppUtilsClass,
@@ -119,20 +125,23 @@ JavaObject DesktopBridgeBackend::GetStaticObject(const std::string& className, c
 
 std::optional<std::string> DesktopBridgeBackend::Call(const std::string& className, const std::string& method,
                                                       const std::vector<JavaValue>& args, bool wantsString) {
-    calls_.push_back({className, method, DescribeArgs(args)});
-    if (calls_.size() > kCallHistory) calls_.pop_front();
+    if (settings_.keepCallHistory) {
+        calls_.push_back({className, method, DescribeArgs(args)});
+        if (calls_.size() > kCallHistory) calls_.pop_front();
+    }
     ++callCounts_[method];
-    const std::string call = className + "." + method + "(" + DescribeArgs(args) + ")";
+    // Only an error line needs the call's text.
+    auto call = [&] { return className + "." + method + "(" + DescribeArgs(args) + ")"; };
 
     const StaticMethod* found = nullptr;
     for (const auto& candidate : StaticMethods())
         if (className == candidate.className && method == candidate.name) found = &candidate;
     if (!found) {
-        Log::Error("Desktop bridge: no static method " + call);
+        Log::Error("Desktop bridge: no static method " + call());
         return std::nullopt;
     }
     if (found->returnsString != wantsString) {
-        Log::Error("Desktop bridge: " + call + (found->returnsString ? " returns a String: call it for a string result"
+        Log::Error("Desktop bridge: " + call() + (found->returnsString ? " returns a String: call it for a string result"
                                                                     : " returns nothing: call it for no result"));
         return std::nullopt;
     }
@@ -141,7 +150,7 @@ std::optional<std::string> DesktopBridgeBackend::Call(const std::string& classNa
     if (!fits) {
         std::string expected;
         for (Param p : found->params) expected += (expected.empty() ? "" : ", ") + ParamText(p);
-        Log::Error("Desktop bridge: " + call + " does not match " + method + "(" + expected + ")");
+        Log::Error("Desktop bridge: " + call() + " does not match " + method + "(" + expected + ")");
         return std::nullopt;
     }
     return (this->*found->run)(args);
@@ -206,7 +215,9 @@ bool DesktopBridgeBackend::Advance(AdFlow& ad, double now) {
 void DesktopBridgeBackend::PostToProxy(const std::shared_ptr<JavaProxy>& proxy, const char* method,
                                        std::vector<JavaValue> args) {
     if (!proxy) return;
-    dispatcher_.Post([proxy, method = std::string(method), args = std::move(args)] { proxy->Invoke(method, args); });
+    // `method` is one of the callback names, which live for the whole run; kept as a
+    // pointer the posted call fits the dispatcher's inline storage.
+    dispatcher_.Post([proxy, method, args = std::move(args)] { proxy->Invoke(method, args); });
 }
 
 void DesktopBridgeBackend::RequestAd(AdKind kind, const std::vector<JavaValue>& args, std::size_t callbackIndex,

@@ -49,6 +49,10 @@ struct DesktopBridgeSettings {
     // True: exitApp waits for the player's answer (AnswerExit) and never ends by itself;
     // false: it ends after exitDelay unless answered first.
     bool exitWaitsForAnswer = false;
+    // Keep the history of static calls (Calls). A game run turns it off: nothing reads it
+    // there, and each record copies three strings, an allocation or more for every call.
+    // CallCount counts either way.
+    bool keepCallHistory = true;
 
     // What the AppUtils queries return.
     std::string packageName = "com.forgeland.game";
@@ -88,13 +92,14 @@ public:
     const JavaObject& Activity() const { return activity_; }
     // The most recent static calls (at most kCallHistory), oldest first: a run of any
     // length holds a bounded history (one record per call grew a long run without end).
+    // Empty when the settings keep no history.
     static constexpr std::size_t kCallHistory = 1024;
     const std::deque<StaticCallRecord>& Calls() const { return calls_; }
     // Every call of `method` since creation or the last ClearCalls, those the history dropped too.
     std::size_t CallCount(const std::string& method) const;
     void ClearCalls() {
         calls_.clear();
-        callCounts_.clear();
+        for (auto& [method, count] : callCounts_) count = 0;
     }
     // Ads requested and not yet ended by closing, failing, hiding or being replaced.
     std::size_t ActiveAdCount() const { return ads_.size(); }

@@ -21,6 +21,8 @@ namespace {
 constexpr float kInterstitialIntervalSeconds = 30.0f;
 // How long a first back press waits for the second. [Units: seconds of game time]
 constexpr float kExitWindowSeconds = 1.0f;
+// Made at start: the name is longer than a string keeps in place.
+const std::string kInterVideoMethod = bridge::method::kShowInterVideoAd;
 
 void Run(const MyAds::Action& action) {
     if (action) action();
@@ -42,11 +44,12 @@ MyAds::AdCallback::AdCallback(std::string label, AdActions actions)
       actionClicked(std::move(actions.actionClicked)),
       actionReward(std::move(actions.actionReward)),
       actionClosed(std::move(actions.actionClosed)) {
+    line_.reserve(64);  // the longest line, "AdCallback onAdLoadFailed ..." and a label
     namespace cb = bridge::callback;
     // The handlers belong to this proxy, so `this` outlives every call of them.
     auto logged = [this](const char* method, Action AdCallback::*action) {
         On(method, [this, method, action](const std::vector<JavaValue>&) {
-            Log::Info(std::string("AdCallback ") + method + " ..." + name);
+            LogCall(method);
             Run(this->*action);
         });
     };
@@ -55,13 +58,46 @@ MyAds::AdCallback::AdCallback(std::string label, AdActions actions)
     logged(cb::kOnAdShowed, &AdCallback::actionShowed);
     logged(cb::kOnAdShowFailed, &AdCallback::actionShowFailed);
     logged(cb::kOnAdClicked, &AdCallback::actionClicked);
-    logged(cb::kOnAdClosed, &AdCallback::actionClosed);
+    On(cb::kOnAdClosed, [this](const std::vector<JavaValue>&) {
+        LogCall(cb::kOnAdClosed);
+        if (!videoOwner_.Raw()) {
+            Run(actionClosed);
+            return;
+        }
+        // An interstitial video: its owner may ask for the next one, then the caller's
+        // action runs; the timer's request restarts the timer first.
+        if (videoOwner_) videoOwner_->InterAdShowing = false;
+        if (restartsTimer_) {
+            if (videoOwner_) videoOwner_->StartInterstitialTimer();
+            Log::Info("ShowInterVideoAd actionClosed ... true");
+        }
+        Run(actionClosed);
+        Log::Info("ShowInterVideoAd actionClosed ... true");
+    });
     // The reward text is only logged; the game's action takes no argument.
     On(cb::kOnAdReward, [this](const std::vector<JavaValue>& args) {
         const std::string* text = engine::java::ArgAt<std::string>(args, 0);
         Log::Info("AdCallback onAdReward ..." + name + " || " + (text ? *text : std::string()));
         Run(actionReward);
     });
+}
+
+void MyAds::AdCallback::Rearm(AdActions actions) {
+    actionLoaded = std::move(actions.actionLoaded);
+    actionLoadFailed = std::move(actions.actionLoadFailed);
+    actionShowed = std::move(actions.actionShowed);
+    actionShowFailed = std::move(actions.actionShowFailed);
+    actionClicked = std::move(actions.actionClicked);
+    actionReward = std::move(actions.actionReward);
+    actionClosed = std::move(actions.actionClosed);
+}
+
+void MyAds::AdCallback::LogCall(const char* method) {
+    line_.assign("AdCallback ");
+    line_ += method;
+    line_ += " ...";
+    line_ += name;
+    Log::Info(line_);
 }
 
 MyAds::ExitCallback::ExitCallback(std::string label)
@@ -86,6 +122,9 @@ void MyAds::Awake() {
         jcBridgeAdManager = engine::java::JavaClass::Find(bridge::kAdManagerClass);
         jcBridgeExitManager = engine::java::JavaClass::Find(bridge::kExitManagerClass);
         jcAppUtils = engine::java::JavaClass::Find(bridge::kAppUtilsClass);
+        // Made now, at load, so the first timer video 30 s on allocates nothing either.
+        videoCallback_ = std::make_shared<AdCallback>("showInterVideoAd", AdActions{});
+        videoArgs_ = {joActivity, nullptr};
         ShowBannerAd();
         StartInterstitialTimer();
     } else {
@@ -125,10 +164,7 @@ engine::FrameTask MyAds::InterstitialTimer() {
     co_await engine::WaitForSeconds(kInterstitialIntervalSeconds);
     // Only this request's close restarts the timer: if a level-end video is still showing
     // the request is dropped, and with it the timer, for the rest of the run.
-    ShowInterVideoAd({.actionClosed = [self = engine::Ref<MyAds>(this)] {
-        if (self) self->StartInterstitialTimer();
-        Log::Info("ShowInterVideoAd actionClosed ... true");
-    }});
+    ShowInterVideo({}, true);
 }
 
 void MyAds::DumpState(nlohmann::ordered_json& out) const {
@@ -173,17 +209,25 @@ void MyAds::ShowInterAd(AdActions actions) {
 
 void MyAds::ShowInterVideoAd() { ShowInterVideoAd(AdActions{}); }
 
-void MyAds::ShowInterVideoAd(AdActions actions) {
+void MyAds::ShowInterVideoAd(AdActions actions) { ShowInterVideo(std::move(actions), false); }
+
+void MyAds::ShowInterVideo(AdActions actions, bool restartsTimer) {
     if (InterAdShowing) return;
     InterAdShowing = true;
-    actions.actionClosed = [self = engine::Ref<MyAds>(this), callerClosed = std::move(actions.actionClosed)] {
-        if (self) self->InterAdShowing = false;
-        Run(callerClosed);
-        Log::Info("ShowInterVideoAd actionClosed ... true");
-    };
-    auto callback = std::make_shared<AdCallback>("showInterVideoAd", std::move(actions));
-    if (auto* manager = AdManager())
-        manager->CallStatic(bridge::method::kShowInterVideoAd, {joActivity, callback});
+    // Only this component holds the last callback once the bridge is done with it: then it
+    // serves this request too. One still held (a flow not ended) is left to it.
+    if (!videoCallback_ || videoCallback_.use_count() != 1)
+        videoCallback_ = std::make_shared<AdCallback>("showInterVideoAd", AdActions{});
+    videoCallback_->Rearm(std::move(actions));
+    videoCallback_->videoOwner_ = this;
+    videoCallback_->restartsTimer_ = restartsTimer;
+    if (auto* manager = AdManager()) {
+        videoArgs_.resize(2);
+        videoArgs_[0] = joActivity;
+        videoArgs_[1] = std::shared_ptr<engine::java::JavaProxy>(videoCallback_);
+        manager->CallStatic(kInterVideoMethod, videoArgs_);
+        videoArgs_[1] = nullptr;  // the bridge holds its own reference for as long as it needs
+    }
     Log::Info("showInterVideoAd ...");
 }
 

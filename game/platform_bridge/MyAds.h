@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -42,6 +43,9 @@ public:
     public:
         AdCallback(std::string label, AdActions actions);
 
+        // Takes new actions for the next request through this callback (the label stays).
+        void Rearm(AdActions actions);
+
         std::string name;  // the request's label, for log lines only
         Action actionLoaded;
         Action actionLoadFailed;
@@ -50,6 +54,16 @@ public:
         Action actionClicked;
         Action actionReward;
         Action actionClosed;
+
+    private:
+        friend class MyAds;
+        void LogCall(const char* method);
+
+        std::string line_;  // the log line's text, kept so a reused callback logs without allocating
+        // Set for an interstitial video: its close lets the owner ask for the next one,
+        // and the timer's own request restarts the timer.
+        engine::Ref<MyAds> videoOwner_;
+        bool restartsTimer_ = false;
     };
 
     // Implements the bridge's BridgeExitListener: the end of the exit flow lets the back
@@ -101,10 +115,16 @@ public:
 
 private:
     void StartInterstitialTimer();
+    void ShowInterVideo(AdActions actions, bool restartsTimer);
     engine::FrameTask InterstitialTimer();
     engine::FrameTask ExitWindow();
     std::optional<std::string> Query(const char* name, const char* method);
 
     // From the moment an interstitial video is requested until the bridge reports it closed.
     bool InterAdShowing = false;
+    // The interstitial video's callback, used again once the bridge holds it no more, and
+    // the call's argument list, refilled each time: an interstitial every 30 s allocates
+    // nothing after the first.
+    std::shared_ptr<AdCallback> videoCallback_;
+    std::vector<engine::java::JavaValue> videoArgs_;
 };
