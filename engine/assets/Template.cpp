@@ -18,6 +18,9 @@ namespace {
 // table has doubled since the last sweep, so a run that copies items all day stays small.
 class OriginTable {
 public:
+    // Room for every item a level keeps at once, so recording one never grows the buckets
+    // in a frame of play.
+    OriginTable() { entries_.reserve(4096); }
     void Record(const GameObject& root, std::shared_ptr<const std::string> file,
                 std::shared_ptr<const GameObject> baseline = nullptr) {
         std::lock_guard lock(mutex_);

@@ -101,7 +101,7 @@ void KeepSpare() {
     for (std::size_t cls = 0; cls < kClasses; ++cls) {
         if (t_lists.made[cls] == 0) continue;
         const std::size_t inUse = t_lists.made[cls] > t_lists.held[cls] ? t_lists.made[cls] - t_lists.held[cls] : 0;
-        const std::size_t wanted = std::max(BlocksPerChunk(cls) / 2, inUse / 2);
+        const std::size_t wanted = std::max(BlocksPerChunk(cls), inUse / 2);
         while (t_lists.held[cls] < wanted) {
             auto* chunk = reinterpret_cast<Free*>(NewChunk(cls));
             chunk->next = t_lists.ahead[cls];
