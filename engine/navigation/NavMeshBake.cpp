@@ -67,7 +67,9 @@ std::vector<unsigned char> NavMeshKey(const NavMeshSource& source, const NavMesh
                   "compared as bytes: no padding (a new field must be four bytes, or go into the key by hand)");
     std::vector<unsigned char> key;
     AppendBytes(key, settings);
-    AppendBytes(key, source.floors.size());
+    // Eight bytes wherever size_t is narrower (the browser's is four), so a mesh baked on
+    // the desktop is the browser's too.
+    AppendBytes(key, static_cast<uint64_t>(source.floors.size()));
     for (const NavFloorRect& floor : source.floors) AppendBytes(key, floor);
     for (const NavObstacleBox& box : source.obstacles) AppendBytes(key, box);
     return key;
