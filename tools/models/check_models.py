@@ -116,8 +116,10 @@ MODELS = {
     "Wood": dict(kind="item", ground=False, box=near((-0.3, -0.1, -0.1), (0.3, 0.1, 0.1), 0.01)),
 }
 
-# What gives a machine's path away, in the JSON or in the binary chunk.
-PATH_PATTERN = re.compile(rb"(/work/|/root/|/home/|/tmp/|/usr/|[A-Za-z]:\\\\|file:)")
+# What gives a machine's path away, in the JSON or in the binary chunk: an absolute path of
+# two names or more, a drive letter's path, a file URI. Any absolute folder, not a list of
+# likely ones.
+PATH_PATTERN = re.compile(rb"(?<![A-Za-z0-9_.-])/[A-Za-z0-9_.-]{2,}/[A-Za-z0-9_.-]+|[A-Za-z]:\\\\|file:")
 
 COMPONENTS = {5126: ("f", 4), 5125: ("I", 4), 5123: ("H", 2), 5121: ("B", 1)}
 WIDTHS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
