@@ -6,9 +6,10 @@ NEEDED = ("pandas", "matplotlib", "dask", "distributed", "tqdm")
 DEBIAN_PYTHON = "/usr/bin/python3"
 
 
-def _missing():
+def missing_modules(names=NEEDED):
+    """The names among `names` that this Python cannot import."""
     missing = []
-    for name in NEEDED:
+    for name in names:
         try:
             __import__(name)
         except ImportError:
@@ -17,7 +18,7 @@ def _missing():
 
 
 def main(argv=None):
-    missing = _missing()
+    missing = missing_modules()
     if missing:
         # A python3 of its own (pyenv, a venv) may stand first on PATH; Debian's has the modules.
         if os.path.realpath(sys.executable) != os.path.realpath(DEBIAN_PYTHON) and os.path.exists(DEBIAN_PYTHON):

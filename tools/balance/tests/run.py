@@ -6,27 +6,23 @@ lab uses; otherwise runs pytest on the file and exits with its code.
 import os
 import sys
 
-NEEDED = ("pandas", "matplotlib", "dask", "distributed", "tqdm", "pytest")
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+sys.path.insert(0, REPO)
+
+from tools.balance.__main__ import NEEDED, missing_modules  # noqa: E402
 
 
 def main():
-    missing = []
-    for name in NEEDED:
-        try:
-            __import__(name)
-        except ImportError:
-            missing.append(name)
+    missing = missing_modules(NEEDED + ("pytest",))
     if missing:
         print(f"skipped: {sys.executable} lacks {', '.join(missing)}; install Debian's "
               + " ".join("python3-" + m for m in missing) + " (bash scripts/setup.sh does)")
         return 77
     import pytest
 
-    here = os.path.dirname(os.path.abspath(__file__))
-    repo = os.path.dirname(os.path.dirname(os.path.dirname(here)))
-    sys.path.insert(0, repo)
-    os.chdir(repo)
-    return pytest.main([os.path.join(here, sys.argv[1]), "-q", "-p", "no:cacheprovider", *sys.argv[2:]])
+    os.chdir(REPO)
+    return pytest.main([os.path.join(HERE, sys.argv[1]), "-q", "-p", "no:cacheprovider", *sys.argv[2:]])
 
 
 if __name__ == "__main__":
